@@ -1,0 +1,84 @@
+#include "platform/display_adapter.h"
+
+#include <algorithm>
+
+namespace swirl {
+
+bool DisplayAdapter::Offers(uint16_t mode) const {
+  switch (offer_) {
+    case VesaOffer::kAll: return mode == kMode24 || mode == kMode15;
+    case VesaOffer::kOnly15: return mode == kMode15;
+    case VesaOffer::kNone: return false;
+  }
+  return false;
+}
+
+void DisplayAdapter::SwitchTo(uint16_t mode) {
+  mode_ = mode;
+  ++mode_sets_;
+  window_position_ = 0;
+  std::fill(memory_.begin(), memory_.end(), uint8_t{0});
+}
+
+uint16_t DisplayAdapter::VesaSetMode(uint16_t mode) {
+  // Without a VESA BIOS the call returns with the function number untouched.
+  if (offer_ == VesaOffer::kNone) return 0x4F02;
+  if (!Offers(mode)) return kVesaFailed;
+  SwitchTo(mode);
+  return kVesaOk;
+}
+
+uint16_t DisplayAdapter::VesaSetWindow(uint16_t position) {
+  if (offer_ == VesaOffer::kNone) return 0x4F05;
+  if (position >= kMemorySize / kWindowSize) return kVesaFailed;
+  window_position_ = position;
+  return kVesaOk;
+}
+
+void DisplayAdapter::BiosSetMode(uint8_t mode) {
+  if (mode == kTextMode || mode == kMode13) SwitchTo(mode);
+}
+
+void DisplayAdapter::WritePort(uint16_t port, uint8_t value) {
+  if (port == kDacWriteIndexPort) {
+    dac_index_ = static_cast<uint16_t>(value * 3);
+  } else if (port == kDacDataPort) {
+    dac_[dac_index_] = value & 63;
+    dac_index_ = static_cast<uint16_t>((dac_index_ + 1) % 768);
+  }
+}
+
+void DisplayAdapter::ScanOut(uint8_t* rgb) const {
+  constexpr int kPixels = 320 * 200;
+  const uint8_t* mem = memory_.data();
+  switch (mode_) {
+    case kMode24:
+      for (int p = 0; p < kPixels; ++p) {
+        rgb[3 * p + 0] = mem[3 * p + 2];
+        rgb[3 * p + 1] = mem[3 * p + 1];
+        rgb[3 * p + 2] = mem[3 * p + 0];
+      }
+      break;
+    case kMode15:
+      for (int p = 0; p < kPixels; ++p) {
+        unsigned word = mem[2 * p] | (mem[2 * p + 1] << 8);
+        rgb[3 * p + 0] = static_cast<uint8_t>(((word >> 10) & 31) * 8);
+        rgb[3 * p + 1] = static_cast<uint8_t>(((word >> 5) & 31) * 8);
+        rgb[3 * p + 2] = static_cast<uint8_t>((word & 31) * 8);
+      }
+      break;
+    case kMode13:
+      for (int p = 0; p < kPixels; ++p) {
+        const uint8_t* c = &dac_[mem[p] * 3];
+        rgb[3 * p + 0] = static_cast<uint8_t>(c[0] * 4);
+        rgb[3 * p + 1] = static_cast<uint8_t>(c[1] * 4);
+        rgb[3 * p + 2] = static_cast<uint8_t>(c[2] * 4);
+      }
+      break;
+    default:
+      std::fill(rgb, rgb + kPixels * 3, uint8_t{0});
+      break;
+  }
+}
+
+}  // namespace swirl

@@ -1,0 +1,48 @@
+#pragma once
+// DOS file services with one current file.
+//
+// The operations without a name act on the current file. Names are mapped to
+// host paths by a resolver, so that the data files can live in a folder of
+// their own while "turk.raw" is written to the working directory.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace swirl {
+
+class FileService {
+ public:
+  using Resolver = std::function<std::string(const std::string& name)>;
+
+  FileService() = default;
+  ~FileService();
+  FileService(const FileService&) = delete;
+  FileService& operator=(const FileService&) = delete;
+
+  void SetResolver(Resolver resolver) { resolver_ = std::move(resolver); }
+  std::string Resolve(const std::string& name) const;
+
+  // Create, or truncate to 0 bytes, a file; it becomes current.
+  bool FileCreate(const char* name);
+  // Open an existing file for reading and writing (for reading only when the
+  // host refuses write access); it becomes current.
+  bool FileOpen(const char* name);
+  void FileClose();
+  // Origin 0 = start, 1 = current position, 2 = end. Gives the new position.
+  bool FileSeek(int32_t offset, int origin, uint32_t* position);
+  // Length in bytes; the position is left unchanged. 0 when no file is open.
+  uint32_t FileSize();
+  // Move `count` bytes; `moved` receives the number moved. A read stops early
+  // at the end of the file, which is not a failure.
+  bool FileRead(void* destination, uint32_t count, uint32_t* moved);
+  bool FileWrite(const void* source, uint32_t count, uint32_t* moved);
+
+  bool is_open() const { return file_ != nullptr; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  Resolver resolver_;
+};
+
+}  // namespace swirl

@@ -1,0 +1,258 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace swirl {
+
+namespace {
+
+// Interrupt routines run on whichever thread drives the clock; this counts
+// how deep that thread is in them, so that cli / sti and the cost of port
+// accesses are told apart from the frame loop's.
+thread_local int tl_interrupt_depth = 0;
+
+// What the BIOS leaves on every line: acknowledge and return.
+void BiosInterruptRoutine(void* context) {
+  static_cast<Machine*>(context)->Out8(InterruptController::kCommandPort, InterruptController::kEndOfInterrupt);
+}
+
+}  // namespace
+
+Machine::Machine(const MachineConfig& config)
+    : config_(config), arena_(config.memory), display_(config.vesa) {
+  for (auto& h : bios_handlers_) h = IrqHandler{&BiosInterruptRoutine, this};
+  for (int line = 0; line < 8; ++line) handlers_[line] = bios_handlers_[line];
+}
+
+Machine::~Machine() = default;
+
+void Machine::ExitProgram(int status) {
+  // Put back what the program took: the interrupt vectors and the timer rate.
+  std::lock_guard lock(bus_);
+  for (int line = 0; line < 8; ++line) {
+    handlers_[line] = bios_handlers_[line];
+    real_mode_hooked_[line] = false;
+  }
+  exited_ = true;
+  exit_status_ = status;
+}
+
+IrqHandler Machine::GetIrqHandler(int line) {
+  std::lock_guard lock(bus_);
+  return handlers_[line & 7];
+}
+
+void Machine::SetIrqHandler(int line, IrqHandler handler) {
+  std::lock_guard lock(bus_);  // interrupts are held off during the change
+  handlers_[line & 7] = handler;
+}
+
+uint32_t Machine::HookRealModeIrq(int line, IrqHandler) {
+  // No real-mode code runs on this machine; the hook is recorded so that
+  // tests can see it, and the vector returned names the BIOS routine.
+  std::lock_guard lock(bus_);
+  real_mode_hooked_[line & 7] = true;
+  return 0xF000FEA5u;
+}
+
+void Machine::RestoreRealModeIrq(int line, uint32_t) {
+  std::lock_guard lock(bus_);
+  real_mode_hooked_[line & 7] = false;
+}
+
+void Machine::AttachSoundCard(uint16_t base, std::unique_ptr<SoundCardDevice> card) {
+  std::lock_guard lock(bus_);
+  card_ = std::move(card);
+  card_base_ = base;
+}
+
+bool Machine::in_interrupt() const { return tl_interrupt_depth > 0; }
+
+// ---- port bus
+
+void Machine::CardAccessCost() {
+  if (tl_interrupt_depth == 0 || config_.card_port_cost_millicounts == 0) return;
+  port_cost_remainder_ += config_.card_port_cost_millicounts;
+  uint64_t whole = port_cost_remainder_ / 1000;
+  port_cost_remainder_ %= 1000;
+  if (whole > 0) Spend(whole);
+}
+
+uint8_t Machine::In8(uint16_t port) {
+  std::lock_guard lock(bus_);
+  if (card_ && port >= card_base_ && port < card_base_ + card_->PortSpan()) {
+    CardAccessCost();
+    MixCardTo(Now());
+    return card_->Read8(static_cast<uint16_t>(port - card_base_));
+  }
+  switch (port) {
+    case KeyboardController::kDataPort: return keyboard_.ReadData();
+    case InterruptController::kCommandPort:
+    case InterruptController::kMaskPort: return pic_.ReadPort(port);
+    default: return 0xFF;  // nothing answers: the bus floats high
+  }
+}
+
+void Machine::Out8(uint16_t port, uint8_t value) {
+  std::lock_guard lock(bus_);
+  if (card_ && port >= card_base_ && port < card_base_ + card_->PortSpan()) {
+    CardAccessCost();
+    MixCardTo(Now());
+    card_->Write8(static_cast<uint16_t>(port - card_base_), value);
+    return;
+  }
+  switch (port) {
+    case InterruptController::kCommandPort:
+    case InterruptController::kMaskPort: pic_.WritePort(port, value); break;
+    case IntervalTimer::kChannel0Port:
+    case IntervalTimer::kControlPort: timer_.WritePort(port, value, Now()); break;
+    case DisplayAdapter::kDacWriteIndexPort:
+    case DisplayAdapter::kDacDataPort: display_.WritePort(port, value); break;
+    default: break;
+  }
+}
+
+uint16_t Machine::In16(uint16_t port) {
+  std::lock_guard lock(bus_);
+  if (card_ && port >= card_base_ && port < card_base_ + card_->PortSpan()) {
+    CardAccessCost();
+    MixCardTo(Now());
+    return card_->Read16(static_cast<uint16_t>(port - card_base_));
+  }
+  return static_cast<uint16_t>(In8(port) | (In8(static_cast<uint16_t>(port + 1)) << 8));
+}
+
+void Machine::Out16(uint16_t port, uint16_t value) {
+  std::lock_guard lock(bus_);
+  if (card_ && port >= card_base_ && port < card_base_ + card_->PortSpan()) {
+    CardAccessCost();
+    MixCardTo(Now());
+    card_->Write16(static_cast<uint16_t>(port - card_base_), value);
+    return;
+  }
+  Out8(port, static_cast<uint8_t>(value));
+  Out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void Machine::DisableInterrupts() {
+  if (tl_interrupt_depth > 0) {
+    interrupt_flag_ = false;
+    return;
+  }
+  // The frame loop's cli: hold the bus so that no interrupt routine runs.
+  bus_.lock();
+  ++foreground_cli_depth_;
+}
+
+void Machine::EnableInterrupts() {
+  if (tl_interrupt_depth > 0) {
+    interrupt_flag_ = true;
+    DeliverPending();  // a request that waited for the flag is taken now
+    return;
+  }
+  if (foreground_cli_depth_ > 0) {
+    --foreground_cli_depth_;
+    bus_.unlock();
+  }
+}
+
+// ---- the clock
+
+void Machine::DeliverPending() {
+  while (interrupt_flag_ && pic_.Pending() >= 0) {
+    int line = pic_.Acknowledge();
+    IrqHandler handler = handlers_[line];
+    bool saved_flag = interrupt_flag_;
+    interrupt_flag_ = false;  // the processor enters the routine with interrupts off
+    ++interrupt_depth_;
+    ++tl_interrupt_depth;
+    if (line == 0) timer_interrupts_.fetch_add(1, std::memory_order_acq_rel);
+    if (handler.routine != nullptr) handler.routine(handler.context);
+    --tl_interrupt_depth;
+    --interrupt_depth_;
+    interrupt_flag_ = saved_flag;  // iret
+  }
+}
+
+void Machine::RunToLocked(uint64_t until) {
+  for (;;) {
+    uint64_t expiry = timer_.next_expiry();
+    if (expiry > until) break;
+    if (expiry > Now()) {
+      MixCardTo(expiry);
+      now_.store(expiry, std::memory_order_release);
+    }
+    timer_.Expire();
+    pic_.Request(0);
+    DeliverPending();
+  }
+  if (until > Now()) {
+    MixCardTo(until);
+    now_.store(until, std::memory_order_release);
+  }
+}
+
+void Machine::AdvanceTo(uint64_t until) {
+  std::lock_guard lock(bus_);
+  if (interrupt_depth_ == 0) interrupt_flag_ = true;  // the frame loop runs with interrupts on
+  RunToLocked(until);
+}
+
+void Machine::RunTimerInterrupts(uint64_t n) {
+  std::lock_guard lock(bus_);
+  if (interrupt_depth_ == 0) interrupt_flag_ = true;
+  uint64_t target = timer_interrupts() + n;
+  while (timer_interrupts() < target) {
+    uint64_t expiry = timer_.next_expiry();
+    if (expiry == IntervalTimer::kNever) break;  // the timer is stopped: nothing will come
+    uint64_t before = timer_interrupts();
+    RunToLocked(std::max(expiry, Now()));
+    if (timer_interrupts() == before && pic_.Pending() < 0 && (pic_.in_service() & 1)) {
+      break;  // a routine that never acknowledged: the line stays blocked
+    }
+  }
+}
+
+void Machine::Spend(uint64_t counts) {
+  if (tl_interrupt_depth == 0 || counts == 0) return;
+  std::lock_guard lock(bus_);
+  RunToLocked(Now() + counts);
+}
+
+// ---- sound
+
+void Machine::MixCardTo(uint64_t time) {
+  uint64_t target = time * static_cast<uint64_t>(config_.audio_rate) / kTimerHz;
+  if (target <= audio_frames_) return;
+  uint64_t frames = target - audio_frames_;
+  audio_frames_ = target;
+  if (!card_ && !config_.keep_audio) return;
+  while (frames > 0) {
+    int chunk = static_cast<int>(std::min<uint64_t>(frames, 4096));
+    mix_scratch_.resize(static_cast<size_t>(chunk) * 2);
+    if (card_) {
+      card_->MixStereo16(mix_scratch_.data(), chunk, config_.audio_rate);
+    } else {
+      std::fill(mix_scratch_.begin(), mix_scratch_.end(), int16_t{0});
+    }
+    if (config_.keep_audio) audio_kept_.insert(audio_kept_.end(), mix_scratch_.begin(), mix_scratch_.end());
+    frames -= static_cast<uint64_t>(chunk);
+  }
+}
+
+size_t Machine::audio_available() const { return (audio_kept_.size() - audio_read_) / 2; }
+
+size_t Machine::TakeAudio(int16_t* out, size_t frames) {
+  std::lock_guard lock(bus_);
+  size_t n = std::min(frames, audio_available());
+  std::memcpy(out, audio_kept_.data() + audio_read_, n * 2 * sizeof(int16_t));
+  audio_read_ += n * 2;
+  if (audio_read_ > (1u << 20) && audio_read_ * 2 > audio_kept_.size()) {
+    audio_kept_.erase(audio_kept_.begin(), audio_kept_.begin() + static_cast<long>(audio_read_));
+    audio_read_ = 0;
+  }
+  return n;
+}
+
+}  // namespace swirl

@@ -1,0 +1,163 @@
+#pragma once
+// The emulated PC: the devices on one bus, the interrupt services of the DOS
+// extender, and the master clock.
+//
+// Emulated time is counted in timer input clocks (1,193,182 per second) as one
+// integer. Time passes only when a clock source says so (the audio device's
+// sample clock, a thread that follows the wall clock, or the frame loop in the
+// deterministic mode): AdvanceTo() delivers every timer interrupt that falls
+// due, in order, each running the installed routine to completion, and mixes
+// the sound card up to each moment. Inside an interrupt routine, accesses to
+// the sound card cost emulated time; where the routine has let interrupts in,
+// a timer interrupt that falls due meanwhile is delivered nested, as on the PC.
+//
+// Threads: one clock source at a time calls the time functions; the frame
+// loop runs on another thread and reaches the devices through the port bus.
+// The bus is guarded by one lock, so a port access, a cli..sti section of the
+// frame loop and an interrupt routine never overlap. The display adapter and
+// the files belong to the frame loop's thread alone.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/arena.h"
+#include "platform/console.h"
+#include "platform/display_adapter.h"
+#include "platform/environment.h"
+#include "platform/file_service.h"
+#include "platform/interrupt_controller.h"
+#include "platform/interval_timer.h"
+#include "platform/keyboard_controller.h"
+#include "platform/mono_text.h"
+#include "platform/port_bus.h"
+#include "platform/sound_card_device.h"
+
+namespace swirl {
+
+// A protected-mode interrupt routine: a plain function and its context.
+struct IrqHandler {
+  void (*routine)(void* context) = nullptr;
+  void* context = nullptr;
+  bool operator==(const IrqHandler&) const = default;
+};
+
+struct MachineConfig {
+  size_t memory = Arena::kDefaultPoolSize;
+  VesaOffer vesa = VesaOffer::kAll;
+  int audio_rate = 48000;  // the host frames per second the sound card is mixed at
+  bool keep_audio = false;  // keep the mixed frames for TakeAudio()
+  // Emulated cost of one sound-card port access inside an interrupt routine,
+  // in thousandths of a timer input clock (1,193 is about a microsecond).
+  uint32_t card_port_cost_millicounts = 1193;
+};
+
+class Machine final : public PortBus {
+ public:
+  static constexpr uint32_t kTimerHz = 1193182;
+  static constexpr uint32_t kVideoMemoryAddress = 0xA0000;
+  static constexpr uint32_t kMonoTextAddress = 0xB0000;
+
+  explicit Machine(const MachineConfig& config = {});
+  ~Machine() override;
+
+  // ---- DOS extender services
+  Arena& arena() { return arena_; }
+  FileService& files() { return files_; }
+  Console& console() { return console_; }
+  Environment& environment() { return environment_; }
+  void ExitProgram(int status);
+  bool exited() const { return exited_; }
+  int exit_status() const { return exit_status_; }
+
+  IrqHandler GetIrqHandler(int line);
+  void SetIrqHandler(int line, IrqHandler handler);
+  // Routes the line to `handler` while real-mode code runs too; gives the
+  // previous real-mode vector for RestoreRealModeIrq().
+  uint32_t HookRealModeIrq(int line, IrqHandler handler);
+  void RestoreRealModeIrq(int line, uint32_t vector);
+  bool real_mode_hooked(int line) const { return real_mode_hooked_[line]; }
+
+  // ---- devices
+  DisplayAdapter& display() { return display_; }
+  KeyboardController& keyboard() { return keyboard_; }
+  MonoText& mono_text() { return mono_text_; }
+  IntervalTimer& timer() { return timer_; }
+  InterruptController& interrupt_controller() { return pic_; }
+  // Puts a sound card on the bus at `base` (the machine owns it).
+  void AttachSoundCard(uint16_t base, std::unique_ptr<SoundCardDevice> card);
+  SoundCardDevice* sound_card() { return card_.get(); }
+  uint16_t sound_card_base() const { return card_base_; }
+
+  // ---- the port bus
+  uint8_t In8(uint16_t port) override;
+  void Out8(uint16_t port, uint8_t value) override;
+  uint16_t In16(uint16_t port) override;
+  void Out16(uint16_t port, uint16_t value) override;
+  void EnableInterrupts() override;
+  void DisableInterrupts() override;
+
+  // ---- the clock
+  uint64_t Now() const { return now_.load(std::memory_order_acquire); }
+  // Runs emulated time up to `until` (no-op if it is already past).
+  void AdvanceTo(uint64_t until);
+  void AdvanceBy(uint64_t counts) { AdvanceTo(Now() + counts); }
+  // Runs emulated time until `n` more timer interrupts have been delivered.
+  void RunTimerInterrupts(uint64_t n);
+  // Timer interrupts delivered so far (nested ones included).
+  uint64_t timer_interrupts() const { return timer_interrupts_.load(std::memory_order_acquire); }
+  // Time passing on the processor inside an interrupt routine (a busy wait,
+  // bus cycles); outside one, time is the clock source's business.
+  void Spend(uint64_t counts);
+  bool in_interrupt() const;
+
+  // ---- sound out
+  int audio_rate() const { return config_.audio_rate; }
+  // Host frames mixed so far: frame f covers the time f / audio_rate seconds.
+  uint64_t audio_frames() const { return audio_frames_; }
+  // Moves up to `frames` kept stereo frames into `out`; gives the count moved.
+  size_t TakeAudio(int16_t* out, size_t frames);
+  size_t audio_available() const;
+
+ private:
+  void RunToLocked(uint64_t until);
+  void DeliverPending();
+  void MixCardTo(uint64_t time);
+  void CardAccessCost();
+
+  MachineConfig config_;
+  Arena arena_;
+  FileService files_;
+  Console console_;
+  Environment environment_;
+  DisplayAdapter display_;
+  KeyboardController keyboard_;
+  MonoText mono_text_;
+  IntervalTimer timer_;
+  InterruptController pic_;
+  std::unique_ptr<SoundCardDevice> card_;
+  uint16_t card_base_ = 0;
+
+  std::recursive_mutex bus_;
+  int foreground_cli_depth_ = 0;  // cli sections of the frame loop's thread
+  bool interrupt_flag_ = true;    // the processor's flag as interrupt routines see it
+  int interrupt_depth_ = 0;
+  IrqHandler handlers_[8];
+  IrqHandler bios_handlers_[8];
+  bool real_mode_hooked_[8] = {};
+
+  std::atomic<uint64_t> now_{0};
+  std::atomic<uint64_t> timer_interrupts_{0};
+  uint64_t port_cost_remainder_ = 0;
+
+  uint64_t audio_frames_ = 0;
+  std::vector<int16_t> audio_kept_;
+  size_t audio_read_ = 0;
+  std::vector<int16_t> mix_scratch_;
+
+  bool exited_ = false;
+  int exit_status_ = 0;
+};
+
+}  // namespace swirl
