@@ -22,4 +22,13 @@ void Console::PrintMessage(const char* text) {
   }
 }
 
+void Console::Error(const std::string& line) {
+  if (capture_) {
+    captured_errors_ += line + "\n";
+  } else {
+    std::fprintf(stderr, "swirl: %s\n", line.c_str());
+    std::fflush(stderr);
+  }
+}
+
 }  // namespace swirl

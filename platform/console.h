@@ -11,13 +11,21 @@ class Console {
   // host line feed.
   void PrintMessage(const char* text);
 
-  // Where the text goes: standard output by default; tests capture it.
+  // One line of diagnostics for the person running the program (what went
+  // wrong and what to do), on standard error. The DOS program had only its
+  // two console messages; these lines are ours.
+  void Error(const std::string& line);
+
+  // Where the text goes: standard output and standard error by default;
+  // tests capture it.
   void CaptureOutput(bool capture) { capture_ = capture; }
   const std::string& captured() const { return captured_; }
+  const std::string& captured_errors() const { return captured_errors_; }
 
  private:
   bool capture_ = false;
   std::string captured_;
+  std::string captured_errors_;
 };
 
 }  // namespace swirl

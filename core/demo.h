@@ -1,0 +1,46 @@
+#pragma once
+// The production's state: one instance of each subsystem's state, the
+// emulated PC it runs on, and the host that shows it.
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "core/frame_host.h"
+#include "core/timeline.h"
+#include "core/work_buffers.h"
+#include "display/video_output.h"
+#include "platform/machine.h"
+
+namespace swirl {
+
+struct DemoOptions {
+  uint32_t end_tick = kEndTick;
+};
+
+struct Demo {
+  explicit Demo(Machine& machine, const DemoOptions& opts = {}) : pc(machine), options(opts) {}
+  Demo(const Demo&) = delete;
+  Demo& operator=(const Demo&) = delete;
+
+  Machine& pc;
+  DemoOptions options;
+  FrameHost* host = nullptr;
+
+  VideoOutput video;
+  TimelineState timeline;
+  WorkBuffers buffers;
+
+  // Held for each handler call and by the frame loop while it copies state
+  // that must be seen whole (the grid while it is stepped).
+  std::mutex scene_lock;
+
+  // The timer routine found at install, put back at removal.
+  IrqHandler saved_timer_handler;
+  uint32_t saved_timer_vector = 0;
+
+  uint16_t CardPort = 0;
+  uint8_t CardIrq = 0;
+  uint64_t frames_presented = 0;
+};
+
+}  // namespace swirl

@@ -1,0 +1,69 @@
+#include "core/demo_main.h"
+
+#include "core/resources.h"
+#include "core/scenes.h"
+#include "core/shutdown.h"
+#include "core/timeline_clock.h"
+
+namespace swirl {
+
+bool ShouldStop(Demo& demo) {
+  if (demo.pc.In8(KeyboardController::kDataPort) == KeyboardController::kEscPress) return true;
+  return demo.timeline.TickCounter.load(std::memory_order_acquire) >= demo.options.end_tick;
+}
+
+namespace {
+
+bool Startup(Demo& demo) {
+  Machine& pc = demo.pc;
+  pc.EnableInterrupts();
+  DetectVideoMode(demo.video, pc);
+  demo.CardPort = 0;  // no sound card yet
+  if (!LoadResources(demo)) return false;
+  if (!AllocateWarpBuffers(demo)) return false;
+  if (!BuildTables(demo)) return false;
+  demo.buffers.ModuleBuffer = pc.arena().AllocateBlock(kModuleBufferSize);
+  if (demo.buffers.ModuleBuffer == nullptr) {
+    pc.console().Error("not enough memory for the music module (see --memory)");
+    pc.ExitProgram(1);
+    return false;
+  }
+  SetVideoMode(demo.video, pc);
+  InstallTimelineClock(demo);
+  demo.timeline.StepCounter = 0;
+  return true;
+}
+
+void FrameLoop(Demo& demo) {
+  for (uint64_t pass = 0;; ++pass) {
+    if (demo.host) demo.host->BeforeFrame(pass);
+    DrawRoutine scene = demo.timeline.SceneRoutine.load(std::memory_order_acquire);
+    if (scene != nullptr) scene(demo);
+    PresentFrame(demo.video, demo.pc, demo.buffers.FrameBuffer);
+    ++demo.frames_presented;
+    if (demo.host) demo.host->FramePresented(pass);
+    if (ShouldStop(demo)) break;
+  }
+}
+
+int Shutdown(Demo& demo) {
+  Machine& pc = demo.pc;
+  RemoveTimelineClock(demo);
+  pc.display().BiosSetMode(DisplayAdapter::kTextMode);
+  bool saved = SaveScreenshot(demo);
+  WriteDiagnostics(demo);
+  int status = saved ? 0 : 1;
+  pc.ExitProgram(status);
+  return status;
+}
+
+}  // namespace
+
+int DemoMain(Demo& demo) {
+  demo.timeline.SceneRoutine.store(&Draw01, std::memory_order_release);
+  if (!Startup(demo)) return demo.pc.exit_status();
+  FrameLoop(demo);
+  return Shutdown(demo);
+}
+
+}  // namespace swirl
