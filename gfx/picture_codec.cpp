@@ -1,0 +1,163 @@
+#include "gfx/picture_codec.h"
+
+#include <cstring>
+#include <vector>
+
+namespace swirl {
+
+int PackedIndexWidth(int palette_size) {
+  int width = 1;
+  while (width < 7 && (1 << width) < palette_size) ++width;
+  return width;
+}
+
+PackedRunResult UnpackPackedRun(PictureCodecState& state, int length, const uint8_t* source,
+                                size_t source_size, size_t stream_pos, uint8_t* destination,
+                                size_t destination_size, size_t destination_pos) {
+  PackedRunResult result;
+  result.stream_pos = stream_pos;
+  result.destination_pos = destination_pos;
+  if (stream_pos >= source_size) {
+    result.error = DecodeError::kSourceTruncated;
+    return result;
+  }
+  const uint8_t header = source[stream_pos++];
+  if (header < 128) {
+    if (header > source_size - stream_pos) {
+      result.stream_pos = source_size;
+      result.error = DecodeError::kSourceTruncated;
+      return result;
+    }
+    std::memcpy(state.RunPalette.data(), source + stream_pos, header);
+    stream_pos += header;
+  }
+  const int width = PackedIndexWidth(header & 127);
+  const uint32_t mask = (1u << width) - 1;
+  const size_t index_bytes = (static_cast<size_t>(length) * width + 7) / 8;
+  const size_t end = stream_pos + index_bytes;
+
+  // How much of the run is there to decode: every index whose bits lie in the
+  // stream, and no more than the destination holds.
+  size_t count = static_cast<size_t>(length);
+  if (index_bytes > source_size - stream_pos) {
+    count = (source_size - stream_pos) * 8 / width;
+    result.error = DecodeError::kSourceTruncated;
+  }
+  if (count > destination_size - destination_pos) {
+    count = destination_size - destination_pos;
+    result.error = DecodeError::kDestinationOverflow;
+  }
+
+  // A 16-bit window over the index bytes, refilled one byte per eight bits.
+  // Bytes beyond the slot read as 0: the look-ahead only ever fills bits that
+  // no index of this run uses.
+  auto byte_at = [&](size_t p) -> uint32_t { return p < source_size ? source[p] : 0u; };
+  uint32_t window = byte_at(stream_pos) | byte_at(stream_pos + 1) << 8;
+  size_t next = stream_pos + 2;
+  int bits = 0;
+  uint8_t* out = destination + destination_pos;
+  for (size_t k = 0; k < count; ++k) {
+    out[k] = state.RunPalette[window & mask];
+    for (int b = 0; b < width; ++b) {
+      window >>= 1;
+      if (++bits == 8) {
+        bits = 0;
+        window |= byte_at(next++) << 8;
+      }
+    }
+  }
+  result.destination_pos = destination_pos + count;
+  result.stream_pos = result.error == DecodeError::kSourceTruncated ? source_size : end;
+  return result;
+}
+
+PictureResult UnpackPicture(PictureCodecState& state, const uint8_t* source, size_t source_size,
+                            uint8_t* destination, size_t destination_size) {
+  PictureResult result;
+  if (source_size < 2) {
+    result.stream_end = source_size;
+    result.error = DecodeError::kSourceTruncated;
+    return result;
+  }
+  uint32_t operations = static_cast<uint32_t>(source[0]) | static_cast<uint32_t>(source[1]) << 8;
+  if (operations == 0) operations = 65536;
+  size_t pos = 2;
+  size_t out = 0;
+  DecodeError error = DecodeError::kNone;
+
+  for (uint32_t op = 0; op < operations && error == DecodeError::kNone; ++op) {
+    if (pos >= source_size) {
+      error = DecodeError::kSourceTruncated;
+      break;
+    }
+    const uint8_t code = source[pos++];
+    const size_t n = code & 63u;
+    const size_t room = destination_size - out;
+    const size_t left = source_size - pos;
+    switch (code >> 6) {
+      case 0: {  // byte run
+        if (left < 1) {
+          error = DecodeError::kSourceTruncated;
+          break;
+        }
+        const size_t count = n <= room ? n : room;
+        std::memset(destination + out, source[pos], count);
+        out += count;
+        pos += 1;
+        if (count < n) error = DecodeError::kDestinationOverflow;
+        break;
+      }
+      case 1: {  // pair run
+        if (left < 2) {
+          error = DecodeError::kSourceTruncated;
+          break;
+        }
+        const size_t count = 2 * n <= room ? 2 * n : room;
+        for (size_t i = 0; i < count; ++i) destination[out + i] = source[pos + (i & 1)];
+        out += count;
+        pos += 2;
+        if (count < 2 * n) error = DecodeError::kDestinationOverflow;
+        break;
+      }
+      case 2: {  // literal
+        size_t count = n;
+        if (count > left) {
+          count = left;
+          error = DecodeError::kSourceTruncated;
+        }
+        if (count > room) {
+          count = room;
+          error = DecodeError::kDestinationOverflow;
+        }
+        std::memcpy(destination + out, source + pos, count);
+        out += count;
+        pos += error == DecodeError::kNone ? n : count;
+        break;
+      }
+      default: {  // packed run
+        const PackedRunResult run = UnpackPackedRun(state, static_cast<int>(n), source, source_size,
+                                                    pos, destination, destination_size, out);
+        pos = run.stream_pos;
+        out = run.destination_pos;
+        error = run.error;
+        break;
+      }
+    }
+  }
+  result.bytes_written = out;
+  result.stream_end = pos;
+  result.error = error;
+  return result;
+}
+
+DecodeError CheckPicture(const uint8_t* source, size_t source_size, size_t expected_bytes) {
+  PictureCodecState scratch_state;
+  // One byte more than expected, so that a stream giving too much is seen.
+  std::vector<uint8_t> scratch(expected_bytes + 1);
+  const PictureResult result =
+      UnpackPicture(scratch_state, source, source_size, scratch.data(), scratch.size());
+  if (result.error != DecodeError::kNone) return result.error;
+  return result.bytes_written == expected_bytes ? DecodeError::kNone : DecodeError::kWrongSize;
+}
+
+}  // namespace swirl
