@@ -69,6 +69,11 @@ void Machine::AttachSoundCard(uint16_t base, std::unique_ptr<SoundCardDevice> ca
 
 bool Machine::in_interrupt() const { return tl_interrupt_depth > 0; }
 
+uint64_t Machine::NextTimerExpiry() {
+  std::lock_guard lock(bus_);
+  return timer_.next_expiry();
+}
+
 // ---- port bus
 
 void Machine::CardAccessCost() {

@@ -111,6 +111,8 @@ class Machine final : public PortBus {
   // bus cycles); outside one, time is the clock source's business.
   void Spend(uint64_t counts);
   bool in_interrupt() const;
+  // When the timer fires next (IntervalTimer::kNever while it is stopped).
+  uint64_t NextTimerExpiry();
 
   // ---- sound out
   int audio_rate() const { return config_.audio_rate; }

@@ -1,0 +1,98 @@
+// swirl: plays the production in a window, headless, or captured to files.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/demo.h"
+#include "core/demo_main.h"
+#include "host/host_loop.h"
+#include "host/options.h"
+#include "host/sdl_window.h"
+#include "host/wall_clock.h"
+#include "platform/machine.h"
+
+using namespace swirl;
+
+namespace {
+
+// The data files are read from the data folder; everything else (the
+// screenshot "turk.raw") lives in the working directory.
+FileService::Resolver DataResolver(const std::string& data_dir) {
+  return [data_dir](const std::string& name) -> std::string {
+    if (!data_dir.empty() && (name == "omena.dat" || name == "tune.dat")) {
+      return (std::filesystem::path(data_dir) / name).string();
+    }
+    return name;
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HostOptions options;
+  switch (ParseOptions(argc, argv, options)) {
+    case ParseResult::kExitOk: return 0;
+    case ParseResult::kExitError: return 2;
+    case ParseResult::kRun: break;
+  }
+
+  if (!options.frames_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.frames_dir, ec);
+    if (ec || !std::filesystem::is_directory(options.frames_dir)) {
+      std::fprintf(stderr, "swirl: cannot create the frames folder \"%s\"%s%s\n", options.frames_dir.c_str(),
+                   ec ? ": " : "", ec ? ec.message().c_str() : "");
+      return 1;
+    }
+  }
+
+  std::unique_ptr<SdlWindow> window;
+  if (!options.headless) {
+    WindowSettings ws;
+    ws.fullscreen = options.fullscreen;
+    ws.aspect = options.aspect;
+    ws.integer_scaling = options.integer_scaling;
+    ws.vsync = !options.unpaced;
+    std::string error;
+    window = SdlWindow::Open(ws, &error);
+    if (!window) {
+      std::fprintf(stderr,
+                   "swirl: cannot open a window (%s); to run without a display, use for example "
+                   "swirl --headless --ticks-per-frame 1 --frames DIR\n",
+                   error.c_str());
+      return 1;
+    }
+  }
+
+  MachineConfig config;
+  if (options.memory != 0) config.memory = options.memory;
+  config.vesa = options.vesa;
+  config.audio_rate = options.sample_rate;
+  Machine pc(config);
+  pc.files().SetResolver(DataResolver(options.data_dir));
+
+  DemoOptions demo_options;
+  if (options.end_tick) demo_options.end_tick = *options.end_tick;
+  Demo demo(pc, demo_options);
+
+  HostLoopSettings loop_settings;
+  loop_settings.ticks_per_frame = options.ticks_per_frame;
+  loop_settings.fps = options.fps;
+  loop_settings.frames_dir = options.frames_dir;
+  HostLoop loop(pc, loop_settings, window.get());
+  demo.host = &loop;
+
+  WallClock wall_clock(pc);
+  if (!options.deterministic()) wall_clock.Start();
+  int status = DemoMain(demo);
+  wall_clock.Stop();
+
+  // The DOS program wrote two lines on a secondary monochrome display; with
+  // no such display here, its non-blank rows go to standard error.
+  if (!options.quiet) {
+    for (const auto& [row, text] : pc.mono_text().NonBlankRows()) std::fprintf(stderr, "%s\n", text.c_str());
+  }
+  if (status == 0 && !loop.error().empty()) status = 1;
+  return status;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The window: shows what the display adapter's memory holds, scaled with
+// nearest filtering, and turns key events into scan codes for the keyboard
+// controller. Closing the window counts as pressing Esc.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/keyboard_controller.h"
+
+namespace swirl {
+
+struct WindowSettings {
+  bool fullscreen = false;
+  bool aspect = true;           // show 320x200 at 4:3, as a CRT did
+  bool integer_scaling = false;
+  bool vsync = true;            // wait for the display's refresh when presenting
+};
+
+class SdlWindow {
+ public:
+  // Opens the window, or gives nullptr with `error` saying why.
+  static std::unique_ptr<SdlWindow> Open(const WindowSettings& settings, std::string* error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Shows one 320x200 RGB picture (red, green, blue bytes).
+  void Show(const uint8_t* rgb);
+  // Handles pending events: keys go to `keyboard` as scan codes, the window's
+  // own keys (full screen, screenshot) are acted on here.
+  void PumpEvents(KeyboardController& keyboard);
+
+ private:
+  SdlWindow() = default;
+  void ToggleFullscreen();
+  void SaveScreenshot();
+  SDL_Rect Destination() const;
+
+  WindowSettings settings_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  uint8_t last_[320 * 200 * 3] = {};
+};
+
+// Writes an aspect-correct screenshot of a 320x200 RGB picture under
+// capture/, numbered so that no file is ever overwritten. Gives the path, or
+// an empty string with `error` set.
+std::string SaveCaptureScreenshot(const uint8_t* rgb, bool aspect, std::string* error);
+
+}  // namespace swirl
