@@ -18,6 +18,32 @@ inline int32_t GroupValue(int32_t a, int32_t sum) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(sum >> 3));
 }
 
+// out = top + floor(sum / 8), then sum += step, for one map row.
+void AddRow(const int32_t* __restrict top, int32_t* __restrict sum,
+            const int32_t* __restrict step, int32_t* __restrict out) {
+  for (int x = 0; x < kScreenWidth; ++x) {
+    out[x] = GroupValue(top[x], sum[x]);
+    sum[x] += step[x];
+  }
+}
+
+// One band of the vertical pass: eight map rows from the MeshRows row `top`
+// toward the row after it, a whole map row at a time so that the inner loop
+// runs along memory (and the compiler can vectorise it: nothing here
+// overlaps, which the restrict qualifiers tell it).
+void ExpandBand(const int32_t* __restrict top, int32_t* __restrict out) {
+  const int32_t* __restrict bottom = top + kScreenWidth;
+  int32_t step[kScreenWidth];
+  int32_t sum[kScreenWidth];
+  for (int x = 0; x < kScreenWidth; ++x) {
+    step[x] = Step16(top[x], bottom[x]);
+    sum[x] = 0;
+  }
+  for (int k = 0; k < kGroup; ++k) {
+    AddRow(top, sum, step, out + k * kScreenWidth);
+  }
+}
+
 }  // namespace
 
 void ExpandMeshChannel(const int32_t* mesh, int32_t* map, MeshRows& rows) {
@@ -35,24 +61,9 @@ void ExpandMeshChannel(const int32_t* mesh, int32_t* map, MeshRows& rows) {
       }
     }
   }
-  // Vertical pass, a whole map row at a time so that the inner loop runs
-  // along memory: mesh row 25 only ends band 24.
+  // Vertical pass: mesh row 25 only ends band 24.
   for (int j = 0; j < kBands; ++j) {
-    const int32_t* top = rows.values + j * kScreenWidth;
-    const int32_t* bottom = top + kScreenWidth;
-    int32_t step[kScreenWidth];
-    int32_t sum[kScreenWidth];
-    for (int x = 0; x < kScreenWidth; ++x) {
-      step[x] = Step16(top[x], bottom[x]);
-      sum[x] = 0;
-    }
-    for (int k = 0; k < kGroup; ++k) {
-      int32_t* out = map + (kGroup * j + k) * kScreenWidth;
-      for (int x = 0; x < kScreenWidth; ++x) {
-        out[x] = GroupValue(top[x], sum[x]);
-        sum[x] += step[x];
-      }
-    }
+    ExpandBand(rows.values + j * kScreenWidth, map + kGroup * j * kScreenWidth);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "warp/remappers.h"
 
+#include <bit>
+#include <cstring>
+
 namespace swirl {
 namespace {
 
@@ -51,19 +54,38 @@ void WarpPicturePlane(const uint8_t* picture_plane, uint8_t* picture_buffer,
 
 void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
                       const uint32_t* row_offsets) {
-  const uint8_t* palette = image + kImagePaletteOffset;
+  // The palette reordered once per call to the frame's blue, green, red,
+  // one 32-bit word per colour (blue in the lowest byte, so that the word's
+  // bytes in memory are the pixel's), so that a pixel is one lookup and one
+  // store.
+  static_assert(std::endian::native == std::endian::little);
+  const uint8_t* palette = image + kImagePaletteOffset;  // red, green, blue
+  uint32_t colours[256];
+  for (int c = 0; c < 256; ++c) {
+    colours[c] = static_cast<uint32_t>(palette[3 * c + 2]) |
+                 static_cast<uint32_t>(palette[3 * c + 1]) << 8 |
+                 static_cast<uint32_t>(palette[3 * c + 0]) << 16;
+  }
   const uint8_t* pixels = image + kImagePixelOffset;
   const int32_t* map_u = maps.u;
   const int32_t* map_v = maps.v;
-  for (int p = 0; p < kScreenPixels; ++p) {
+  // All pixels but the last are stored as one 32-bit word whose fourth byte
+  // the next pixel overwrites; the last one byte by byte, so that nothing is
+  // written past the frame.
+  const auto colour_of = [&](int p) {
     const int32_t sx = Clamp(SourceCoord(map_u[p]), kScreenWidth - 1);
     const int32_t sy = Clamp(SourceCoord(map_v[p]), kScreenHeight - 1);
-    const uint8_t* colour = palette + 3 * pixels[row_offsets[sy] + sx];  // red, green, blue
-    uint8_t* out = frame + 3 * p;                                        // blue, green, red
-    out[0] = colour[2];
-    out[1] = colour[1];
-    out[2] = colour[0];
+    return colours[pixels[row_offsets[sy] + sx]];
+  };
+  for (int p = 0; p < kScreenPixels - 1; ++p) {
+    const uint32_t colour = colour_of(p);
+    std::memcpy(frame + 3 * p, &colour, sizeof colour);
   }
+  const uint32_t last = colour_of(kScreenPixels - 1);
+  uint8_t* out = frame + 3 * (kScreenPixels - 1);
+  out[0] = static_cast<uint8_t>(last);
+  out[1] = static_cast<uint8_t>(last >> 8);
+  out[2] = static_cast<uint8_t>(last >> 16);
 }
 
 void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -79,10 +80,47 @@ TEST_F(RemapperTest, IdentityMapsCopyTheSource) {
   WarpFrameToBackdrop(frame_.data(), backdrop.data(), maps_, row_offsets_.data());
   EXPECT_EQ(backdrop, frame_);
 
-  std::vector<uint8_t> shown(3 * kScreenPixels, 0xEE);
+  std::vector<uint8_t> shown(3 * kScreenPixels + 1, 0xEE);
   WarpImageToFrame(image_.data(), shown.data(), maps_, row_offsets_.data());
   for (int p = 0; p < kScreenPixels; ++p) {
     ASSERT_EQ(FramePixel(shown, p), ImageColour(p)) << p;
+  }
+  EXPECT_EQ(shown.back(), 0xEE) << "wrote past the frame";
+}
+
+// Random maps reaching well outside the source on every side, each remapper
+// against the formula written out per pixel.
+TEST_F(RemapperTest, RandomMapsMatchThePerPixelFormulas) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int32_t> coord(-30000, 112000);
+  for (int p = 0; p < kScreenPixels; ++p) {
+    maps_.u[p] = coord(random);
+    maps_.v[p] = coord(random) * 5 / 8;
+  }
+  for (uint8_t& b : image_) b = static_cast<uint8_t>(random());
+  std::vector<uint8_t> luma(kScreenPixels);
+  for (uint8_t& l : luma) l = static_cast<uint8_t>(random() % 64);
+  const std::vector<uint8_t> luma_before = luma;
+  const uint8_t fade = 17;
+
+  std::vector<uint8_t> plane(kScreenPixels), backdrop(3 * kScreenPixels), shown(3 * kScreenPixels);
+  WarpPicturePlane(picture_.data(), plane.data(), maps_, row_offsets_.data());
+  WarpAddPictureToLuma(picture_.data(), luma.data(), maps_, row_offsets_.data(), fade);
+  WarpFrameToBackdrop(frame_.data(), backdrop.data(), maps_, row_offsets_.data());
+  WarpImageToFrame(image_.data(), shown.data(), maps_, row_offsets_.data());
+
+  const std::array<uint8_t, 3> black = {0, 0, 0};
+  for (int p = 0; p < kScreenPixels; ++p) {
+    const int sx = static_cast<int>(std::floor(maps_.u[p] / 256.0));
+    const int sy = static_cast<int>(std::floor(maps_.v[p] / 256.0));
+    const bool inside = sx >= 0 && sx < 320 && sy >= 0 && sy < 200;
+    const int source = sy * 320 + sx;
+    const int s = inside ? picture_[source] : 0;
+    ASSERT_EQ(plane[p], s) << p;
+    ASSERT_EQ(luma[p], std::min(63, std::max(0, luma_before[p] - fade) + s)) << p;
+    ASSERT_EQ(FramePixel(backdrop, p), inside ? FramePixel(frame_, source) : black) << p;
+    const int clamped = std::clamp(sy, 0, 199) * 320 + std::clamp(sx, 0, 319);
+    ASSERT_EQ(FramePixel(shown, p), ImageColour(clamped)) << p;
   }
 }
 
