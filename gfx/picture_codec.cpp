@@ -67,7 +67,7 @@ PackedRunResult UnpackPackedRun(PictureCodecState& state, int length, const uint
     }
   }
   result.destination_pos = destination_pos + count;
-  result.stream_pos = result.error == DecodeError::kSourceTruncated ? source_size : end;
+  result.stream_pos = end < source_size ? end : source_size;
   return result;
 }
 
