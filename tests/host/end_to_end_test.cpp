@@ -1,0 +1,114 @@
+// Runs the swirl program as a user would and checks what it leaves behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/core/temp_dir.h"
+
+namespace swirl {
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs swirl in `dir` with `args` (no shell-sensitive characters in them).
+RunResult RunSwirl(const TempDir& dir, const std::string& args) {
+  std::string command = "cd '" + dir.path().string() + "' && env -u ULTRASND '" SWIRL_BINARY "' " + args +
+                        " >stdout.txt 2>stderr.txt </dev/null";
+  int raw = std::system(command.c_str());
+  RunResult run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = Slurp(dir.File("stdout.txt"));
+  run.err = Slurp(dir.File("stderr.txt"));
+  return run;
+}
+
+const std::string kData = std::string("--data-dir '") + SWIRL_DATA_DIR + "' ";
+
+TEST(EndToEnd, DeterministicHeadlessRunReportsWritesTurkRawAndExitsZero) {
+  TempDir dir;
+  RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 64");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "\nVESA mode 10fh (320x200 24 bits per pixel) found.\n\n");
+  EXPECT_EQ(std::filesystem::file_size(dir.File("turk.raw")), 192000u);
+  EXPECT_NE(run.err.find("    FFFFFFFB\n    FFFFFFF9\n"), std::string::npos) << run.err;
+}
+
+TEST(EndToEnd, VesaOfferChoosesTheModeAndItsReport) {
+  struct Case {
+    const char* offer;
+    const char* report;
+  } cases[] = {
+      {"15", "\nVESA mode 10dh (320x200 15 bits per pixel) found.\n\n"},
+      {"none", "\nUsing normal mode 13h (320x200 8 bits per pixel).\n\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 500 --quiet --vesa " + c.offer);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.report);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(EndToEnd, SameCommandGivesTheSameBytes) {
+  TempDir a, b;
+  std::string args = kData + "--headless --ticks-per-frame 700 --quiet --frames frames";
+  ASSERT_EQ(RunSwirl(a, args).status, 0);
+  ASSERT_EQ(RunSwirl(b, args).status, 0);
+  EXPECT_EQ(Slurp(a.File("turk.raw")), Slurp(b.File("turk.raw")));
+  int frames = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(a.path() / "frames")) {
+    std::string name = entry.path().filename().string();
+    EXPECT_EQ(Slurp(entry.path().string()), Slurp((b.path() / "frames" / name).string())) << name;
+    ++frames;
+  }
+  // 14,097 ticks at 700 a frame: frames 0..20 (frame 20 sees tick 14,000 and goes on), 21 stops.
+  EXPECT_EQ(frames, 22);
+  EXPECT_TRUE(std::filesystem::exists(a.path() / "frames" / "000000.png"));
+}
+
+TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
+  struct Case {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"--headless --ticks-per-frame 64 --data-dir nowhere", "omena.dat"},
+      {"--bogus", "unknown option \"--bogus\""},
+      {"--ticks-per-frame", "needs"},
+      {"--ticks-per-frame 0", "at least 1"},
+      {"--vesa 16", "--vesa"},
+      {kData + "--headless --ticks-per-frame 64 --memory 100000", "Not enough memory !"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    RunResult run = RunSwirl(dir, c.args);
+    EXPECT_NE(run.status, 0) << c.args;
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.args << "\n" << run.out << run.err;
+  }
+}
+
+TEST(EndToEnd, TurkRawThatCannotBeWrittenFailsAfterTheShow) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "turk.raw");
+  RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 1000 --quiet");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("turk.raw"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace swirl
