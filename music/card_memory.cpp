@@ -1,0 +1,56 @@
+#include "music/card_memory.h"
+
+#include "music/gf1_registers.h"
+
+namespace swirl {
+namespace {
+
+void SetMemoryAddressHigh(PortBus& bus, uint16_t base, uint32_t address) {
+  bus.Out8(base + gf1::kRegisterSelect, gf1::kMemoryAddressHigh);
+  bus.Out8(base + gf1::kData8, static_cast<uint8_t>(address >> 16));
+}
+
+void SetMemoryAddressLow(PortBus& bus, uint16_t base, uint32_t address) {
+  bus.Out8(base + gf1::kRegisterSelect, gf1::kMemoryAddressLow);
+  bus.Out16(base + gf1::kData16, static_cast<uint16_t>(address));
+}
+
+}  // namespace
+
+uint32_t DetectCard(const PlayerState& state, PortBus& bus) {
+  const uint16_t base = state.CardPort;
+  if (base == 0) return 0;
+  uint32_t found = 0;
+  for (uint32_t k = 0; k < gf1::kMaxMemorySteps; ++k) {
+    const uint32_t address = k * gf1::kMemoryStepBytes;
+    SetMemoryAddressHigh(bus, base, address);
+    SetMemoryAddressLow(bus, base, address);
+    bus.Out8(base + gf1::kMemoryData, 0xAA);
+    if (bus.In8(base + gf1::kMemoryData) != 0xAA) break;
+    ++found;
+  }
+  return found;
+}
+
+void UploadSamples(const PlayerState& state, PortBus& bus, const uint8_t* block,
+                   uint32_t length) {
+  const uint16_t base = state.CardPort;
+  if (base == 0) return;
+  const uint32_t units = length / 16;
+  uint32_t address = 0;
+  for (uint32_t unit = 0; unit < units; ++unit) {
+    bus.DisableInterrupts();
+    // A unit never crosses a 64 KB line, so the high address byte is set
+    // once per unit and only the low word per byte.
+    SetMemoryAddressHigh(bus, base, address);
+    bus.Out8(base + gf1::kRegisterSelect, gf1::kMemoryAddressLow);
+    for (uint32_t i = 0; i < 16; ++i) {
+      bus.Out16(base + gf1::kData16, static_cast<uint16_t>(address));
+      bus.Out8(base + gf1::kMemoryData, block[address]);
+      ++address;
+    }
+    bus.EnableInterrupts();
+  }
+}
+
+}  // namespace swirl
