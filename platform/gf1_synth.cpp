@@ -1,0 +1,294 @@
+#include "platform/gf1_synth.h"
+
+#include <algorithm>
+
+#include "platform/gf1_mixer.h"
+
+namespace swirl {
+
+using namespace gf1;
+
+Gf1Synth::Gf1Synth(uint32_t memory_bytes)
+    : memory_(kMemoryBytes, 0), memory_bytes_(std::min(memory_bytes, kMemoryBytes)) {
+  Reset();
+}
+
+void Gf1Synth::Reset() {
+  std::fill(memory_.begin(), memory_.end(), uint8_t{0});
+  for (Voice& voice : voices_) voice = Voice{};
+  mix_control_ = 0;
+  voice_select_ = 0;
+  register_select_ = 0;
+  memory_address_ = 0;
+  reset_ = 0;
+  SetActiveVoices(static_cast<uint8_t>((kMinActiveVoices - 1) | 0xC0));
+  card_phase_ = 0;
+}
+
+bool Gf1Synth::IsWide(uint8_t reg) {
+  // Voice registers share their width between the write and the read number.
+  const uint8_t voice_reg = reg >= kReadOffset ? static_cast<uint8_t>(reg - kReadOffset) : reg;
+  switch (voice_reg) {
+    case kRegFrequency:
+    case kRegLoopStartHigh:
+    case kRegLoopStartLow:
+    case kRegEndHigh:
+    case kRegEndLow:
+    case kRegVolume:
+    case kRegPositionHigh:
+    case kRegPositionLow:
+      return true;
+    default:
+      return reg == kRegMemoryAddressLow;
+  }
+}
+
+uint8_t Gf1Synth::Read8(uint16_t offset) {
+  switch (offset) {
+    case kPortVoiceSelect:
+      return voice_select_;
+    case kPortRegisterSelect:
+      return register_select_;
+    case kPortDataLow:
+      return IsWide(register_select_) ? static_cast<uint8_t>(ReadRegister(register_select_)) : 0;
+    case kPortDataHigh: {
+      const uint16_t value = ReadRegister(register_select_);
+      return static_cast<uint8_t>(IsWide(register_select_) ? value >> 8 : value);
+    }
+    case kPortMemoryData: {
+      const uint32_t address = memory_address();
+      return address < memory_bytes_ ? memory_[address] : uint8_t{0xFF};
+    }
+    default:
+      return 0xFF;
+  }
+}
+
+uint16_t Gf1Synth::Read16(uint16_t offset) {
+  if (offset == kPortDataLow) {
+    return static_cast<uint16_t>(Read8(kPortDataLow) | (Read8(kPortDataHigh) << 8));
+  }
+  return static_cast<uint16_t>(Read8(offset) | (Read8(static_cast<uint16_t>(offset + 1)) << 8));
+}
+
+void Gf1Synth::Write8(uint16_t offset, uint8_t value) {
+  switch (offset) {
+    case kPortMixControl:
+      mix_control_ = value;
+      break;
+    case kPortVoiceSelect:
+      voice_select_ = value;
+      break;
+    case kPortRegisterSelect:
+      register_select_ = value;
+      break;
+    case kPortDataLow:
+      WriteDataByte(false, value);
+      break;
+    case kPortDataHigh:
+      WriteDataByte(true, value);
+      break;
+    case kPortMemoryData: {
+      const uint32_t address = memory_address();
+      if (address < memory_bytes_) memory_[address] = value;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Gf1Synth::Write16(uint16_t offset, uint16_t value) {
+  Write8(offset, static_cast<uint8_t>(value));
+  Write8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+// A byte written to a 16-bit register replaces its half of the register at
+// once; an 8-bit register takes the byte of the high data port.
+void Gf1Synth::WriteDataByte(bool high, uint8_t value) {
+  const uint8_t reg = register_select_;
+  if (!IsWide(reg)) {
+    if (high) WriteRegister(reg, value);
+    return;
+  }
+  // The write number of a 16-bit voice register reads back at 0x80 above it.
+  const uint8_t read_number = reg < 0x40 ? static_cast<uint8_t>(reg + kReadOffset) : reg;
+  const uint16_t old = ReadRegister(read_number);
+  const uint16_t merged = high ? static_cast<uint16_t>((old & 0x00FF) | (value << 8))
+                               : static_cast<uint16_t>((old & 0xFF00) | value);
+  WriteRegister(reg, merged);
+}
+
+uint16_t Gf1Synth::ReadRegister(uint8_t reg) {
+  Voice& voice = selected();
+  switch (reg) {
+    case kReadOffset + kRegVoiceControl:
+      return voice.control;
+    case kReadOffset + kRegFrequency:
+      return voice.frequency;
+    case kReadOffset + kRegLoopStartHigh:
+      return static_cast<uint16_t>(voice.loop_start_registers >> 16);
+    case kReadOffset + kRegLoopStartLow:
+      return static_cast<uint16_t>(voice.loop_start_registers);
+    case kReadOffset + kRegEndHigh:
+      return static_cast<uint16_t>(voice.end_registers >> 16);
+    case kReadOffset + kRegEndLow:
+      return static_cast<uint16_t>(voice.end_registers);
+    case kReadOffset + kRegRampRate:
+      return voice.ramp.rate;
+    case kReadOffset + kRegRampStart:
+      return voice.ramp.start;
+    case kReadOffset + kRegRampEnd:
+      return voice.ramp.end;
+    case kReadOffset + kRegVolume:
+      return voice.ramp.volume;
+    case kReadOffset + kRegPositionHigh:
+      return static_cast<uint16_t>(voice.PositionRegisters() >> 16);
+    case kReadOffset + kRegPositionLow:
+      return static_cast<uint16_t>(voice.PositionRegisters());
+    case kReadOffset + kRegPan:
+      return voice.pan;
+    case kReadOffset + kRegRampControl:
+      return voice.ramp.control;
+    case kReadOffset + kRegActiveVoices:
+      return active_voices_register_;
+    case kRegMemoryAddressLow:
+      return static_cast<uint16_t>(memory_address_);
+    case kRegMemoryAddressHigh:
+      return static_cast<uint8_t>(memory_address_ >> 16);
+    case kRegReset:
+      return reset_;
+    default:
+      // Write-only and unknown registers read as 0.
+      return 0;
+  }
+}
+
+void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
+  Voice& voice = selected();
+  // The high word of an address pair holds address bits 7..19.
+  const uint32_t high = uint32_t{value & 0x1FFFu} << 16;
+  switch (reg) {
+    case kRegVoiceControl:
+      voice.WriteControl(static_cast<uint8_t>(value), memory_.data());
+      break;
+    case kRegFrequency:
+      voice.frequency = value;
+      UpdateStep(voice);
+      break;
+    case kRegLoopStartHigh:
+      voice.loop_start_registers = high | (voice.loop_start_registers & 0xFFFF);
+      break;
+    case kRegLoopStartLow:
+      voice.loop_start_registers = (voice.loop_start_registers & 0xFFFF0000u) | value;
+      break;
+    case kRegEndHigh:
+      voice.end_registers = high | (voice.end_registers & 0xFFFF);
+      break;
+    case kRegEndLow:
+      voice.end_registers = (voice.end_registers & 0xFFFF0000u) | value;
+      break;
+    case kRegRampRate:
+      voice.ramp.rate = static_cast<uint8_t>(value);
+      break;
+    case kRegRampStart:
+      voice.ramp.start = static_cast<uint8_t>(value);
+      break;
+    case kRegRampEnd:
+      voice.ramp.end = static_cast<uint8_t>(value);
+      break;
+    case kRegVolume:
+      voice.ramp.volume = value;
+      break;
+    case kRegPositionHigh:
+      voice.WritePositionRegisters(high | (voice.PositionRegisters() & 0xFFFF));
+      break;
+    case kRegPositionLow:
+      voice.WritePositionRegisters((voice.PositionRegisters() & 0xFFFF0000u) | value);
+      break;
+    case kRegPan:
+      voice.pan = static_cast<uint8_t>(value & 0x0F);
+      break;
+    case kRegRampControl:
+      voice.ramp.WriteControl(static_cast<uint8_t>(value));
+      break;
+    case kRegActiveVoices:
+      SetActiveVoices(static_cast<uint8_t>(value));
+      break;
+    case kRegMemoryAddressLow:
+      memory_address_ = (memory_address_ & 0xFF0000u) | value;
+      break;
+    case kRegMemoryAddressHigh:
+      memory_address_ = (memory_address_ & 0xFFFFu) | (uint32_t{value & 0xFFu} << 16);
+      break;
+    case kRegReset:
+      reset_ = static_cast<uint8_t>(value);
+      break;
+    default:
+      break;
+  }
+}
+
+// The chip mixes at least 14 voices; fewer asked for count as 14.
+void Gf1Synth::SetActiveVoices(uint8_t value) {
+  active_voices_register_ = value;
+  active_voices_ = std::max((value & 0x1F) + 1, kMinActiveVoices);
+  for (Voice& voice : voices_) UpdateStep(voice);
+}
+
+void Gf1Synth::SetHostRate(int host_rate) {
+  if (host_rate == host_rate_) return;
+  host_rate_ = host_rate;
+  card_phase_ = 0;
+  for (Voice& voice : voices_) UpdateStep(voice);
+}
+
+void Gf1Synth::UpdateStep(Voice& voice) const {
+  voice.step = host_rate_ > 0 ? StepPerHostFrame(voice.frequency, active_voices_, host_rate_) : 0;
+}
+
+void Gf1Synth::MixInto(int32_t* stereo, int frames, int host_rate) {
+  if (frames <= 0 || host_rate < kMinHostRate || host_rate > kMaxHostRate) return;
+  SetHostRate(host_rate);
+  if ((reset_ & kResetRunning) == 0) return;
+
+  // Card frames that begin at each host frame.
+  if (ticks_.size() < static_cast<size_t>(frames)) ticks_.resize(frames);
+  const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate);
+  for (int f = 0; f < frames; ++f) {
+    card_phase_ += kVoiceClock;
+    uint8_t count = 0;
+    while (card_phase_ >= card_frame) {
+      card_phase_ -= card_frame;
+      ++count;
+    }
+    ticks_[f] = count;
+  }
+
+  int32_t* out = stereo;
+  if ((reset_ & kResetOutputOn) == 0) {
+    // Running but not heard: the voices move, their sound goes nowhere.
+    if (scratch_.size() < 2 * static_cast<size_t>(frames)) scratch_.resize(2 * static_cast<size_t>(frames));
+    out = scratch_.data();
+  }
+  for (int v = 0; v < active_voices_; ++v) {
+    MixVoice(voices_[v], memory_.data(), ticks_.data(), frames, out);
+  }
+}
+
+void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
+  constexpr int kChunk = 1024;
+  int32_t sums[2 * kChunk];
+  while (frames > 0) {
+    const int n = std::min(frames, kChunk);
+    std::fill(sums, sums + 2 * n, 0);
+    MixInto(sums, n, host_rate);
+    for (int i = 0; i < 2 * n; ++i) {
+      stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(sums[i], -32768, 32767));
+    }
+    stereo += 2 * n;
+    frames -= n;
+  }
+}
+
+}  // namespace swirl

@@ -1,0 +1,97 @@
+#pragma once
+// The sound card's wavetable synthesizer: 32 voices playing samples from 1 MB
+// of card memory, each with its own position, loop, frequency, logarithmic
+// volume with ramps, and pan position, mixed into one stereo output.
+//
+// The processor reaches it through its ports (offsets from the card's base
+// port, see gf1_registers.h): a voice select, a register select, the data
+// ports of the selected register, and a memory data port for the byte at the
+// card address in registers 0x43/0x44. The card's only idea of time is
+// "mix the next n host frames": whoever owns the emulated clock mixes up to
+// the present before each port access, so that every register write takes
+// effect at the exact frame where it happens.
+//
+// Reset register 0x4C: while bit 0 is clear the chip is held in reset and
+// nothing moves; with bit 0 set the voices and ramps run, and they are heard
+// only while bit 1 (output on) is set too. Registers and card memory stay
+// reachable in every state. The power-on state is held in reset, every voice
+// stopped at volume 0 with its ramp stopped, 14 active voices.
+#include <cstdint>
+#include <vector>
+
+#include "platform/gf1_registers.h"
+#include "platform/gf1_voice.h"
+#include "platform/sound_card_device.h"
+
+namespace swirl {
+
+class Gf1Synth : public SoundCardDevice {
+ public:
+  // `memory_bytes` of card memory answer on the memory data port (a multiple
+  // of 256 KB, at most 1 MB); addresses above read 0xFF and ignore writes.
+  explicit Gf1Synth(uint32_t memory_bytes = gf1::kMemoryBytes);
+
+  // The power-on state; card memory is cleared.
+  void Reset();
+
+  // Port access; `offset` is the port minus the card's base port. Ports the
+  // card does not decode read 0xFF and ignore writes. A 16-bit access at the
+  // data port moves the low byte at 0x104 and the high byte at 0x105.
+  uint16_t PortSpan() const override { return 0x108; }
+  uint8_t Read8(uint16_t offset) override;
+  void Write8(uint16_t offset, uint8_t value) override;
+  uint16_t Read16(uint16_t offset) override;
+  void Write16(uint16_t offset, uint16_t value) override;
+
+  // Mixes the next `frames` host frames at `host_rate` frames per second
+  // (1,000 to 1,000,000) and adds them to `stereo`, interleaved left/right.
+  // The scale is that of 16-bit samples: one voice at unity gain playing a
+  // full-scale 16-bit value on one side adds 32,767.
+  void MixInto(int32_t* stereo, int frames, int host_rate);
+  // The same, written to `out` as 16-bit values, saturated.
+  void MixStereo16(int16_t* out, int frames, int host_rate) override;
+
+  // Inspection, for tests and the machine.
+  int active_voices() const { return active_voices_; }
+  // Card output frames per second: 617,400 / active voices.
+  double output_rate() const { return static_cast<double>(gf1::kVoiceClock) / active_voices_; }
+  uint8_t mix_control() const { return mix_control_; }
+  uint8_t reset_register() const { return reset_; }
+  const gf1::Voice& voice(int index) const { return voices_[index & (gf1::kVoices - 1)]; }
+  const uint8_t* memory() const { return memory_.data(); }
+  uint32_t memory_bytes() const { return memory_bytes_; }
+
+  static constexpr int kMinHostRate = 1000;
+  static constexpr int kMaxHostRate = 1000000;
+
+ private:
+  static bool IsWide(uint8_t reg);
+  gf1::Voice& selected() { return voices_[voice_select_ & (gf1::kVoices - 1)]; }
+  uint16_t ReadRegister(uint8_t reg);
+  void WriteRegister(uint8_t reg, uint16_t value);
+  void WriteDataByte(bool high, uint8_t value);
+  void SetActiveVoices(uint8_t value);
+  void SetHostRate(int host_rate);
+  void UpdateStep(gf1::Voice& voice) const;
+  uint32_t memory_address() const { return memory_address_ & 0xFFFFFF; }
+
+  std::vector<uint8_t> memory_;
+  uint32_t memory_bytes_;
+  gf1::Voice voices_[gf1::kVoices];
+  uint8_t mix_control_ = 0;
+  uint8_t voice_select_ = 0;
+  uint8_t register_select_ = 0;
+  uint32_t memory_address_ = 0;
+  uint8_t reset_ = 0;
+  uint8_t active_voices_register_ = 0;
+  int active_voices_ = gf1::kMinActiveVoices;
+
+  int host_rate_ = 0;
+  // Card frame clock against the host clock: grows by kVoiceClock per host
+  // frame, and each active_voices x host_rate in it is one card frame.
+  uint64_t card_phase_ = 0;
+  std::vector<uint8_t> ticks_;
+  std::vector<int32_t> scratch_;
+};
+
+}  // namespace swirl

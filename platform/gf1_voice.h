@@ -1,0 +1,116 @@
+#pragma once
+// One voice of the synthesizer: where it plays in card memory, how it loops,
+// and the value it sounds at its position.
+//
+// Addresses count sample values. In 8-bit mode address A is byte A of card
+// memory. In 16-bit mode the value at address A is the little-endian word at
+// byte (A & 0xC0000) + 2 x (A & 0x1FFFF), so a 16-bit sample lies inside one
+// 256 KB bank. Sample values are taken at 16-bit scale: an 8-bit value v
+// counts as v x 256.
+//
+// The loop region runs from the loop start address up to, not including, the
+// end address; the end address is the first value past the sample or its
+// loop. Playing forward:
+//  - without loop the voice stops when its position reaches the end;
+//  - with a loop it goes on at the loop start, so the value after the last one
+//    of the loop is the loop's first and there is no gap;
+//  - with a bidirectional loop it turns at the last value (end - 1) and plays
+//    the loop backward, and turns forward again at the loop start: the
+//    position is reflected at both turning values, so no value is repeated or
+//    skipped. The direction bit of the voice control follows each turn.
+// Playing backward the loop start takes the end's part: without loop the
+// voice stops there; with a loop it goes on at the end.
+// A loop region with no values (end at or before the loop start) plays as
+// no loop.
+//
+// Between two sample values the voice interpolates linearly toward the value
+// it reaches next: in a forward loop the value after the last is the loop
+// start's; at the end of a sample without loop the last value is held.
+//
+// A stopped voice keeps sounding one value at its volume and pan, as the chip
+// does: the last value of its sample when it ran off the end, or the value at
+// its position when the voice control stopped it. The card's note handling
+// glides a voice's volume down when it stops, so this avoids a click where a
+// sample ends away from zero.
+#include <cstdint>
+
+#include "platform/gf1_registers.h"
+#include "platform/gf1_volume.h"
+
+namespace swirl::gf1 {
+
+// Positions are fixed point with 32 fraction bits.
+inline constexpr int kPositionBits = 32;
+inline constexpr int64_t kPositionOne = int64_t{1} << kPositionBits;
+// The voice's address registers keep 9 fraction bits.
+inline constexpr int kRegisterFractionBits = 9;
+
+// Card memory byte offset of the 16-bit value at an address.
+constexpr uint32_t ByteOffset16(uint32_t address) {
+  address &= kAddressMask;
+  return (address & 0xC0000) + 2 * (address & 0x1FFFF);
+}
+
+// The sample value at an address, at 16-bit scale. `memory` holds the whole
+// 1 MB of card memory.
+inline int32_t SampleAt(const uint8_t* memory, uint32_t address, bool sixteen_bit) {
+  if (sixteen_bit) {
+    const uint32_t at = ByteOffset16(address);
+    return static_cast<int16_t>(static_cast<uint16_t>(memory[at] | (memory[at + 1] << 8)));
+  }
+  return static_cast<int32_t>(static_cast<int8_t>(memory[address & kAddressMask])) * 256;
+}
+
+// Position advance per host frame: frequency / 1024 sample values per card
+// frame, with the card making kVoiceClock / active_voices frames per second.
+constexpr int64_t StepPerHostFrame(uint16_t frequency, int active_voices, int host_rate) {
+  const uint64_t numerator = (uint64_t{frequency} * kVoiceClock) << (kPositionBits - 10);
+  return static_cast<int64_t>(numerator /
+                              (static_cast<uint64_t>(active_voices) * static_cast<uint64_t>(host_rate)));
+}
+
+struct Voice {
+  uint8_t control = kVoiceStopped | kVoiceStop;
+  uint16_t frequency = 0;
+  // Address register pairs, high word << 16 | low word: the address sits in
+  // bits 9..28, the fraction in bits 0..8.
+  uint32_t loop_start_registers = 0;
+  uint32_t end_registers = 0;
+  int64_t position = 0;  // sample values, fixed point
+  uint8_t pan = 7;
+  VolumeRamp ramp;
+  int32_t held = 0;   // what the voice sounds while stopped
+  int64_t step = 0;   // position advance per host frame, set by the synthesizer
+
+  bool running() const { return (control & (kVoiceStopped | kVoiceStop)) == 0; }
+  bool sixteen_bit() const { return (control & kVoice16Bit) != 0; }
+  bool backward() const { return (control & kVoiceBackward) != 0; }
+  uint32_t loop_start() const { return (loop_start_registers >> kRegisterFractionBits) & kAddressMask; }
+  uint32_t end() const { return (end_registers >> kRegisterFractionBits) & kAddressMask; }
+  // Looping is on and the loop holds at least one value.
+  bool looping() const { return (control & kVoiceLoop) != 0 && end() > loop_start(); }
+  bool bidirectional() const { return looping() && (control & kVoiceBidirectional) != 0; }
+
+  // The current position as the register pair reads it.
+  uint32_t PositionRegisters() const;
+  void WritePositionRegisters(uint32_t pair);
+
+  // Writing the voice control. A stop bit stops the voice at once; a voice
+  // that stops this way keeps sounding the value at its position.
+  void WriteControl(uint8_t value, const uint8_t* memory);
+
+  // The address interpolated toward from `address`.
+  uint32_t Successor(uint32_t address) const;
+  // The value sounded at the current position.
+  int32_t ValueNow(const uint8_t* memory) const;
+  // One host frame of play: move by the step and apply the loop rules.
+  void Advance(const uint8_t* memory);
+  // Apply the loop rules to a position that has just moved.
+  void Resolve(const uint8_t* memory);
+
+ private:
+  void Reflect();
+  void StopAt(uint32_t address, int64_t new_position, const uint8_t* memory);
+};
+
+}  // namespace swirl::gf1
