@@ -107,8 +107,10 @@ PaletteDesign DesignPalette() {
   const std::vector<LabPoint> keys = KeyPoints();
 
   // Anchors, which the fitting never moves: the cube's corners, the mid-grey
-  // entry and the grey of every other key on the grey axis, so that a grey
-  // ramp shows every step the keys can tell apart.
+  // entry, the grey of every other key on the grey axis, so that a grey ramp
+  // shows every step the keys can tell apart, and the six mid-points of the
+  // vivid hue circle. Under a distance that forgives chroma in vivid colours
+  // the fitting would leave, say, a full orange to a dull one.
   std::vector<Rgb6> centres;
   for (int i = 0; i < 8; ++i) {
     const auto level = [&](int bit) { return static_cast<uint8_t>((i & bit) ? 63 : 0); };
@@ -119,6 +121,10 @@ PaletteDesign DesignPalette() {
     if (v == (kMidGreyKey & 31)) continue;
     const uint8_t level = static_cast<uint8_t>(2 * v + 1);
     centres.push_back(Rgb6{level, level, level});
+  }
+  for (const Rgb6& c : {Rgb6{63, 31, 0}, Rgb6{31, 63, 0}, Rgb6{0, 63, 31}, Rgb6{0, 31, 63}, Rgb6{31, 0, 63},
+                        Rgb6{63, 0, 31}}) {
+    centres.push_back(c);
   }
   const size_t anchors = centres.size();
 

@@ -26,11 +26,12 @@ struct PaletteDesign {
 //
 // Entries 0..7 are the corners of the colour cube, index bits red 4, green 2,
 // blue 1 (0 black, 7 white); entry 187 is (32, 32, 28). The grey of every
-// other key on the grey axis is kept as it is (levels 3, 5, ..., 61 except
-// 33), and the remaining 185 colours are found by weighted k-means under the
-// palette's distance over the keys of the imagery model, snapped to 6-bit
-// colours. Entries 8..222 other than 187 hold the greys and the fitted
-// colours in order of lightness.
+// other key on the grey axis (levels 3, 5, ..., 61 except 33) and the six
+// vivid mid-hues (63, 31, 0), (31, 63, 0), ... are set as they are, and the
+// remaining 179 colours are found by weighted k-means under the palette's
+// distance over the keys of the imagery model, snapped to 6-bit colours.
+// Entries 8..222 other than 187 hold all but the corners and mid grey in
+// order of lightness.
 PaletteDesign DesignPalette();
 
 // The palette index whose colour is nearest to `colour` under
