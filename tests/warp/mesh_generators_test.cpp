@@ -1,9 +1,11 @@
 #include "warp/mesh_generators.h"
 
 #include "warp/mesh_fields.h"
+#include "warp/mesh_rounding.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -37,6 +39,24 @@ const GeneratorPair kGenerators[] = {
     {"FillSwirlMesh", FillSwirlMesh, FillSwirlMeshPlain},
     {"FillWobbleMesh", FillWobbleMesh, FillWobbleMeshPlain},
 };
+
+TEST(MeshRounding, NearestWithTiesToEvenAndADefinedOverflow) {
+  struct Case {
+    double x;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {0.5, 0},         {1.5, 2},         {2.5, 2},           {-0.5, 0},
+      {-2.5, -2},       {-3.5, -4},       {2.4999999, 2},     {-46583.5, -46584},
+      {2147483647.0, INT32_MAX},          {-2147483648.0, INT32_MIN},
+      {3e9, INT32_MIN}, {-3e9, INT32_MIN}, {std::nan(""), INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundToInt32(c.x), c.expected) << c.x;
+  }
+  // The centre is added with 32-bit wrap-around.
+  EXPECT_EQ(MeshValue(kMeshCentreU, 2147483647.0), INT32_MIN + kMeshCentreU - 1);
+}
 
 TEST(SwirlMesh, WithoutSwirlIsTheIdentityOrAHalfTurn) {
   struct Case {
