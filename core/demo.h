@@ -6,10 +6,17 @@
 #include <string>
 
 #include "core/frame_host.h"
+#include "core/scene_state.h"
 #include "core/timeline.h"
 #include "core/work_buffers.h"
 #include "display/video_output.h"
+#include "gfx/colour_tables.h"
+#include "gfx/grid_animation.h"
+#include "gfx/picture_codec.h"
 #include "platform/machine.h"
+#include "warp/mesh_interpolation.h"
+#include "warp/warp_mesh.h"
+#include "warp/warp_parameters.h"
 
 namespace swirl {
 
@@ -30,9 +37,20 @@ struct Demo {
   TimelineState timeline;
   WorkBuffers buffers;
 
-  // Held for each handler call and by the frame loop while it copies state
-  // that must be seen whole (the grid while it is stepped).
+  // Held for each handler call, and by the frame side for each read or write
+  // of the state below that the handlers share (copying what must be seen
+  // whole, such as the GridSet while a step is applied).
   std::mutex scene_lock;
+  SceneState scene;
+  WarpParameters warp;
+  GridAnimationState grid;
+
+  // The frame side's own state.
+  FrameState frame;
+  PictureCodecState codec;
+  ColourState colour;
+  WarpMesh mesh;
+  MeshRows mesh_rows;
 
   // The timer routine found at install, put back at removal.
   IrqHandler saved_timer_handler;

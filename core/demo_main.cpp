@@ -1,5 +1,7 @@
 #include "core/demo_main.h"
 
+#include "core/layer_routines.h"
+#include "core/resource_check.h"
 #include "core/resources.h"
 #include "core/scenes.h"
 #include "core/shutdown.h"
@@ -20,6 +22,7 @@ bool Startup(Demo& demo) {
   DetectVideoMode(demo.video, pc);
   demo.CardPort = 0;  // no sound card yet
   if (!LoadResources(demo)) return false;
+  CheckResources(demo);
   if (!AllocateWarpBuffers(demo)) return false;
   if (!BuildTables(demo)) return false;
   demo.buffers.ModuleBuffer = pc.arena().AllocateBlock(kModuleBufferSize);
@@ -61,6 +64,7 @@ int Shutdown(Demo& demo) {
 
 int DemoMain(Demo& demo) {
   demo.timeline.SceneRoutine.store(&Draw01, std::memory_order_release);
+  demo.timeline.LayerRoutine.store(static_cast<LayerRoutineFn>(&AddPictureToLuma), std::memory_order_release);
   if (!Startup(demo)) return demo.pc.exit_status();
   FrameLoop(demo);
   return Shutdown(demo);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/resource_layout.h"
+#include "gfx/plane.h"
 
 namespace swirl {
 
@@ -14,7 +15,6 @@ inline constexpr uint32_t kWarpSpareSize = 65536;
 inline constexpr uint32_t kLerpCubeSize = 262144;
 inline constexpr uint32_t kModuleBufferSize = 700000;
 inline constexpr uint32_t kFrameBytes = 192000;
-inline constexpr uint32_t kPlaneBytes = 64000;
 
 struct WorkBuffers {
   // The resource block and its table made absolute: entry n points at its
