@@ -48,23 +48,18 @@ PackedRunResult UnpackPackedRun(PictureCodecState& state, int length, const uint
     result.error = DecodeError::kDestinationOverflow;
   }
 
-  // A 16-bit window over the index bytes, refilled one byte per eight bits.
-  // Bytes beyond the slot read as 0: the look-ahead only ever fills bits that
-  // no index of this run uses.
-  auto byte_at = [&](size_t p) -> uint32_t { return p < source_size ? source[p] : 0u; };
-  uint32_t window = byte_at(stream_pos) | byte_at(stream_pos + 1) << 8;
-  size_t next = stream_pos + 2;
-  int bits = 0;
+  // The index bytes, copied with two zero bytes behind them: the 16-bit
+  // window an index is read from may reach one byte past the run, and bytes
+  // beyond the slot read as 0. Those look-ahead bits never reach an index of
+  // this run, so the output is the same as with whatever the stream holds.
+  uint8_t bits[64 * 7 / 8 + 2] = {};
+  const size_t present = index_bytes < source_size - stream_pos ? index_bytes : source_size - stream_pos;
+  std::memcpy(bits, source + stream_pos, present);
   uint8_t* out = destination + destination_pos;
-  for (size_t k = 0; k < count; ++k) {
-    out[k] = state.RunPalette[window & mask];
-    for (int b = 0; b < width; ++b) {
-      window >>= 1;
-      if (++bits == 8) {
-        bits = 0;
-        window |= byte_at(next++) << 8;
-      }
-    }
+  size_t bit = 0;
+  for (size_t k = 0; k < count; ++k, bit += width) {
+    const uint32_t window = bits[bit >> 3] | static_cast<uint32_t>(bits[(bit >> 3) + 1]) << 8;
+    out[k] = state.RunPalette[(window >> (bit & 7)) & mask];
   }
   result.destination_pos = destination_pos + count;
   result.stream_pos = end < source_size ? end : source_size;
