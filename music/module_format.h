@@ -72,6 +72,11 @@ inline constexpr uint32_t kDefaultPan = 0xB;
 inline constexpr uint32_t kPitchOffset = 0xC;
 }  // namespace mxm_sample
 
+// ModuleFlags bits.
+inline constexpr uint8_t kLinearPitch = 0x01;
+inline constexpr uint8_t kKeepChannelPan = 0x02;
+inline constexpr uint8_t kDeltaCoded = 0x04;
+
 // Voice mode bits of a sample, as the card's voice control register takes them.
 inline constexpr uint8_t kMode16Bit = 0x04;
 inline constexpr uint8_t kModeLoop = 0x08;

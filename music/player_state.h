@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "music/module_format.h"
+
 namespace swirl {
 
 inline constexpr uint32_t kMaxChannels = 32;
@@ -43,11 +45,6 @@ struct ModuleHeader {
   const uint8_t* InstrumentOffsets[kMaxInstruments];
   const uint8_t* PatternOffsets[kPatternEntries];
 };
-
-// ModuleFlags bits.
-inline constexpr uint8_t kLinearPitch = 0x01;
-inline constexpr uint8_t kKeepChannelPan = 0x02;
-inline constexpr uint8_t kDeltaCoded = 0x04;
 
 // One cell of a pattern row as the replay processes it.
 struct Cell {

@@ -133,13 +133,14 @@ class ModuleChecker {
     }
     uint64_t pos = static_cast<uint64_t>(offset) + 4;
     for (uint32_t row = 0; row < rows; ++row) {
+      const uint32_t row_offset = static_cast<uint32_t>(pos);
       int previous = -1;
       for (;;) {
         if (pos >= size_) {
           RefuseLoad(result_,
-                     "pattern %u row %u: the row runs past the end of the "
-                     "module at offset 0x%X without its ending zero byte",
-                     pattern, row, size_);
+                     "pattern %u row %u (offset 0x%X): the row runs past the "
+                     "end of the %u-byte module without its ending zero byte",
+                     pattern, row, row_offset, size_);
           return false;
         }
         const uint32_t entry = static_cast<uint32_t>(pos);
