@@ -39,3 +39,20 @@ std::unique_ptr<Player> StartPlayer(const mxm::Module& module);
 std::unique_ptr<Player> StartPlayer(std::vector<uint8_t> bytes);
 
 }  // namespace swirl::test
+
+namespace swirl::test {
+
+// Sets one cell of a module's pattern.
+inline void Put(mxm::Module& m, uint32_t pattern, uint32_t row, uint32_t channel,
+                uint8_t note, uint8_t instrument, uint8_t volume = 0, uint8_t effect = 0,
+                uint8_t parameter = 0) {
+  mxm::Cell& cell = m.Patterns.at(pattern).At(row, channel);
+  cell.Note = note;
+  cell.Instrument = instrument;
+  cell.Volume = volume;
+  cell.Effect = effect;
+  cell.Parameter = parameter;
+  cell.Present = true;
+}
+
+}  // namespace swirl::test
