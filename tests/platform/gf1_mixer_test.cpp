@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "platform/gf1_mixer.h"
+#include "tests/platform/gf1_test_card.h"
+
+namespace swirl::gf1_test {
+namespace {
+
+void ExpectSameVoice(const Voice& a, const Voice& b) {
+  EXPECT_EQ(a.control, b.control);
+  EXPECT_EQ(a.position, b.position);
+  EXPECT_EQ(a.held, b.held);
+  EXPECT_EQ(a.ramp.volume, b.ramp.volume);
+  EXPECT_EQ(a.ramp.control, b.ramp.control);
+  EXPECT_EQ(a.ramp.countdown, b.ramp.countdown);
+}
+
+// A voice somewhere interesting: near the ends of memory or of a 16-bit
+// window, with loops that may be short, empty or far from the position.
+Voice RandomVoice(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  Voice v;
+  v.control = static_cast<uint8_t>((pick(0, 1) ? kVoice16Bit : 0) | (pick(0, 9) < 6 ? kVoiceLoop : 0) |
+                                   (pick(0, 1) ? kVoiceBidirectional : 0) | (pick(0, 9) < 3 ? kVoiceBackward : 0) |
+                                   (pick(0, 9) == 0 ? kVoiceStopped : 0));
+  int64_t base;
+  switch (pick(0, 3)) {
+    case 0:
+      base = kAddressMask - pick(0, 400);
+      break;
+    case 1:
+      base = pick(1, 7) * 0x20000 - pick(0, 300);
+      break;
+    default:
+      base = pick(0, kAddressMask);
+      break;
+  }
+  const int64_t loop_start = std::clamp<int64_t>(base + pick(-50, 200), 0, kAddressMask);
+  const int64_t end = std::clamp<int64_t>(loop_start + (pick(0, 5) == 0 ? pick(-3, 3) : pick(1, 400)), 0, kAddressMask);
+  v.loop_start_registers = static_cast<uint32_t>(loop_start << 9 | pick(0, 511));
+  v.end_registers = static_cast<uint32_t>(end << 9 | pick(0, 511));
+  const int64_t address = std::clamp<int64_t>(base + pick(-60, 460), 0, kAddressMask);
+  v.position = address << kPositionBits | static_cast<uint32_t>(rng());
+  switch (pick(0, 4)) {
+    case 0:
+      v.step = pick(0, 3) == 0 ? 0 : pick(1, 1 << 30);
+      break;
+    case 1:
+      v.step = int64_t{pick(1, 1 << 30)} << 8;  // up to 64 values a frame
+      break;
+    default:
+      v.step = int64_t{pick(1 << 20, 1 << 30)} << 3;
+      break;
+  }
+  v.pan = static_cast<uint8_t>(pick(0, 15));
+  v.held = pick(-32768, 32767);
+  v.ramp.volume = static_cast<uint16_t>(pick(0, 0xFFFF));
+  v.ramp.rate = static_cast<uint8_t>(pick(0, 255));
+  v.ramp.start = static_cast<uint8_t>(pick(0, 255));
+  v.ramp.end = static_cast<uint8_t>(pick(0, 255));
+  v.ramp.control = static_cast<uint8_t>(pick(0, 1) ? kRampStopped : (pick(0, 1) ? kRampDownward : 0));
+  v.ramp.countdown = pick(1, RampInterval(v.ramp.rate));
+  return v;
+}
+
+TEST(Gf1Mixer, FastFormMatchesThePlainForm) {
+  std::mt19937 rng(1234);
+  std::vector<uint8_t> memory(kMemoryBytes);
+  for (uint8_t& b : memory) b = static_cast<uint8_t>(rng());
+  for (int trial = 0; trial < 3000; ++trial) {
+    const Voice start = RandomVoice(rng);
+    const int frames = std::uniform_int_distribution<int>(1, 1500)(rng);
+    std::vector<uint8_t> ticks(frames);
+    const int most = std::uniform_int_distribution<int>(0, 3)(rng);
+    for (uint8_t& t : ticks) t = static_cast<uint8_t>(std::uniform_int_distribution<int>(0, most)(rng));
+    Voice fast = start, plain = start;
+    std::vector<int32_t> fast_out(2 * frames, 7), plain_out(2 * frames, 7);
+    MixVoice(fast, memory.data(), ticks.data(), frames, fast_out.data());
+    MixVoicePlain(plain, memory.data(), ticks.data(), frames, plain_out.data());
+    SCOPED_TRACE(trial);
+    ASSERT_EQ(fast_out, plain_out);
+    ExpectSameVoice(fast, plain);
+    if (HasFailure()) break;
+  }
+}
+
+// A few voices in different modes, some of them ramping.
+void SetUpBusyCard(TestCard& card) {
+  card.Run();
+  card.SetActiveVoices(20);
+  std::mt19937 rng(99);
+  for (uint32_t a = 0; a < 0x2000; ++a) card.Poke(a, static_cast<uint8_t>(rng()));
+  const uint8_t modes[] = {0, kVoiceLoop, kVoiceLoop | kVoiceBidirectional, kVoice16Bit | kVoiceLoop,
+                           kVoiceBackward | kVoiceLoop};
+  for (int v = 0; v < 5; ++v) {
+    card.Select(v);
+    card.Play(modes[v], 0x100 * v, 0x100 * v + 0x40, 0x100 * v + 0xC0, static_cast<uint16_t>(300 + 417 * v),
+              static_cast<uint16_t>(0x0400 + 0x2100 * v), static_cast<uint8_t>(3 * v));
+    card.Set8(kRegRampRate, static_cast<uint8_t>(0x3F + 0x40 * (v & 1)));
+    card.Set8(kRegRampStart, 0x10);
+    card.Set8(kRegRampEnd, 0xE8);
+    card.Set8(kRegRampControl, v & 2 ? kRampDownward : 0);
+  }
+}
+
+TEST(Gf1Mixer, OutputDoesNotDependOnHowTheFramesAreSplit) {
+  TestCard whole, pieces;
+  SetUpBusyCard(whole);
+  SetUpBusyCard(pieces);
+  constexpr int kFrames = 12000;
+  const std::vector<int32_t> expected = whole.Mix(kFrames, 48000);
+  std::vector<int32_t> split;
+  std::mt19937 rng(5);
+  while (split.size() < expected.size()) {
+    const int n = std::min<int>(std::uniform_int_distribution<int>(1, 97)(rng),
+                                static_cast<int>(expected.size() - split.size()) / 2);
+    const std::vector<int32_t> part = pieces.Mix(n, 48000);
+    split.insert(split.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(split, expected);
+}
+
+// Click test: a 16-bit sine, 64 values a period, amplitude 20,000, with
+// silence around it so that a wrong value at a loop join or a turn shows.
+constexpr uint32_t kToneStart = 0x1000;
+int16_t Sine(int k) { return static_cast<int16_t>(std::lround(20000.0 * std::sin(k * 2.0 * M_PI / 64.0))); }
+
+void WriteTone(TestCard& card, int values) {
+  for (int k = 0; k < values; ++k) card.Poke16(2 * (kToneStart + k), Sine(k));
+}
+
+// The largest change between neighbouring values the voice can meet.
+int WaveformStep(int from, int to, bool wraps) {
+  int most = 0;
+  for (int k = from; k + 1 < to; ++k) most = std::max(most, std::abs(Sine(k + 1) - Sine(k)));
+  if (wraps) most = std::max(most, std::abs(Sine(from) - Sine(to - 1)));
+  return most;
+}
+
+constexpr int kRate = 48000;
+constexpr uint16_t kFrequency = 700;  // about 0.44 values a frame at 20 voices
+double StepPerFrame() { return kFrequency / 1024.0 * (617400.0 / 20) / kRate; }
+
+// Mixes frame by frame and checks every step of the left output against the
+// waveform's own steps and the volume change of that frame.
+void ExpectNoClicks(TestCard& card, int frames, int waveform_step) {
+  int32_t previous = card.Left(1, kRate)[0];
+  double previous_gain = VolumeGain(card.Get16(kReadOffset + kRegVolume)) / double{kGainOne};
+  for (int f = 1; f < frames; ++f) {
+    const int32_t now = card.Left(1, kRate)[0];
+    const double gain = VolumeGain(card.Get16(kReadOffset + kRegVolume)) / double{kGainOne};
+    const double allowed = std::max(gain, previous_gain) * waveform_step * StepPerFrame() +
+                           std::abs(gain - previous_gain) * 20000.0 + 2.0;
+    ASSERT_LE(std::abs(now - previous), allowed) << "frame " << f;
+    previous = now;
+    previous_gain = gain;
+  }
+}
+
+void StartTone(TestCard& card, uint8_t mode, uint32_t loop_start, uint32_t end, uint16_t volume) {
+  card.Run();
+  card.SetActiveVoices(20);
+  card.Play(kVoice16Bit | mode, kToneStart, kToneStart + loop_start, kToneStart + end, kFrequency, volume);
+}
+
+void Glide(TestCard& card, uint8_t start, uint8_t end, uint8_t control) {
+  card.Set8(kRegRampRate, 0x3F);
+  card.Set8(kRegRampStart, start);
+  card.Set8(kRegRampEnd, end);
+  card.Set8(kRegRampControl, control);
+}
+
+TEST(Gf1Mixer, HeldToneStartsAndEndsWithoutAClick) {
+  // A one-shot tone that ends on its peak: it fades in, plays out, holds its
+  // last value and fades out.
+  constexpr int kValues = 64 * 8 + 17;
+  TestCard card;
+  WriteTone(card, kValues);
+  StartTone(card, 0, 0, kValues, 0x0400);
+  Glide(card, 0x10, 0xE0, 0);
+  ExpectNoClicks(card, 1400, WaveformStep(0, kValues, false));
+  EXPECT_TRUE(card.Get8(kReadOffset + kRegVoiceControl) & kVoiceStopped);
+  Glide(card, 0x04, 0xFC, kRampDownward);
+  ExpectNoClicks(card, 200, 0);
+  EXPECT_EQ(card.Get16(kReadOffset + kRegVolume), 0x0400);
+}
+
+TEST(Gf1Mixer, LoopsJoinWithoutAGap) {
+  const struct {
+    const char* what;
+    uint8_t mode;
+    int loop_start, end;
+    bool wraps;
+  } cases[] = {
+      {"forward loop from peak to peak", kVoiceLoop, 16, 16 + 4 * 64, true},
+      {"forward loop of an odd length", kVoiceLoop, 16, 16 + 3 * 64 + 1, true},
+      {"bidirectional loop", kVoiceLoop | kVoiceBidirectional, 5, 41, false},
+      {"bidirectional loop of two values", kVoiceLoop | kVoiceBidirectional, 20, 22, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestCard card;
+    WriteTone(card, c.end);
+    StartTone(card, c.mode, c.loop_start, c.end, 0xE000);
+    ExpectNoClicks(card, 4000, WaveformStep(0, c.end, c.wraps));
+  }
+}
+
+}  // namespace
+}  // namespace swirl::gf1_test
