@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/warp/memcpy_ratio.h"
+#include "bench/support/memcpy_ratio.h"
 #include "warp/mesh_generators.h"
 #include "warp/mesh_interpolation.h"
 

@@ -1,6 +1,6 @@
 // The mesh generators, table-driven and point by point, against a memcpy of
 // the mesh they write.
-#include "bench/warp/memcpy_ratio.h"
+#include "bench/support/memcpy_ratio.h"
 #include "warp/mesh_generators.h"
 
 namespace swirl {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/warp/memcpy_ratio.h"
+#include "bench/support/memcpy_ratio.h"
 #include "warp/mesh_generators.h"
 #include "warp/mesh_interpolation.h"
 #include "warp/remappers.h"

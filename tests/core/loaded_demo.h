@@ -12,9 +12,15 @@
 
 namespace swirl {
 
+#ifndef SWIRL_DEFAULT_BUILD_DIR
+#define SWIRL_DEFAULT_BUILD_DIR "."
+#endif
+
+// The build's data folder: from SWIRL_BUILD_DIR (set by CTest), or the build
+// folder the program was configured in.
 inline std::string BuildDataDir() {
   const char* build = std::getenv("SWIRL_BUILD_DIR");
-  return std::string(build ? build : ".") + "/data";
+  return std::string(build ? build : SWIRL_DEFAULT_BUILD_DIR) + "/data";
 }
 
 struct LoadedDemo {
