@@ -6,6 +6,7 @@
 
 #include "core/demo.h"
 #include "core/demo_main.h"
+#include "host/contact_sheet.h"
 #include "host/host_loop.h"
 #include "host/options.h"
 #include "host/sdl_window.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
 
   DemoOptions demo_options;
   if (options.end_tick) demo_options.end_tick = *options.end_tick;
+  const bool contact_sheet = !options.contact_sheet.empty();
+  if (contact_sheet) demo_options.end_tick = ContactSheetHost::EndTick();
   Demo demo(pc, demo_options);
 
   HostLoopSettings loop_settings;
@@ -81,10 +84,11 @@ int main(int argc, char** argv) {
   loop_settings.fps = options.fps;
   loop_settings.frames_dir = options.frames_dir;
   HostLoop loop(pc, loop_settings, window.get());
-  demo.host = &loop;
+  ContactSheetHost sheet(pc, demo.timeline);
+  demo.host = contact_sheet ? static_cast<FrameHost*>(&sheet) : &loop;
 
   WallClock wall_clock(pc);
-  if (!options.deterministic()) wall_clock.Start();
+  if (!options.deterministic() && !contact_sheet) wall_clock.Start();
   int status = DemoMain(demo);
   wall_clock.Stop();
 
@@ -94,5 +98,14 @@ int main(int argc, char** argv) {
     for (const auto& [row, text] : pc.mono_text().NonBlankRows()) std::fprintf(stderr, "%s\n", text.c_str());
   }
   if (status == 0 && !loop.error().empty()) status = 1;
+  if (contact_sheet && status == 0) {
+    std::string error;
+    if (!sheet.Write(options.contact_sheet, &error)) {
+      std::fprintf(stderr, "swirl: %s\n", error.c_str());
+      status = 1;
+    } else if (!options.quiet) {
+      std::fprintf(stderr, "swirl: contact sheet written to %s\n", options.contact_sheet.c_str());
+    }
+  }
   return status;
 }

@@ -33,6 +33,8 @@ Running without a window:
   --end-tick T            stop at tick T instead of 14097
   --frames DIR            write every presented frame as DIR/000000.png upward
   --wav FILE              write the sound of a deterministic run (16-bit stereo)
+  --contact-sheet FILE    write a PNG of one frame from the middle of each of the
+                          script's 41 runs (one frame per tick, to tick 14287)
 
 Sound:
   --no-sound              the emulated PC has no sound card
@@ -195,6 +197,13 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
   if (!o.deterministic() && (!o.wav_path.empty())) {
     Bad("--wav needs a deterministic run (--ticks-per-frame or --fps)");
     return ParseResult::kExitError;
+  }
+  if (!o.contact_sheet.empty()) {
+    if (o.ticks_per_frame || o.fps) {
+      Bad("--contact-sheet runs one frame per tick; it takes no --ticks-per-frame or --fps");
+      return ParseResult::kExitError;
+    }
+    o.headless = true;
   }
   return ParseResult::kRun;
 }
