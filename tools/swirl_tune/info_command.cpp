@@ -1,0 +1,172 @@
+// swirl-tune info MODULE
+#include <cstdarg>
+#include <cstdio>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "music/load_result.h"
+#include "music/module_format.h"
+#include "music/validate_module.h"
+#include "tools/swirl_tune/module_file.h"
+#include "tools/swirl_tune/subcommands.h"
+
+namespace swirl::tune {
+namespace {
+
+constexpr const char* kInfoHelp =
+    "usage: swirl-tune info MODULE\n"
+    "\n"
+    "Checks MODULE as the player does and prints its header fields, the\n"
+    "order list, the row counts of the patterns it plays, and the instruments\n"
+    "those patterns use, with their envelopes and samples.\n";
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof(text), format, args);
+  va_end(args);
+  return text;
+}
+
+std::string EnvelopeText(const uint8_t* e) {
+  const uint32_t final_point = e[mxm_envelope::kFinalPoint];
+  std::string text = Format("final %u, sustain %u, loop %u..%u, points", final_point,
+                            e[mxm_envelope::kSustainPoint], e[mxm_envelope::kLoopStart],
+                            e[mxm_envelope::kLoopEnd]);
+  for (uint32_t i = 0; i <= final_point; ++i) {
+    text += Format(" (%u,%u)", EnvelopeLength(e, i), EnvelopeValue(e, i));
+  }
+  return text;
+}
+
+std::string ModeText(uint8_t mode) {
+  std::string text = (mode & kMode16Bit) ? "16-bit" : "8-bit";
+  if (mode & kModeBidirectional) {
+    text += ", bidirectional loop";
+  } else if (mode & kModeLoop) {
+    text += ", forward loop";
+  } else {
+    text += ", no loop";
+  }
+  return text;
+}
+
+// Instrument numbers named by the cells of one (checked) pattern.
+void CollectInstruments(const uint8_t* m, uint32_t offset, uint32_t count,
+                        std::set<uint32_t>& used) {
+  const uint32_t rows = ReadU32(m + offset);
+  const uint8_t* p = m + offset + 4;
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (uint8_t lead = *p++; lead != 0; lead = *p++) {
+      if (lead & kEntryHasNote) {
+        if (p[1] >= 1 && p[1] <= count) used.insert(p[1]);
+        p += 2;
+      }
+      if (lead & kEntryHasVolume) p += 1;
+      if (lead & kEntryHasEffect) p += 2;
+    }
+  }
+}
+
+}  // namespace
+
+int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
+  std::string path;
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      out << kInfoHelp;
+      return 0;
+    }
+    if (!a.empty() && a[0] == '-') {
+      err << "swirl-tune info: unknown option '" << a << "'\n" << kInfoHelp;
+      return 2;
+    }
+    if (!path.empty()) {
+      err << "swirl-tune info: one module only\n";
+      return 2;
+    }
+    path = a;
+  }
+  if (path.empty()) {
+    err << "swirl-tune info: no module given\n" << kInfoHelp;
+    return 2;
+  }
+  std::vector<uint8_t> bytes;
+  std::string message;
+  if (!ReadModuleFile(path, bytes, message)) {
+    err << "swirl-tune info: " << message << "\n";
+    return 1;
+  }
+  LoadResult check;
+  if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check)) {
+    err << "swirl-tune info: " << path << ": " << check.Message << "\n";
+    return 1;
+  }
+  const uint8_t* m = bytes.data();
+  namespace f = mxm_header;
+  const uint32_t song_length = ReadU32(m + f::kSongLength);
+  const uint32_t instrument_count = ReadU32(m + f::kInstrumentCount);
+  const uint32_t channels = ReadU32(m + f::kChannelCount);
+  const uint8_t flags = m[f::kModuleFlags];
+
+  out << Format("module          %s (%zu bytes)\n", path.c_str(), bytes.size());
+  out << Format("song length     %u\n", song_length);
+  out << Format("restart         %u\n", ReadU32(m + f::kRestartPosition));
+  out << Format("channels        %u\n", channels);
+  out << Format("instruments     %u\n", instrument_count);
+  out << Format("speed           %u\n", m[f::kInitialSpeed]);
+  out << Format("tempo           %u\n", m[f::kInitialTempo]);
+  out << Format("flags           0x%02X%s%s%s\n", flags, (flags & kLinearPitch) ? " linear-pitch" : " amiga-periods",
+                (flags & kKeepChannelPan) ? " keep-channel-pan" : "",
+                (flags & kDeltaCoded) ? " delta-coded" : "");
+  out << Format("sample data     offset 0x%X, %u bytes 8-bit, %u words 16-bit\n",
+                ReadU32(m + f::kSampleDataOffset), ReadU32(m + f::kSampleBytes8),
+                ReadU32(m + f::kSampleWords16));
+  out << Format("periods         %d..%d\n", ReadS32(m + f::kMinPeriod), ReadS32(m + f::kMaxPeriod));
+  out << "initial pan    ";
+  for (uint32_t c = 0; c < channels; ++c) out << ' ' << int(m[f::kInitialPan + c]);
+  out << "\norders         ";
+  std::set<uint32_t> patterns;
+  for (uint32_t o = 0; o < song_length; ++o) {
+    out << ' ' << int(m[f::kOrderTable + o]);
+    patterns.insert(m[f::kOrderTable + o]);
+  }
+  out << "\n";
+  std::set<uint32_t> used;
+  for (uint32_t p : patterns) {
+    const uint32_t offset = ReadU32(m + f::kPatternOffsets + 4 * p);
+    out << Format("pattern %-3u     %u rows at offset 0x%X\n", p, ReadU32(m + offset), offset);
+    CollectInstruments(m, offset, instrument_count, used);
+  }
+  for (uint32_t n : used) {
+    const uint32_t offset = ReadU32(m + f::kInstrumentOffsets + 4 * (n - 1));
+    const uint8_t* inst = m + offset;
+    const uint32_t samples = ReadU32(inst + mxm_instrument::kSampleCount);
+    out << Format("instrument %-3u  %u samples at offset 0x%X, fadeout %u, auto-vibrato "
+                  "wave %u sweep %u depth %u rate %u\n",
+                  n, samples, offset, ReadU16(inst + mxm_instrument::kFadeout),
+                  inst[mxm_instrument::kVibratoWaveform], inst[mxm_instrument::kVibratoSweep],
+                  inst[mxm_instrument::kVibratoDepth], inst[mxm_instrument::kVibratoRate]);
+    out << "  keymap        ";
+    for (uint32_t k = 0; k < mxm_instrument::kKeymapNotes; ++k) {
+      out << ' ' << int(inst[mxm_instrument::kKeymap + k]);
+    }
+    out << "\n  volume env    " << EnvelopeText(inst + mxm_instrument::kVolumeEnvelope) << "\n";
+    out << "  panning env   " << EnvelopeText(inst + mxm_instrument::kPanningEnvelope) << "\n";
+    for (uint32_t s = 0; s < samples; ++s) {
+      const uint8_t* h = SampleHeaderOf(inst, s);
+      out << Format("  sample %-3u    %s, start 0x%06X, loop 0x%06X, end 0x%06X, volume %u, "
+                    "pan %u, pitch offset %d\n",
+                    s, ModeText(h[mxm_sample::kMode]).c_str(), ReadU24(h + mxm_sample::kStart),
+                    ReadU24(h + mxm_sample::kLoopStart), ReadU24(h + mxm_sample::kEnd),
+                    h[mxm_sample::kDefaultVolume], h[mxm_sample::kDefaultPan],
+                    ReadS16(h + mxm_sample::kPitchOffset));
+    }
+  }
+  return 0;
+}
+
+}  // namespace swirl::tune

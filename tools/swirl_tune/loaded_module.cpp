@@ -1,0 +1,30 @@
+#include "tools/swirl_tune/loaded_module.h"
+
+#include "music/card_setting.h"
+#include "music/load_module.h"
+#include "music/replay.h"
+#include "tools/swirl_tune/module_file.h"
+
+namespace swirl::tune {
+
+std::unique_ptr<LoadedModule> LoadModuleFile(const std::string& path, std::string& message) {
+  auto loaded = std::make_unique<LoadedModule>();
+  if (!ReadModuleFile(path, loaded->bytes, message)) return nullptr;
+  CardSetting setting;
+  setting.CardPort = 0x220;
+  loaded->card = std::make_unique<SampleMemoryCard>(setting.CardPort);
+  loaded->state = std::make_unique<PlayerState>();
+  const LoadResult result =
+      LoadModule(loaded->bytes.data(), static_cast<uint32_t>(loaded->bytes.size()),
+                 *loaded->state, 65536, setting, *loaded->card);
+  if (!result.Loaded) {
+    message = path + ": " + result.Message;
+    return nullptr;
+  }
+  PlayerState& state = *loaded->state;
+  state.VoiceCount = VoiceCountFor(state.Header.ChannelCount);
+  StartReplay(state, 0);
+  return loaded;
+}
+
+}  // namespace swirl::tune

@@ -1,0 +1,35 @@
+#include "tools/swirl_tune/sample_memory_card.h"
+
+#include "music/gf1_registers.h"
+
+namespace swirl::tune {
+
+SampleMemoryCard::SampleMemoryCard(uint16_t base) : base_(base), memory_(1u << 20, 0) {}
+
+uint8_t SampleMemoryCard::In8(uint16_t port) {
+  if (port == base_ + gf1::kMemoryData && address_ < memory_.size()) {
+    return memory_[address_];
+  }
+  return 0;
+}
+
+void SampleMemoryCard::Out8(uint16_t port, uint8_t value) {
+  if (port == base_ + gf1::kRegisterSelect) {
+    selected_register_ = value;
+  } else if (port == base_ + gf1::kData8 &&
+             selected_register_ == gf1::kMemoryAddressHigh) {
+    address_ = (address_ & 0xFFFF) | (static_cast<uint32_t>(value) << 16);
+  } else if (port == base_ + gf1::kMemoryData && address_ < memory_.size()) {
+    memory_[address_] = value;
+  }
+}
+
+uint16_t SampleMemoryCard::In16(uint16_t) { return 0; }
+
+void SampleMemoryCard::Out16(uint16_t port, uint16_t value) {
+  if (port == base_ + gf1::kData16 && selected_register_ == gf1::kMemoryAddressLow) {
+    address_ = (address_ & 0xFF0000) | value;
+  }
+}
+
+}  // namespace swirl::tune
