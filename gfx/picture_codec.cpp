@@ -4,6 +4,45 @@
 #include <vector>
 
 namespace swirl {
+namespace {
+
+// Runs and literals are at most 63 bytes. They are written with a few
+// overlapping fixed-size stores, which cost less than a loop or a library
+// call per operation; every byte written belongs to the operation's output.
+template <size_t kWidth>
+inline void StoreOverlapping(uint8_t* out, const uint8_t* piece_source, size_t step, size_t count) {
+  size_t i = 0;
+  for (; i + kWidth <= count; i += kWidth) std::memcpy(out + i, piece_source + i * step, kWidth);
+  if (i < count) std::memcpy(out + count - kWidth, piece_source + (count - kWidth) * step, kWidth);
+}
+
+inline void FillShort(uint8_t* out, uint8_t value, size_t count) {
+  uint8_t pattern[16];
+  std::memset(pattern, value, sizeof pattern);
+  if (count >= 16) {
+    StoreOverlapping<16>(out, pattern, 0, count);
+  } else if (count >= 8) {
+    StoreOverlapping<8>(out, pattern, 0, count);
+  } else if (count >= 4) {
+    StoreOverlapping<4>(out, pattern, 0, count);
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = value;
+  }
+}
+
+inline void CopyShort(uint8_t* out, const uint8_t* in, size_t count) {
+  if (count >= 16) {
+    StoreOverlapping<16>(out, in, 1, count);
+  } else if (count >= 8) {
+    StoreOverlapping<8>(out, in, 1, count);
+  } else if (count >= 4) {
+    StoreOverlapping<4>(out, in, 1, count);
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = in[i];
+  }
+}
+
+}  // namespace
 
 int PackedIndexWidth(int palette_size) {
   int width = 1;
@@ -96,7 +135,7 @@ PictureResult UnpackPicture(PictureCodecState& state, const uint8_t* source, siz
           break;
         }
         const size_t count = n <= room ? n : room;
-        std::memset(destination + out, source[pos], count);
+        FillShort(destination + out, source[pos], count);
         out += count;
         pos += 1;
         if (count < n) error = DecodeError::kDestinationOverflow;
@@ -124,7 +163,7 @@ PictureResult UnpackPicture(PictureCodecState& state, const uint8_t* source, siz
           count = room;
           error = DecodeError::kDestinationOverflow;
         }
-        std::memcpy(destination + out, source + pos, count);
+        CopyShort(destination + out, source + pos, count);
         out += count;
         pos += error == DecodeError::kNone ? n : count;
         break;

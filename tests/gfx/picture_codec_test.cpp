@@ -58,6 +58,37 @@ TEST(PictureCodec, StreamsGiveTheirBytes) {
   }
 }
 
+TEST(PictureCodec, EveryLengthOfEveryKind) {
+  // Lengths 0..63 of runs, pair runs and literals, each between two marker
+  // runs, so that a store reaching past its own output shows.
+  for (int n = 0; n < 64; ++n) {
+    std::vector<uint8_t> stream = {0x05, 0x00, 0x01, 0xAA};
+    std::vector<uint8_t> expected = {0xAA};
+    stream.push_back(static_cast<uint8_t>(n));
+    stream.push_back(0x11);
+    expected.insert(expected.end(), n, 0x11);
+    stream.push_back(static_cast<uint8_t>(0x40 | n));
+    stream.push_back(0x21);
+    stream.push_back(0x22);
+    for (int i = 0; i < n; ++i) {
+      expected.push_back(0x21);
+      expected.push_back(0x22);
+    }
+    stream.push_back(static_cast<uint8_t>(0x80 | n));
+    for (int i = 0; i < n; ++i) {
+      stream.push_back(static_cast<uint8_t>(i + 1));
+      expected.push_back(static_cast<uint8_t>(i + 1));
+    }
+    stream.push_back(0x01);
+    stream.push_back(0xBB);
+    expected.push_back(0xBB);
+    PictureCodecState state;
+    const Unpacked u = Unpack(state, stream, expected.size());
+    EXPECT_EQ(u.result.error, DecodeError::kNone) << n;
+    EXPECT_EQ(u.bytes, expected) << n;
+  }
+}
+
 TEST(PictureCodec, PaletteOutlivesTheStream) {
   PictureCodecState state;
   Unpack(state, {0x01, 0x00, 0xC5, 0x03, 0x0A, 0x14, 0x1E, 0x64, 0x00});
