@@ -248,6 +248,12 @@ void Machine::MixCardTo(uint64_t time) {
 
 size_t Machine::audio_available() const { return (audio_kept_.size() - audio_read_) / 2; }
 
+void Machine::DiscardAudio() {
+  std::lock_guard lock(bus_);
+  audio_kept_.clear();
+  audio_read_ = 0;
+}
+
 size_t Machine::TakeAudio(int16_t* out, size_t frames) {
   std::lock_guard lock(bus_);
   size_t n = std::min(frames, audio_available());

@@ -120,6 +120,8 @@ class Machine final : public PortBus {
   uint64_t audio_frames() const { return audio_frames_; }
   // Moves up to `frames` kept stereo frames into `out`; gives the count moved.
   size_t TakeAudio(int16_t* out, size_t frames);
+  // Drops the kept frames not yet taken.
+  void DiscardAudio();
   size_t audio_available() const;
 
  private:

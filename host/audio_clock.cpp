@@ -1,0 +1,64 @@
+#include "host/audio_clock.h"
+
+#include <cstring>
+
+namespace swirl {
+
+bool AudioClock::Open(int buffer_frames, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = machine_.audio_rate();
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(buffer_frames);
+  want.callback = &AudioClock::Callback;
+  want.userdata = this;
+  // The device must take our rate and format: the mixer renders at the
+  // machine's rate, and the clock counts its frames.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    if (error) *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+void AudioClock::Start() {
+  if (device_ == 0) return;
+  machine_.DiscardAudio();  // what was mixed before the device started is not heard
+  base_time_ = machine_.Now();
+  base_frames_ = machine_.audio_frames();
+  frames_played_ = 0;
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void AudioClock::Close() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);  // waits for a callback in progress
+  device_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioClock::Callback(void* self, Uint8* stream, int bytes) {
+  static_cast<AudioClock*>(self)->Fill(reinterpret_cast<int16_t*>(stream), bytes / 4);
+}
+
+void AudioClock::Fill(int16_t* out, int frames) {
+  // Emulated time at which the machine has mixed frames_played_ + frames
+  // frames since the start: the smallest t with floor(t * rate / H) reaching
+  // that count.
+  const uint64_t rate = static_cast<uint64_t>(machine_.audio_rate());
+  frames_played_ += static_cast<uint64_t>(frames);
+  uint64_t target_frames = base_frames_ + frames_played_;
+  uint64_t until = (target_frames * Machine::kTimerHz + rate - 1) / rate;
+  if (until < base_time_) until = base_time_;
+  machine_.AdvanceTo(until);
+  size_t got = machine_.TakeAudio(out, static_cast<size_t>(frames));
+  if (got < static_cast<size_t>(frames)) std::memset(out + 2 * got, 0, (static_cast<size_t>(frames) - got) * 4);
+}
+
+}  // namespace swirl

@@ -1,0 +1,43 @@
+#pragma once
+// The audio device as the machine's clock: each buffer the device asks for
+// advances emulated time by exactly that buffer's duration, and is filled
+// with what the sound card mixed over that time. Picture and sound share the
+// one clock and cannot drift.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace swirl {
+
+class AudioClock {
+ public:
+  explicit AudioClock(Machine& machine) : machine_(machine) {}
+  ~AudioClock() { Close(); }
+  AudioClock(const AudioClock&) = delete;
+  AudioClock& operator=(const AudioClock&) = delete;
+
+  // Opens the device at the machine's audio rate, stereo 16-bit, with a
+  // buffer of `buffer_frames`. Gives false with `error` set when it cannot;
+  // the caller then clocks the machine some other way.
+  bool Open(int buffer_frames, std::string* error);
+  void Start();
+  void Close();
+  bool is_open() const { return device_ != 0; }
+  SDL_AudioDeviceID device() const { return device_; }
+
+ private:
+  static void Callback(void* self, Uint8* stream, int bytes);
+  void Fill(int16_t* out, int frames);
+
+  Machine& machine_;
+  SDL_AudioDeviceID device_ = 0;
+  uint64_t frames_played_ = 0;  // host frames handed to the device so far
+  uint64_t base_time_ = 0;      // emulated time when the device started
+  uint64_t base_frames_ = 0;    // the machine's mixed frames then
+};
+
+}  // namespace swirl
