@@ -26,8 +26,9 @@ inline __m128i PackLowBytes(__m128i lo, __m128i hi) {
 }
 
 // Spreads widened rows (320 bytes each) over groups of n = 1 << shift rows.
-void SpreadRowsFast(const uint8_t* widened, int rows, int shift, uint8_t* plane) {
-  const int n = 1 << shift;
+template <int shift>
+void SpreadRowsFast(const uint8_t* widened, int rows, uint8_t* plane) {
+  constexpr int n = 1 << shift;
   const __m128i zero = _mm_setzero_si128();
   for (int y = 0; y < rows; ++y) {
     const uint8_t* row_a = widened + y * kPlaneWidth;
@@ -47,8 +48,9 @@ void SpreadRowsFast(const uint8_t* widened, int rows, int shift, uint8_t* plane)
       for (int j = 1; j < n; ++j) {
         const __m128i s_lo = _mm_add_epi16(base_lo, _mm_srai_epi16(acc_lo, shift));
         const __m128i s_hi = _mm_add_epi16(base_hi, _mm_srai_epi16(acc_hi, shift));
+        // Spread samples lie between two bytes, so they pack without a mask.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * kPlaneWidth + x),
-                         PackLowBytes(s_lo, s_hi));
+                         _mm_packus_epi16(s_lo, s_hi));
         acc_lo = _mm_add_epi16(acc_lo, e_lo);
         acc_hi = _mm_add_epi16(acc_hi, e_hi);
       }
@@ -78,8 +80,9 @@ inline void Expand8(__m128i v, __m128i out[8]) {
 // Widens one row of `columns` scaled values into 320 bytes, n = 1 << shift
 // samples per value. `values` holds columns + 8 entries, the ones after the
 // last equal to it, so that the last group comes out flat.
-void WidenRowFast(const int16_t* values, int columns, int shift, uint8_t* out) {
-  const int n = 1 << shift;
+template <int shift>
+void WidenRowFast(const int16_t* values, int columns, uint8_t* out) {
+  constexpr int n = 1 << shift;
   // Per lane: the multiple of e (j - 1) and whether the lane is past sample 0.
   const __m128i j1 = shift == 2 ? _mm_set_epi16(2, 1, 0, 0, 2, 1, 0, 0)
                                 : _mm_set_epi16(6, 5, 4, 3, 2, 1, 0, 0);
@@ -92,8 +95,8 @@ void WidenRowFast(const int16_t* values, int columns, int shift, uint8_t* out) {
     const __m128i q = _mm_srai_epi16(d, shift);
     const __m128i e = RoundTowardE(d);
     __m128i av[8], qv[8], ev[8];
-    const int vectors = n;  // 8 values x n lanes / 8 lanes per vector
-    if (shift == 2) {
+    constexpr int vectors = n;  // 8 values x n lanes / 8 lanes per vector
+    if constexpr (shift == 2) {
       Expand4(a, av);
       Expand4(q, qv);
       Expand4(e, ev);
@@ -122,9 +125,9 @@ void UpscaleGrid80(const uint8_t* grid, uint8_t* plane) {
     const uint8_t* row = grid + y * kGrid80Width;
     for (int x = 0; x < kGrid80Width; ++x) values[x] = static_cast<int16_t>((4 * row[x]) & 255);
     for (int x = kGrid80Width; x < kGrid80Width + 8; ++x) values[x] = values[kGrid80Width - 1];
-    WidenRowFast(values, kGrid80Width, 2, widened + y * kPlaneWidth);
+    WidenRowFast<2>(values, kGrid80Width, widened + y * kPlaneWidth);
   }
-  SpreadRowsFast(widened, kGrid80Height, 2, plane);
+  SpreadRowsFast<2>(widened, kGrid80Height, plane);
 }
 
 void UpscaleGrid40(const uint8_t* grid, uint8_t* plane) {
@@ -134,9 +137,9 @@ void UpscaleGrid40(const uint8_t* grid, uint8_t* plane) {
     const uint8_t* row = grid + y * kGrid40Width;
     for (int x = 0; x < kGrid40Width; ++x) values[x] = static_cast<int16_t>(4 * row[x]);
     for (int x = kGrid40Width; x < kGrid40Width + 8; ++x) values[x] = values[kGrid40Width - 1];
-    WidenRowFast(values, kGrid40Width, 3, widened + y * kPlaneWidth);
+    WidenRowFast<3>(values, kGrid40Width, widened + y * kPlaneWidth);
   }
-  SpreadRowsFast(widened, kGrid40Height, 3, plane);
+  SpreadRowsFast<3>(widened, kGrid40Height, plane);
 }
 
 void UpscaleHalfPlane(const uint8_t* picture, uint8_t* widen_scratch, uint8_t* plane) {
