@@ -13,6 +13,7 @@
 #include "gfx/colour_tables.h"
 #include "gfx/grid_animation.h"
 #include "gfx/picture_codec.h"
+#include "music/player_state.h"
 #include "platform/machine.h"
 #include "warp/mesh_interpolation.h"
 #include "warp/warp_mesh.h"
@@ -58,6 +59,8 @@ struct Demo {
 
   uint16_t CardPort = 0;
   uint8_t CardIrq = 0;
+  PlayerState player{};
+  bool music_on = false;  // a module is loaded and the card is ready
   uint64_t frames_presented = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "core/demo_main.h"
 
 #include "core/layer_routines.h"
+#include "core/music_module.h"
 #include "core/resource_check.h"
 #include "core/resources.h"
 #include "core/scenes.h"
@@ -31,6 +32,7 @@ bool Startup(Demo& demo) {
     pc.ExitProgram(1);
     return false;
   }
+  LoadMusic(demo);
   SetVideoMode(demo.video, pc);
   InstallTimelineClock(demo);
   demo.timeline.StepCounter = 0;
