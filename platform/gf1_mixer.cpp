@@ -7,53 +7,35 @@
 namespace swirl::gf1 {
 namespace {
 
-// The highest address whose successor in memory is the next byte (8-bit) or
-// the next word of the same 128 K-value window (16-bit).
+// The highest address whose successor in memory is the next byte (8-bit),
+// and the size of a 16-bit window, inside which the next word follows.
 constexpr uint32_t kLastLinear8 = kAddressMask - 1;
 constexpr uint32_t kWindow16 = 0x20000;
 
-// A stopped voice adds one value at constant gain.
-void AddHeld(int32_t value, const SideGains& gains, int frames, int32_t* stereo) {
-  const int32_t left = Scaled(value, gains.left);
-  const int32_t right = Scaled(value, gains.right);
+// Frames whose gains are worked out ahead while a ramp runs.
+constexpr int kRampFrames = 256;
+
+// A stopped voice adds one value.
+void AddHeld(int32_t value, const SideGains* gains, bool varying, int frames, int32_t* sums) {
+  if (varying) {
+    for (int f = 0; f < frames; ++f) {
+      sums[2 * f] += Share(value, gains[f].left);
+      sums[2 * f + 1] += Share(value, gains[f].right);
+    }
+    return;
+  }
+  const int32_t left = Share(value, gains->left);
+  const int32_t right = Share(value, gains->right);
   if (left == 0 && right == 0) return;
   for (int f = 0; f < frames; ++f) {
-    stereo[2 * f] += left;
-    stereo[2 * f + 1] += right;
+    sums[2 * f] += left;
+    sums[2 * f + 1] += right;
   }
 }
 
-inline int32_t Load8(const uint8_t* data, uint32_t index) {
-  return static_cast<int32_t>(static_cast<int8_t>(data[index])) * 256;
-}
-
-inline int32_t Load16(const uint8_t* data, uint32_t index) {
-  return static_cast<int16_t>(static_cast<uint16_t>(data[2 * index] | (data[2 * index + 1] << 8)));
-}
-
-// The tight loop: `position` counts from the first value of `data`, and every
-// position visited has its successor right after it in `data`.
-template <bool kSixteen>
-void RunLinear(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains& gains,
-               int32_t* stereo) {
-  const int64_t left_gain = gains.left;
-  const int64_t right_gain = gains.right;
-  for (int f = 0; f < frames; ++f) {
-    const uint32_t index = static_cast<uint32_t>(position >> kPositionBits);
-    const int32_t fraction = static_cast<int32_t>(static_cast<uint32_t>(position) >> 17);
-    const int32_t here = kSixteen ? Load16(data, index) : Load8(data, index);
-    const int32_t next = kSixteen ? Load16(data, index + 1) : Load8(data, index + 1);
-    const int32_t value = here + (((next - here) * fraction) >> 15);
-    stereo[2 * f] += Scaled(value, left_gain);
-    stereo[2 * f + 1] += Scaled(value, right_gain);
-    position += step;
-  }
-}
-
-// How many frames a running voice can play in the tight loop from its
-// position: all positions it sounds, and the one it ends on, lie where the
-// successor is the next value in memory and no loop rule applies. At most
-// `limit`.
+// How many frames a running voice can play in the kernel from its position:
+// all positions it sounds, and the one it ends on, lie where the successor is
+// the next value in memory and no loop rule applies. At most `limit`.
 int LinearFrames(const Voice& voice, int limit) {
   const int64_t address = voice.position >> kPositionBits;
   int64_t low, high;
@@ -72,37 +54,40 @@ int LinearFrames(const Voice& voice, int limit) {
   if (voice.position < lowest || voice.position > highest) return 0;
   if (voice.step == 0) return limit;
   const int64_t room = voice.backward() ? voice.position - lowest : highest - voice.position;
-  // room / step further positions fit, so that many frames end inside.
-  const int64_t frames = room / voice.step;
-  return static_cast<int>(std::min<int64_t>(frames, limit));
+  // room / step further positions fit, so that many frames end inside. A
+  // step is below 2^44 and the limit kept below 2^16, so the product fits.
+  limit = std::min(limit, 1 << 16);
+  if (int64_t{limit} * voice.step <= room) return limit;
+  return static_cast<int>(room / voice.step);
 }
 
-// `frames` frames at constant gains.
-void RunAtGain(Voice& voice, const uint8_t* memory, const SideGains& gains, int frames, int32_t* stereo) {
+// `frames` frames at the given gains: one entry per frame when `varying`,
+// else one for all.
+void Run(Voice& voice, const uint8_t* memory, const SideGains* gains, bool varying, int frames, int32_t* sums) {
   int f = 0;
   while (f < frames) {
+    const SideGains* here = varying ? gains + f : gains;
     if (!voice.running()) {
-      AddHeld(voice.held, gains, frames - f, stereo + 2 * f);
+      AddHeld(voice.held, here, varying, frames - f, sums + 2 * f);
       return;
     }
     const int linear = LinearFrames(voice, frames - f);
     if (linear > 0) {
       const int64_t step = voice.backward() ? -voice.step : voice.step;
-      const int64_t address = voice.position >> kPositionBits;
       if (voice.sixteen_bit()) {
-        const int64_t window = address & ~int64_t{kWindow16 - 1};
+        const int64_t window = (voice.position >> kPositionBits) & ~int64_t{kWindow16 - 1};
         const uint8_t* data = memory + (static_cast<uint32_t>(window) & 0xC0000);
-        RunLinear<true>(data, voice.position - (window << kPositionBits), step, linear, gains, stereo + 2 * f);
+        MixLinear16(data, voice.position - (window << kPositionBits), step, linear, here, varying, sums + 2 * f);
       } else {
-        RunLinear<false>(memory, voice.position, step, linear, gains, stereo + 2 * f);
+        MixLinear8(memory, voice.position, step, linear, here, varying, sums + 2 * f);
       }
       voice.position += step * linear;
       f += linear;
       continue;
     }
     const int32_t value = voice.ValueNow(memory);
-    stereo[2 * f] += Scaled(value, gains.left);
-    stereo[2 * f + 1] += Scaled(value, gains.right);
+    sums[2 * f] += Share(value, here->left);
+    sums[2 * f + 1] += Share(value, here->right);
     voice.Advance(memory);
     ++f;
   }
@@ -113,34 +98,37 @@ void RunAtGain(Voice& voice, const uint8_t* memory, const SideGains& gains, int 
 SideGains GainsOf(uint16_t volume, uint8_t pan) {
   const int64_t gain = VolumeGain(volume);
   const PanGains& sides = kPanLaw[pan & 0x0F];
-  // Volume gain (20 fraction bits) x pan gain (15) gives 35; keep 24.
-  return {(gain * sides.left) >> 11, (gain * sides.right) >> 11};
+  constexpr int kDrop = kGainBits + kPanBits - kSideGainBits;
+  return {static_cast<int32_t>((gain * sides.left) >> kDrop), static_cast<int32_t>((gain * sides.right) >> kDrop)};
 }
 
-void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* stereo) {
+void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums) {
+  SideGains ramp_gains[kRampFrames];
   int f = 0;
-  while (f < frames) {
-    int run = frames - f;
-    if (voice.ramp.running()) {
-      for (int t = 0; t < ticks[f]; ++t) voice.ramp.Tick();
-      if (voice.ramp.running()) {
-        // The volume holds until the next card frame begins.
-        run = 1;
-        while (f + run < frames && ticks[f + run] == 0) ++run;
-      }
+  while (f < frames && voice.ramp.running()) {
+    // The ramp does not depend on the voice's position: work out the gains
+    // of each frame until it stops, then play those frames in one go.
+    int n = 0;
+    while (n < kRampFrames && f + n < frames && voice.ramp.running()) {
+      for (int t = 0; t < ticks[f + n]; ++t) voice.ramp.Tick();
+      ramp_gains[n++] = GainsOf(voice.ramp.volume, voice.pan);
     }
-    RunAtGain(voice, memory, GainsOf(voice.ramp.volume, voice.pan), run, stereo + 2 * f);
-    f += run;
+    Run(voice, memory, ramp_gains, true, n, sums + 2 * f);
+    f += n;
+  }
+  if (f < frames) {
+    const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
+    Run(voice, memory, &gains, false, frames - f, sums + 2 * f);
   }
 }
 
-void MixVoicePlain(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* stereo) {
+void MixVoicePlain(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums) {
   for (int f = 0; f < frames; ++f) {
     for (int t = 0; t < ticks[f]; ++t) voice.ramp.Tick();
     const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
     const int32_t value = voice.running() ? voice.ValueNow(memory) : voice.held;
-    stereo[2 * f] += Scaled(value, gains.left);
-    stereo[2 * f + 1] += Scaled(value, gains.right);
+    sums[2 * f] += Share(value, gains.left);
+    sums[2 * f + 1] += Share(value, gains.right);
     if (voice.running()) voice.Advance(memory);
   }
 }

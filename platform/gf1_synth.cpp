@@ -251,10 +251,22 @@ void Gf1Synth::MixInto(int32_t* stereo, int frames, int host_rate) {
   if (frames <= 0 || host_rate < kMinHostRate || host_rate > kMaxHostRate) return;
   SetHostRate(host_rate);
   if ((reset_ & kResetRunning) == 0) return;
+  const bool heard = (reset_ & kResetOutputOn) != 0;
+  while (frames > 0) {
+    const int n = std::min(frames, kChunkFrames);
+    MixChunk(n);
+    // Running but not heard: the voices move, their sound goes nowhere.
+    if (heard) {
+      for (int i = 0; i < 2 * n; ++i) stereo[i] += RoundSum(sums_[i]);
+    }
+    stereo += 2 * n;
+    frames -= n;
+  }
+}
 
+void Gf1Synth::MixChunk(int frames) {
   // Card frames that begin at each host frame.
-  if (ticks_.size() < static_cast<size_t>(frames)) ticks_.resize(frames);
-  const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate);
+  const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate_);
   for (int f = 0; f < frames; ++f) {
     card_phase_ += kVoiceClock;
     uint8_t count = 0;
@@ -264,23 +276,17 @@ void Gf1Synth::MixInto(int32_t* stereo, int frames, int host_rate) {
     }
     ticks_[f] = count;
   }
-
-  int32_t* out = stereo;
-  if ((reset_ & kResetOutputOn) == 0) {
-    // Running but not heard: the voices move, their sound goes nowhere.
-    if (scratch_.size() < 2 * static_cast<size_t>(frames)) scratch_.resize(2 * static_cast<size_t>(frames));
-    out = scratch_.data();
-  }
+  std::fill(sums_, sums_ + 2 * frames, 0);
   for (int v = 0; v < active_voices_; ++v) {
-    MixVoice(voices_[v], memory_.data(), ticks_.data(), frames, out);
+    MixVoice(voices_[v], memory_.data(), ticks_, frames, sums_);
   }
 }
 
 void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
-  constexpr int kChunk = 1024;
-  int32_t sums[2 * kChunk];
+  constexpr int kPart = 1024;
+  int32_t sums[2 * kPart];
   while (frames > 0) {
-    const int n = std::min(frames, kChunk);
+    const int n = std::min(frames, kPart);
     std::fill(sums, sums + 2 * n, 0);
     MixInto(sums, n, host_rate);
     for (int i = 0; i < 2 * n; ++i) {

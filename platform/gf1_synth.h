@@ -72,6 +72,7 @@ class Gf1Synth : public SoundCardDevice {
   void WriteDataByte(bool high, uint8_t value);
   void SetActiveVoices(uint8_t value);
   void SetHostRate(int host_rate);
+  void MixChunk(int frames);
   void UpdateStep(gf1::Voice& voice) const;
   uint32_t memory_address() const { return memory_address_ & 0xFFFFFF; }
 
@@ -90,8 +91,10 @@ class Gf1Synth : public SoundCardDevice {
   // Card frame clock against the host clock: grows by kVoiceClock per host
   // frame, and each active_voices x host_rate in it is one card frame.
   uint64_t card_phase_ = 0;
-  std::vector<uint8_t> ticks_;
-  std::vector<int32_t> scratch_;
+  // Work space of one chunk: card frames per host frame, and the exact sums.
+  static constexpr int kChunkFrames = 512;
+  uint8_t ticks_[kChunkFrames];
+  int32_t sums_[2 * kChunkFrames];
 };
 
 }  // namespace swirl

@@ -34,10 +34,8 @@ uint32_t Voice::Successor(uint32_t address) const {
 
 int32_t Voice::ValueNow(const uint8_t* memory) const {
   const uint32_t address = static_cast<uint32_t>(position >> kPositionBits) & kAddressMask;
-  const int32_t fraction = static_cast<int32_t>(static_cast<uint32_t>(position) >> 17);
-  const int32_t here = SampleAt(memory, address, sixteen_bit());
-  const int32_t next = SampleAt(memory, Successor(address), sixteen_bit());
-  return here + (((next - here) * fraction) >> 15);
+  return Interpolate(SampleAt(memory, address, sixteen_bit()),
+                     SampleAt(memory, Successor(address), sixteen_bit()), position);
 }
 
 void Voice::Advance(const uint8_t* memory) {

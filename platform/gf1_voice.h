@@ -61,6 +61,15 @@ inline int32_t SampleAt(const uint8_t* memory, uint32_t address, bool sixteen_bi
   return static_cast<int32_t>(static_cast<int8_t>(memory[address & kAddressMask])) * 256;
 }
 
+// Linear interpolation at a position between the value under it and the one
+// it moves toward, with 14 fraction bits of the position.
+inline constexpr int kInterpolationBits = 14;
+inline int32_t Interpolate(int32_t here, int32_t next, int64_t position) {
+  const int32_t fraction =
+      static_cast<int32_t>(static_cast<uint32_t>(position) >> (kPositionBits - kInterpolationBits));
+  return here + (((next - here) * fraction) >> kInterpolationBits);
+}
+
 // Position advance per host frame: frequency / 1024 sample values per card
 // frame, with the card making kVoiceClock / active_voices frames per second.
 constexpr int64_t StepPerHostFrame(uint16_t frequency, int active_voices, int host_rate) {

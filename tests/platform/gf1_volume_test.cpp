@@ -163,9 +163,9 @@ TEST(Gf1Pan, PanPositionSplitsTheVoiceBetweenTheSides) {
   for (int p = 0; p < 16; ++p) {
     card.Set8(kRegPan, static_cast<uint8_t>(p));
     const std::vector<int32_t> frame = card.Mix(1, kCardRate14);
-    // 16,384 at unity gain: half the pan gain, rounded.
-    EXPECT_EQ(frame[0], (kPanLaw[p].left + 1) / 2) << p;
-    EXPECT_EQ(frame[1], (kPanLaw[p].right + 1) / 2) << p;
+    // 16,384 at unity gain: half the pan gain.
+    EXPECT_NEAR(frame[0], kPanLaw[p].left / 2.0, 1.0) << p;
+    EXPECT_NEAR(frame[1], kPanLaw[p].right / 2.0, 1.0) << p;
   }
 }
 

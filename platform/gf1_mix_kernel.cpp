@@ -1,0 +1,148 @@
+#include "platform/gf1_mix_kernel.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/gf1_voice.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace swirl::gf1 {
+namespace {
+
+// Card memory holds 16-bit values little-endian, as the host does.
+static_assert(std::endian::native == std::endian::little);
+
+inline size_t IndexOf(int64_t position) { return static_cast<size_t>(position >> kPositionBits); }
+
+inline void AddFrame(int32_t value, SideGains gains, int32_t* sums) {
+  sums[0] += Share(value, gains.left);
+  sums[1] += Share(value, gains.right);
+}
+
+template <bool kSixteen>
+void MixPlain(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains, bool varying,
+              int32_t* sums) {
+  for (int f = 0; f < frames; ++f) {
+    const size_t index = IndexOf(position);
+    int32_t here, next;
+    if constexpr (kSixteen) {
+      int16_t pair[2];
+      std::memcpy(pair, data + 2 * index, sizeof pair);
+      here = pair[0];
+      next = pair[1];
+    } else {
+      here = static_cast<int8_t>(data[index]) * 256;
+      next = static_cast<int8_t>(data[index + 1]) * 256;
+    }
+    AddFrame(Interpolate(here, next, position), gains[varying ? f : 0], sums + 2 * f);
+    position += step;
+  }
+}
+
+#if defined(__SSE2__)
+// Four frames at a time. Each frame's two neighbouring values are one load
+// (a 32-bit pair of 16-bit values, or a 16-bit pair of bytes); the
+// interpolation and both gains are multiply-adds of 16-bit pairs:
+//   here x (1 - f) + next x f   and   value x gain + rounding x 1.
+template <bool kSixteen, bool kVarying>
+void MixVector(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
+               int32_t* sums) {
+  static_assert(sizeof(SideGains) == 8);
+  constexpr int kOne = 1 << kInterpolationBits;
+  constexpr int kFractionShift = kPositionBits - kInterpolationBits;
+  constexpr int kShareShift = kSideGainBits - kSumBits;
+  // Low 32 bits of the four positions; they wrap exactly as the positions'
+  // fractions do.
+  const uint32_t low = static_cast<uint32_t>(position);
+  const uint32_t low_step = static_cast<uint32_t>(step);
+  __m128i fractions = _mm_setr_epi32(static_cast<int>(low), static_cast<int>(low + low_step),
+                                     static_cast<int>(low + 2 * low_step), static_cast<int>(low + 3 * low_step));
+  const __m128i fraction_step = _mm_set1_epi32(static_cast<int>(4 * low_step));
+  const __m128i one = _mm_set1_epi32(kOne);
+  const __m128i value_mask = _mm_set1_epi32(0xFFFF);
+  const __m128i rounding_pair = _mm_set1_epi32(1 << 16);
+  // Each gain goes with the share's rounding term in the high half.
+  const __m128i rounding = _mm_set1_epi32(1 << (kShareShift - 1 + 16));
+  const __m128i constant_gains = _mm_or_si128(
+      _mm_setr_epi32(gains[0].left, gains[0].right, gains[0].left, gains[0].right), rounding);
+  int f = 0;
+  for (; f + 4 <= frames; f += 4) {
+    const size_t i0 = IndexOf(position);
+    const size_t i1 = IndexOf(position + step);
+    const size_t i2 = IndexOf(position + 2 * step);
+    const size_t i3 = IndexOf(position + 3 * step);
+    position += 4 * step;
+    __m128i pairs;
+    if constexpr (kSixteen) {
+      int32_t p0, p1, p2, p3;
+      std::memcpy(&p0, data + 2 * i0, 4);
+      std::memcpy(&p1, data + 2 * i1, 4);
+      std::memcpy(&p2, data + 2 * i2, 4);
+      std::memcpy(&p3, data + 2 * i3, 4);
+      pairs = _mm_setr_epi32(p0, p1, p2, p3);
+    } else {
+      uint16_t b0, b1, b2, b3;
+      std::memcpy(&b0, data + i0, 2);
+      std::memcpy(&b1, data + i1, 2);
+      std::memcpy(&b2, data + i2, 2);
+      std::memcpy(&b3, data + i3, 2);
+      const __m128i bytes = _mm_set_epi64x(0, static_cast<long long>(
+          uint64_t{b0} | (uint64_t{b1} << 16) | (uint64_t{b2} << 32) | (uint64_t{b3} << 48)));
+      // Each byte becomes the high byte of a 16-bit value: v x 256.
+      pairs = _mm_unpacklo_epi8(_mm_setzero_si128(), bytes);
+    }
+    const __m128i fraction = _mm_srli_epi32(fractions, kFractionShift);
+    fractions = _mm_add_epi32(fractions, fraction_step);
+    const __m128i weights = _mm_or_si128(_mm_sub_epi32(one, fraction), _mm_slli_epi32(fraction, 16));
+    const __m128i values = _mm_srai_epi32(_mm_madd_epi16(pairs, weights), kInterpolationBits);
+    const __m128i with_one = _mm_or_si128(_mm_and_si128(values, value_mask), rounding_pair);
+    const __m128i first = _mm_shuffle_epi32(with_one, _MM_SHUFFLE(1, 1, 0, 0));
+    const __m128i second = _mm_shuffle_epi32(with_one, _MM_SHUFFLE(3, 3, 2, 2));
+    __m128i gains01 = constant_gains, gains23 = constant_gains;
+    if constexpr (kVarying) {
+      gains01 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gains + f)), rounding);
+      gains23 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gains + f + 2)), rounding);
+    }
+    const __m128i shares01 = _mm_srai_epi32(_mm_madd_epi16(first, gains01), kShareShift);
+    const __m128i shares23 = _mm_srai_epi32(_mm_madd_epi16(second, gains23), kShareShift);
+    __m128i* out = reinterpret_cast<__m128i*>(sums + 2 * f);
+    _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), shares01));
+    _mm_storeu_si128(out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), shares23));
+  }
+  MixPlain<kSixteen>(data, position, step, frames - f, kVarying ? gains + f : gains, kVarying, sums + 2 * f);
+}
+#endif
+
+}  // namespace
+
+void MixLinear8(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
+                bool varying, int32_t* sums) {
+#if defined(__SSE2__)
+  if (varying) {
+    MixVector<false, true>(data, position, step, frames, gains, sums);
+  } else {
+    MixVector<false, false>(data, position, step, frames, gains, sums);
+  }
+#else
+  MixPlain<false>(data, position, step, frames, gains, varying, sums);
+#endif
+}
+
+void MixLinear16(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
+                 bool varying, int32_t* sums) {
+#if defined(__SSE2__)
+  if (varying) {
+    MixVector<true, true>(data, position, step, frames, gains, sums);
+  } else {
+    MixVector<true, false>(data, position, step, frames, gains, sums);
+  }
+#else
+  MixPlain<true>(data, position, step, frames, gains, varying, sums);
+#endif
+}
+
+}  // namespace swirl::gf1
