@@ -294,3 +294,53 @@ TEST(DamagedModule, LegalOdditiesLoadAndPlay) {
 
 }  // namespace
 }  // namespace swirl::test
+
+namespace swirl::test {
+namespace {
+
+// Random damage anywhere: whatever the checks let through must play without
+// reading or writing outside the module (the sanitizer builds catch that).
+TEST(DamagedModule, RandomDamageIsRefusedOrPlaysSafely) {
+  mxm::Module base = BaseModule();
+  // Envelope and effect variety for the damage to work on.
+  Put(base, 0, 2, 0, 60, 1, 0xF3, 0x15, 9);
+  Put(base, 0, 3, 1, 0, 1, 0x55, 0x31, 2);
+  Put(base, 1, 0, 1, 50, 1, 0, 0x0D, 0x01);
+  const Bytes whole = Write(base);
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  int loaded = 0;
+  for (int round = 0; round < 3000; ++round) {
+    Bytes bytes = whole;
+    const int flips = 1 + static_cast<int>(next() % 4);
+    for (int f = 0; f < flips; ++f) {
+      bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+    }
+    FakeCard card;
+    auto state = std::make_unique<PlayerState>();
+    CardSetting setting;
+    setting.CardPort = 0x220;
+    const LoadResult r = LoadModule(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                    *state, 65536, setting, card);
+    if (!r.Loaded) {
+      ASSERT_NE(r.Message[0], '\0');
+      continue;
+    }
+    ++loaded;
+    state->VoiceCount = 14;
+    StartReplay(*state, 0);
+    for (int t = 0; t < 300; ++t) {
+      ReplayTick(*state);
+      for (uint32_t c = 0; c < state->Header.ChannelCount; ++c) {
+        ASSERT_LE(state->Channels[c].VolumeOut, 128);
+      }
+    }
+  }
+  EXPECT_GT(loaded, 100);  // the damage often lands where it is harmless
+}
+
+}  // namespace
+}  // namespace swirl::test
