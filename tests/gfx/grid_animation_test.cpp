@@ -202,6 +202,7 @@ TEST_F(StepGridAnimationTest, DamagedRecordsAreBounded) {
   truncated.resize(good.size() - 100);
   const Case cases[] = {
       {"too short for a count", {1, 0}, 0, DecodeError::kStepTableOutside},
+      {"all bytes 0xFF", std::vector<uint8_t>(1000, 0xFF), 0, DecodeError::kStepTableOutside},
       {"no steps", with_steps(0), 0, DecodeError::kNoSteps},
       {"table larger than the record", with_steps(0x7FFFFFFF), 0, DecodeError::kStepTableOutside},
       {"offset past the end", with_offset(0xFFFFFFF0), 1, DecodeError::kStepOffsetOutside},

@@ -172,6 +172,9 @@ TEST(PictureCodec, DamagedStreamsAreBounded) {
        DecodeError::kDestinationOverflow, {1, 2}},
       {"packed run past the destination", {0x01, 0x00, 0xC4, 0x02, 0x0A, 0x14, 0x05}, 3,
        DecodeError::kDestinationOverflow, {0x14, 0x0A, 0x14}},
+      // 0xFF: 65,535 packed runs of 63 seven-bit indices into entry 127 (0).
+      {"all bytes 0xFF", std::vector<uint8_t>(100, 0xFF), 64000, DecodeError::kSourceTruncated,
+       std::vector<uint8_t>(63 + 43, 0)},
       {"huge count on a short stream", {0xFF, 0xFF, 0x3F, 0x01, 0x3F, 0x02}, 200,
        DecodeError::kSourceTruncated, ones_then_twos},
   };
