@@ -109,9 +109,15 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
     // The ramp does not depend on the voice's position: work out the gains
     // of each frame until it stops, then play those frames in one go.
     int n = 0;
+    uint16_t volume = voice.ramp.volume;
+    SideGains gains = GainsOf(volume, voice.pan);
     while (n < kRampFrames && f + n < frames && voice.ramp.running()) {
       for (int t = 0; t < ticks[f + n]; ++t) voice.ramp.Tick();
-      ramp_gains[n++] = GainsOf(voice.ramp.volume, voice.pan);
+      if (voice.ramp.volume != volume) {
+        volume = voice.ramp.volume;
+        gains = GainsOf(volume, voice.pan);
+      }
+      ramp_gains[n++] = gains;
     }
     Run(voice, memory, ramp_gains, true, n, sums + 2 * f);
     f += n;

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/gf1_mixer.h"
 #include "platform/gf1_registers.h"
 #include "platform/gf1_synth.h"
 
@@ -103,6 +104,24 @@ void BM_Mix32VoicesInto32(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Mix32VoicesInto32)->Unit(benchmark::kMillisecond);
+
+// The plain form, frame by frame, on the same voices: the reference.
+void BM_Mix32VoicesPlain(benchmark::State& state) {
+  Card card;
+  SetUp(card);
+  std::vector<Voice> voices;
+  for (int v = 0; v < kVoices; ++v) voices.push_back(card.synth.voice(v));
+  std::vector<uint8_t> ticks(512, 0);
+  std::vector<int32_t> sums(2 * 512);
+  for (auto _ : state) {
+    for (int done = 0; done < kRate; done += 512) {
+      for (Voice& voice : voices) MixVoicePlain(voice, card.synth.memory(), ticks.data(), 512, sums.data());
+      benchmark::DoNotOptimize(sums.data());
+    }
+  }
+  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Mix32VoicesPlain)->Unit(benchmark::kMillisecond);
 
 // A busy tune: every 20 ms each voice fades out, restarts and fades in, so a
 // good part of the time goes by in volume ramps.
