@@ -210,6 +210,24 @@ TEST(Replay, EnvelopeSustainAndLoop) {
   EXPECT_EQ(EnvelopeRun(last, 5, 99), (std::vector<int>{0, 32, 64, 64, 64}));
 }
 
+TEST(Replay, ALoopJumpFromALongSegmentHoldsAtTheLoopSegmentsEnd) {
+  // Effect 0x15 puts the walk 5 ticks into the loop end's segment; the jump
+  // to the 2-tick loop start segment keeps those ticks. The value is held at
+  // that segment's end (50) rather than run on to 20 + 30 x 5 / 2 = 95,
+  // which would scale the volume past the card's volume table.
+  mxm::Module m = SmallModule(1, 2);
+  m.InitialSpeed = 2;
+  m.Instruments[0].Volume = mxm::Envelope::Segments({{2, 20}, {10, 50}, {0, 32}});
+  m.Instruments[0].Volume.LoopStart = 0;
+  m.Instruments[0].Volume.LoopEnd = 1;
+  Put(m, 0, 0, 0, 49, 1);
+  Put(m, 0, 1, 0, 0, 0, 0, 0x15, 7);
+  auto p = StartPlayer(m);
+  p->Tick(3);
+  EXPECT_EQ(p->Channel(0).VolumeEnvelopePoint, 1u);
+  EXPECT_EQ(p->Channel(0).VolumeOut, 100);
+}
+
 TEST(Replay, FadeoutUsesTheLevelBeforeEachStep) {
   mxm::Module m = SmallModule(1, 2);
   m.InitialSpeed = 255;
