@@ -259,6 +259,8 @@ mxm::Module ComposeDemoTune() {
   for (int r = 1; r <= 5; ++r) {
     for (int v = 0; v < 3; ++v) w.Vol(0, r, kPadCh + v, 0x71);  // swell
   }
+  // An entry without a volume byte ends the swell at the pads' own level.
+  for (int v = 0; v < 3; ++v) w.At(0, 6, kPadCh + v).Present = true;
   for (int bar = 1; bar < 4; ++bar) BellArpeggio(w, 0, bar, kChords[bar]);
   w.Fx(0, 16, kBellCh, 0x08, 90);
   for (int r = 17; r < 32; ++r) w.Vol(0, r, kBellCh, 0xE3);  // pan drifts right
