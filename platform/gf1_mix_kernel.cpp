@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 namespace {
 
 // Card memory holds 16-bit values little-endian, as the host does.
@@ -145,4 +145,4 @@ void MixLinear16(const uint8_t* data, int64_t position, int64_t step, int frames
 #endif
 }
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

@@ -8,7 +8,7 @@
 // all voices keep those 8 bits and are rounded once to whole 16-bit units.
 #include <cstdint>
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 
 inline constexpr int kSideGainBits = 14;
 inline constexpr int kSumBits = 8;
@@ -36,4 +36,4 @@ void MixLinear8(const uint8_t* data, int64_t position, int64_t step, int frames,
 void MixLinear16(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
                  bool varying, int32_t* sums);
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

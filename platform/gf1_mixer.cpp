@@ -4,7 +4,7 @@
 
 #include "platform/gf1_pan.h"
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 namespace {
 
 // The highest address whose successor in memory is the next byte (8-bit),
@@ -49,8 +49,8 @@ int LinearFrames(const Voice& voice, int limit) {
   // The last value of the sample has a successor of its own choosing.
   high = std::min<int64_t>(high, int64_t{voice.end()} - 2);
   if (voice.backward()) low = std::max<int64_t>(low, voice.loop_start());
-  const int64_t lowest = low << kPositionBits;
-  const int64_t highest = ((high + 1) << kPositionBits) - 1;
+  const int64_t lowest = low * kPositionOne;
+  const int64_t highest = (high + 1) * kPositionOne - 1;  // high may be below 0
   if (voice.position < lowest || voice.position > highest) return 0;
   if (voice.step == 0) return limit;
   const int64_t room = voice.backward() ? voice.position - lowest : highest - voice.position;
@@ -139,4 +139,4 @@ void MixVoicePlain(Voice& voice, const uint8_t* memory, const uint8_t* ticks, in
   }
 }
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

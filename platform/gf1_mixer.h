@@ -16,7 +16,7 @@
 #include "platform/gf1_mix_kernel.h"
 #include "platform/gf1_voice.h"
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 
 // The side gains of a volume and pan position: volume gain (20 fraction
 // bits) x pan gain (15), kept to 14 fraction bits.
@@ -25,4 +25,4 @@ SideGains GainsOf(uint16_t volume, uint8_t pan);
 void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums);
 void MixVoicePlain(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums);
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

@@ -10,7 +10,7 @@
 // same numbers.
 #include <cstdint>
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 
 inline constexpr int kPanBits = 15;
 inline constexpr int32_t kPanOne = 1 << kPanBits;
@@ -27,4 +27,4 @@ inline constexpr PanGains kPanLaw[16] = {
     {9512, 31357},  {6393, 32138},  {3212, 32610},  {0, 32768},
 };
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

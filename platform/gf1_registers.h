@@ -3,7 +3,7 @@
 // synthesizer. Port offsets count from the card's base port.
 #include <cstdint>
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 
 // Ports, as offsets from the base port.
 inline constexpr uint16_t kPortMixControl = 0x000;
@@ -62,4 +62,4 @@ inline constexpr uint32_t kAddressMask = kMemoryBytes - 1;
 // rate is this clock divided by the number of active voices (44,100 Hz at 14).
 inline constexpr uint32_t kVoiceClock = 617400;
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

@@ -6,7 +6,7 @@
 
 namespace swirl {
 
-using namespace gf1;
+using namespace synth;
 
 Gf1Synth::Gf1Synth(uint32_t memory_bytes)
     : memory_(kMemoryBytes, 0), memory_bytes_(std::min(memory_bytes, kMemoryBytes)) {

@@ -29,7 +29,7 @@ class Gf1Synth : public SoundCardDevice {
  public:
   // `memory_bytes` of card memory answer on the memory data port (a multiple
   // of 256 KB, at most 1 MB); addresses above read 0xFF and ignore writes.
-  explicit Gf1Synth(uint32_t memory_bytes = gf1::kMemoryBytes);
+  explicit Gf1Synth(uint32_t memory_bytes = synth::kMemoryBytes);
 
   // The power-on state; card memory is cleared.
   void Reset();
@@ -54,10 +54,10 @@ class Gf1Synth : public SoundCardDevice {
   // Inspection, for tests and the machine.
   int active_voices() const { return active_voices_; }
   // Card output frames per second: 617,400 / active voices.
-  double output_rate() const { return static_cast<double>(gf1::kVoiceClock) / active_voices_; }
+  double output_rate() const { return static_cast<double>(synth::kVoiceClock) / active_voices_; }
   uint8_t mix_control() const { return mix_control_; }
   uint8_t reset_register() const { return reset_; }
-  const gf1::Voice& voice(int index) const { return voices_[index & (gf1::kVoices - 1)]; }
+  const synth::Voice& voice(int index) const { return voices_[index & (synth::kVoices - 1)]; }
   const uint8_t* memory() const { return memory_.data(); }
   uint32_t memory_bytes() const { return memory_bytes_; }
 
@@ -66,26 +66,26 @@ class Gf1Synth : public SoundCardDevice {
 
  private:
   static bool IsWide(uint8_t reg);
-  gf1::Voice& selected() { return voices_[voice_select_ & (gf1::kVoices - 1)]; }
+  synth::Voice& selected() { return voices_[voice_select_ & (synth::kVoices - 1)]; }
   uint16_t ReadRegister(uint8_t reg);
   void WriteRegister(uint8_t reg, uint16_t value);
   void WriteDataByte(bool high, uint8_t value);
   void SetActiveVoices(uint8_t value);
   void SetHostRate(int host_rate);
   void MixChunk(int frames);
-  void UpdateStep(gf1::Voice& voice) const;
+  void UpdateStep(synth::Voice& voice) const;
   uint32_t memory_address() const { return memory_address_ & 0xFFFFFF; }
 
   std::vector<uint8_t> memory_;
   uint32_t memory_bytes_;
-  gf1::Voice voices_[gf1::kVoices];
+  synth::Voice voices_[synth::kVoices];
   uint8_t mix_control_ = 0;
   uint8_t voice_select_ = 0;
   uint8_t register_select_ = 0;
   uint32_t memory_address_ = 0;
   uint8_t reset_ = 0;
   uint8_t active_voices_register_ = 0;
-  int active_voices_ = gf1::kMinActiveVoices;
+  int active_voices_ = synth::kMinActiveVoices;
 
   int host_rate_ = 0;
   // Card frame clock against the host clock: grows by kVoiceClock per host

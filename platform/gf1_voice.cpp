@@ -1,6 +1,6 @@
 #include "platform/gf1_voice.h"
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 
 uint32_t Voice::PositionRegisters() const {
   const uint32_t address = static_cast<uint32_t>(position >> kPositionBits) & kAddressMask;
@@ -97,4 +97,4 @@ void Voice::StopAt(uint32_t address, int64_t new_position, const uint8_t* memory
   control |= kVoiceStopped;
 }
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

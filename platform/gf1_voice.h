@@ -37,7 +37,7 @@
 #include "platform/gf1_registers.h"
 #include "platform/gf1_volume.h"
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 
 // Positions are fixed point with 32 fraction bits.
 inline constexpr int kPositionBits = 32;
@@ -122,4 +122,4 @@ struct Voice {
   void StopAt(uint32_t address, int64_t new_position, const uint8_t* memory);
 };
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

@@ -1,6 +1,6 @@
 #include "platform/gf1_volume.h"
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 
 void VolumeRamp::WriteControl(uint8_t value) {
   // Bit 7 reports a ramp interrupt, which this card never raises.
@@ -35,4 +35,4 @@ void VolumeRamp::Tick() {
   }
 }
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

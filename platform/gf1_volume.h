@@ -21,7 +21,7 @@
 
 #include "platform/gf1_registers.h"
 
-namespace swirl::gf1 {
+namespace swirl::synth {
 
 // Gains are fixed point with 20 fraction bits.
 inline constexpr int kGainBits = 20;
@@ -58,4 +58,4 @@ struct VolumeRamp {
   void Tick();
 };
 
-}  // namespace swirl::gf1
+}  // namespace swirl::synth

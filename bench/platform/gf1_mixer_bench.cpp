@@ -13,7 +13,7 @@
 namespace swirl {
 namespace {
 
-using namespace gf1;
+using namespace synth;
 
 constexpr int kRate = 48000;
 

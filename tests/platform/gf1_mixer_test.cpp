@@ -9,7 +9,7 @@
 #include "platform/gf1_mixer.h"
 #include "tests/platform/gf1_test_card.h"
 
-namespace swirl::gf1_test {
+namespace swirl::synth_test {
 namespace {
 
 void ExpectSameVoice(const Voice& a, const Voice& b) {
@@ -213,4 +213,4 @@ TEST(Gf1Mixer, LoopsJoinWithoutAGap) {
 }
 
 }  // namespace
-}  // namespace swirl::gf1_test
+}  // namespace swirl::synth_test

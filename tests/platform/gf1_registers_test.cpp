@@ -2,7 +2,7 @@
 
 #include "tests/platform/gf1_test_card.h"
 
-namespace swirl::gf1_test {
+namespace swirl::synth_test {
 namespace {
 
 struct ReadBack {
@@ -203,4 +203,4 @@ TEST(Gf1Synth, MixStereo16SaturatesTheSum) {
 }
 
 }  // namespace
-}  // namespace swirl::gf1_test
+}  // namespace swirl::synth_test

@@ -7,9 +7,9 @@
 #include "platform/gf1_registers.h"
 #include "platform/gf1_synth.h"
 
-namespace swirl::gf1_test {
+namespace swirl::synth_test {
 
-using namespace gf1;
+using namespace synth;
 
 class TestCard {
  public:
@@ -98,4 +98,4 @@ class TestCard {
 inline constexpr int kCardRate14 = 44100;
 inline constexpr uint16_t kOneValuePerFrame = 1024;
 
-}  // namespace swirl::gf1_test
+}  // namespace swirl::synth_test

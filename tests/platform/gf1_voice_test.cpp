@@ -6,7 +6,7 @@
 
 #include "tests/platform/gf1_test_card.h"
 
-namespace swirl::gf1_test {
+namespace swirl::synth_test {
 namespace {
 
 // 8-bit values at 0x100 + k, all different, so that an output value names
@@ -155,4 +155,4 @@ TEST(Gf1Voice, AStoppedVoiceHoldsItsValue) {
 }
 
 }  // namespace
-}  // namespace swirl::gf1_test
+}  // namespace swirl::synth_test

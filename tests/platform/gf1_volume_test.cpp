@@ -8,7 +8,7 @@
 #include "platform/gf1_volume.h"
 #include "tests/platform/gf1_test_card.h"
 
-namespace swirl::gf1_test {
+namespace swirl::synth_test {
 namespace {
 
 // The program's volume table: entry i stands for the gain i / 256.
@@ -170,4 +170,4 @@ TEST(Gf1Pan, PanPositionSplitsTheVoiceBetweenTheSides) {
 }
 
 }  // namespace
-}  // namespace swirl::gf1_test
+}  // namespace swirl::synth_test
