@@ -91,7 +91,7 @@ class Gf1Synth : public SoundCardDevice {
   // Card frame clock against the host clock: grows by kVoiceClock per host
   // frame, and each active_voices x host_rate in it is one card frame.
   uint64_t card_phase_ = 0;
-  // Work space of one chunk: card frames per host frame, and the exact sums.
+  // Work space of one chunk: card frames per host frame, and the voices' sums.
   static constexpr int kChunkFrames = 512;
   uint8_t ticks_[kChunkFrames];
   int32_t sums_[2 * kChunkFrames];
