@@ -13,6 +13,7 @@
 #include "gfx/colour_tables.h"
 #include "gfx/grid_animation.h"
 #include "gfx/picture_codec.h"
+#include "music/music_timer.h"
 #include "music/player_state.h"
 #include "platform/machine.h"
 #include "warp/mesh_interpolation.h"
@@ -53,14 +54,11 @@ struct Demo {
   WarpMesh mesh;
   MeshRows mesh_rows;
 
-  // The timer routine found at install, put back at removal.
-  IrqHandler saved_timer_handler;
-  uint32_t saved_timer_vector = 0;
-
   uint16_t CardPort = 0;
   uint8_t CardIrq = 0;
   PlayerState player{};
   bool music_on = false;  // a module is loaded and the card is ready
+  MusicTimer music_timer;
   uint64_t frames_presented = 0;
 };
 

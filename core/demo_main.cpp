@@ -6,7 +6,8 @@
 #include "core/resources.h"
 #include "core/scenes.h"
 #include "core/shutdown.h"
-#include "core/timeline_clock.h"
+#include "music/music_timer.h"
+#include "music/ultrasnd_setting.h"
 
 namespace swirl {
 
@@ -21,7 +22,10 @@ bool Startup(Demo& demo) {
   Machine& pc = demo.pc;
   pc.EnableInterrupts();
   DetectVideoMode(demo.video, pc);
-  demo.CardPort = 0;  // no sound card yet
+  CardSetting card;
+  if (!ReadUltrasndSetting(pc.environment().strings(), card)) card = CardSetting{};
+  demo.CardPort = card.CardPort;
+  demo.CardIrq = card.CardIrq;
   if (!LoadResources(demo)) return false;
   CheckResources(demo);
   if (!AllocateWarpBuffers(demo)) return false;
@@ -34,8 +38,16 @@ bool Startup(Demo& demo) {
   }
   LoadMusic(demo);
   SetVideoMode(demo.video, pc);
-  InstallTimelineClock(demo);
-  demo.timeline.StepCounter = 0;
+  MusicTimer& timer = demo.music_timer;
+  timer.pc = &pc;
+  timer.state = &demo.player;
+  timer.music = demo.music_on;
+  timer.hook = TimelineHook{[](void* d) { RunTimelineTick(*static_cast<Demo*>(d)); }, &demo};
+  StartPlayback(timer, 0);
+  {
+    std::lock_guard lock(demo.scene_lock);
+    demo.timeline.StepCounter = 0;
+  }
   return true;
 }
 
@@ -53,7 +65,7 @@ void FrameLoop(Demo& demo) {
 
 int Shutdown(Demo& demo) {
   Machine& pc = demo.pc;
-  RemoveTimelineClock(demo);
+  StopPlayback(demo.music_timer);
   pc.display().BiosSetMode(DisplayAdapter::kTextMode);
   bool saved = SaveScreenshot(demo);
   WriteDiagnostics(demo);

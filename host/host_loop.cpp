@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/host_clock.h"
 #include "host/png_file.h"
 #include "host/sdl_window.h"
 
@@ -22,6 +23,7 @@ void HostLoop::BeforeFrame(uint64_t pass) {
 }
 
 void HostLoop::FramePresented(uint64_t pass) {
+  if (clock_ != nullptr) clock_->Poll();
   if (settings_.frames_dir.empty() && window_ == nullptr) return;
   machine_.display().ScanOut(rgb_.data());
   if (!settings_.frames_dir.empty() && error_.empty()) {

@@ -12,6 +12,7 @@
 namespace swirl {
 
 class SdlWindow;
+class HostClock;
 
 struct HostLoopSettings {
   std::optional<uint32_t> ticks_per_frame;
@@ -21,8 +22,8 @@ struct HostLoopSettings {
 
 class HostLoop final : public FrameHost {
  public:
-  HostLoop(Machine& machine, const HostLoopSettings& settings, SdlWindow* window)
-      : machine_(machine), settings_(settings), window_(window), rgb_(320 * 200 * 3) {}
+  HostLoop(Machine& machine, const HostLoopSettings& settings, SdlWindow* window, HostClock* clock = nullptr)
+      : machine_(machine), settings_(settings), window_(window), clock_(clock), rgb_(320 * 200 * 3) {}
 
   void BeforeFrame(uint64_t pass) override;
   void FramePresented(uint64_t pass) override;
@@ -37,6 +38,7 @@ class HostLoop final : public FrameHost {
   Machine& machine_;
   HostLoopSettings settings_;
   SdlWindow* window_;
+  HostClock* clock_;
   std::vector<uint8_t> rgb_;
   std::string error_;
 };

@@ -1,5 +1,7 @@
 // swirl: plays the production in a window, headless, or captured to files.
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -7,10 +9,13 @@
 #include "core/demo.h"
 #include "core/demo_main.h"
 #include "host/contact_sheet.h"
+#include "host/host_clock.h"
 #include "host/host_loop.h"
 #include "host/options.h"
 #include "host/sdl_window.h"
-#include "host/wall_clock.h"
+#include "host/wav_file.h"
+#include "music/ultrasnd_setting.h"
+#include "platform/gf1_synth.h"
 #include "platform/machine.h"
 
 using namespace swirl;
@@ -70,8 +75,20 @@ int main(int argc, char** argv) {
   if (options.memory != 0) config.memory = options.memory;
   config.vesa = options.vesa;
   config.audio_rate = options.sample_rate;
+  config.keep_audio = options.deterministic() && !options.wav_path.empty();
   Machine pc(config);
   pc.files().SetResolver(DataResolver(options.data_dir));
+
+  // The emulated PC has a sound card unless told otherwise: at the place the
+  // host's ULTRASND names, or at the usual one.
+  if (!options.no_sound) {
+    const char* host_setting = std::getenv("ULTRASND");
+    pc.environment().Set("ULTRASND", host_setting != nullptr ? host_setting : "220,1,1,5,5");
+    CardSetting card;
+    if (ReadUltrasndSetting(pc.environment().strings(), card) && card.CardPort != 0) {
+      pc.AttachSoundCard(card.CardPort, std::make_unique<Gf1Synth>());
+    }
+  }
 
   DemoOptions demo_options;
   if (options.end_tick) demo_options.end_tick = *options.end_tick;
@@ -83,14 +100,27 @@ int main(int argc, char** argv) {
   loop_settings.ticks_per_frame = options.ticks_per_frame;
   loop_settings.fps = options.fps;
   loop_settings.frames_dir = options.frames_dir;
-  HostLoop loop(pc, loop_settings, window.get());
+  HostClock clock(pc);
+  HostLoop loop(pc, loop_settings, window.get(), &clock);
   ContactSheetHost sheet(pc, demo.timeline);
   demo.host = contact_sheet ? static_cast<FrameHost*>(&sheet) : &loop;
 
-  WallClock wall_clock(pc);
-  if (!options.deterministic() && !contact_sheet) wall_clock.Start();
+  if (!options.deterministic() && !contact_sheet) clock.Start(/*with_audio=*/pc.sound_card() != nullptr, options.audio_buffer);
   int status = DemoMain(demo);
-  wall_clock.Stop();
+  clock.Stop();
+
+  if (!options.wav_path.empty()) {
+    // The sound of the emulated time the frames covered: from the timer's
+    // install at time 0 to the last interrupt before the final frame.
+    uint64_t frames = pc.last_timer_interrupt() * static_cast<uint64_t>(pc.audio_rate()) / Machine::kTimerHz;
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
+    size_t got = pc.TakeAudio(samples.data(), static_cast<size_t>(frames));
+    std::string error;
+    if (!WriteWavStereo16(options.wav_path, samples.data(), got, pc.audio_rate(), &error)) {
+      std::fprintf(stderr, "swirl: %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+  }
 
   // The DOS program wrote two lines on a secondary monochrome display; with
   // no such display here, its non-blank rows go to standard error.

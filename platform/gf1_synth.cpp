@@ -289,8 +289,10 @@ void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
     const int n = std::min(frames, kPart);
     std::fill(sums, sums + 2 * n, 0);
     MixInto(sums, n, host_rate);
+    // The card's output stage: the voices' sum at a quarter (-12 dB), so
+    // that several voices at full volume sum without clipping.
     for (int i = 0; i < 2 * n; ++i) {
-      stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(sums[i], -32768, 32767));
+      stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(sums[i] >> kOutputShift, -32768, 32767));
     }
     stereo += 2 * n;
     frames -= n;

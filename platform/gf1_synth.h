@@ -27,6 +27,9 @@ namespace swirl {
 
 class Gf1Synth : public SoundCardDevice {
  public:
+  // MixStereo16 gives the voices' sum shifted right by this (a quarter).
+  static constexpr int kOutputShift = 2;
+
   // `memory_bytes` of card memory answer on the memory data port (a multiple
   // of 256 KB, at most 1 MB); addresses above read 0xFF and ignore writes.
   explicit Gf1Synth(uint32_t memory_bytes = synth::kMemoryBytes);

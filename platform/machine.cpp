@@ -172,7 +172,10 @@ void Machine::DeliverPending() {
     interrupt_flag_ = false;  // the processor enters the routine with interrupts off
     ++interrupt_depth_;
     ++tl_interrupt_depth;
-    if (line == 0) timer_interrupts_.fetch_add(1, std::memory_order_acq_rel);
+    if (line == 0) {
+      timer_interrupts_.fetch_add(1, std::memory_order_acq_rel);
+      last_timer_interrupt_.store(Now(), std::memory_order_release);
+    }
     if (handler.routine != nullptr) handler.routine(handler.context);
     --tl_interrupt_depth;
     --interrupt_depth_;
@@ -247,6 +250,15 @@ void Machine::MixCardTo(uint64_t time) {
 }
 
 size_t Machine::audio_available() const { return (audio_kept_.size() - audio_read_) / 2; }
+
+void Machine::SetKeepAudio(bool keep) {
+  std::lock_guard lock(bus_);
+  config_.keep_audio = keep;
+  if (!keep) {
+    audio_kept_.clear();
+    audio_read_ = 0;
+  }
+}
 
 void Machine::DiscardAudio() {
   std::lock_guard lock(bus_);

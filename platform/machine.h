@@ -122,6 +122,11 @@ class Machine final : public PortBus {
   size_t TakeAudio(int16_t* out, size_t frames);
   // Drops the kept frames not yet taken.
   void DiscardAudio();
+  // Whether mixed frames are kept for TakeAudio() (else they are dropped;
+  // the card is mixed either way, so that its ramps and positions move).
+  void SetKeepAudio(bool keep);
+  // When the last timer interrupt was delivered.
+  uint64_t last_timer_interrupt() const { return last_timer_interrupt_.load(std::memory_order_acquire); }
   size_t audio_available() const;
 
  private:
@@ -153,6 +158,7 @@ class Machine final : public PortBus {
 
   std::atomic<uint64_t> now_{0};
   std::atomic<uint64_t> timer_interrupts_{0};
+  std::atomic<uint64_t> last_timer_interrupt_{0};
   uint64_t port_cost_remainder_ = 0;
 
   uint64_t audio_frames_ = 0;

@@ -187,13 +187,17 @@ TEST(Gf1Synth, MixStereo16SaturatesTheSum) {
   TestCard card;
   card.Run();
   for (uint32_t a = 0; a < 256; ++a) card.Poke(a, 0x7F);
-  for (int v = 0; v < 3; ++v) {
+  // The output stage takes a quarter of the sum: six full voices on each side
+  // pass the 16-bit range.
+  for (int v = 0; v < 6; ++v) {
     card.Select(v);
     card.Play(0, 0, 0, 200, kOneValuePerFrame, 0xF000, 0);
   }
-  card.Select(3);
   for (uint32_t a = 256; a < 512; ++a) card.Poke(a, 0x80);
-  card.Play(0, 256, 256, 500, kOneValuePerFrame, 0xF000, 15);
+  for (int v = 6; v < 12; ++v) {
+    card.Select(v);
+    card.Play(0, 256, 256, 500, kOneValuePerFrame, 0xF000, 15);
+  }
   int16_t out[8];
   card.synth.MixStereo16(out, 4, kCardRate14);
   for (int f = 0; f < 4; ++f) {
