@@ -1,0 +1,233 @@
+// swirl-fuzz-seeds OUT_DIR DATA_DIR: writes a small seed corpus for every
+// fuzz target into OUT_DIR/<target>/, made with our own encoders and module
+// writer (and the build's tune.dat), so that each fuzzer starts from inputs
+// that reach deep into its reader.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/resource_layout.h"
+#include "tools/mxm_writer/mxm_writer.h"
+#include "tools/resource_encoders/grid_animation_encoder.h"
+#include "tools/resource_encoders/picture_encoder.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+bool Put(const fs::path& dir, const std::string& name, const Bytes& bytes) {
+  std::ofstream out(dir / name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// A small deterministic noise, so that the seeds are the same on every build.
+struct Noise {
+  uint32_t state = 12345;
+  uint8_t Next() {
+    state = state * 1103515245u + 12345u;
+    return static_cast<uint8_t>(state >> 16);
+  }
+};
+
+// ---- modules
+
+swirl::mxm::Sample Ramp(uint32_t length, bool sixteen, swirl::mxm::LoopMode loop) {
+  swirl::mxm::Sample s;
+  s.SixteenBit = sixteen;
+  for (uint32_t i = 0; i < length; ++i) {
+    const int v = static_cast<int>(i * 37 % 200) - 100;
+    s.Data.push_back(static_cast<int16_t>(sixteen ? v * 250 : v));
+  }
+  s.Loop = loop;
+  if (loop != swirl::mxm::LoopMode::kNone) s.LoopEnd = length;
+  return s;
+}
+
+swirl::mxm::Module SmallModule(uint32_t channels, uint32_t rows) {
+  swirl::mxm::Module m;
+  m.ChannelCount = channels;
+  m.Orders = {0};
+  m.Patterns.emplace_back(rows, channels);
+  swirl::mxm::Instrument inst;
+  inst.Samples.push_back(Ramp(64, false, swirl::mxm::LoopMode::kForward));
+  m.Instruments.push_back(inst);
+  return m;
+}
+
+std::vector<std::pair<std::string, swirl::mxm::Module>> Modules() {
+  namespace mxm = swirl::mxm;
+  std::vector<std::pair<std::string, mxm::Module>> out;
+
+  mxm::Module one = SmallModule(1, 4);
+  one.Patterns[0].At(0, 0) = {49, 1, 0, 0, 0, true};
+  out.push_back({"one-note", one});
+
+  // Envelopes with sustain and loop, auto-vibrato, fadeout, a 16-bit
+  // bidirectional sample, delta coding, Amiga periods, two patterns.
+  mxm::Module rich = SmallModule(4, 8);
+  rich.DeltaCoded = true;
+  rich.LinearPitch = false;
+  rich.Patterns.emplace_back(4, 4);
+  rich.Orders = {0, 1, 0};
+  rich.RestartPosition = 1;
+  mxm::Instrument& inst = rich.Instruments[0];
+  inst.Samples.push_back(Ramp(48, true, mxm::LoopMode::kBidirectional));
+  for (size_t n = 48; n < 96; ++n) inst.Keymap[n] = 1;
+  inst.Volume = mxm::Envelope::Segments({{4, 64}, {3, 20}, {5, 48}, {0, 32}});
+  inst.Volume.SustainPoint = 2;
+  inst.Volume.LoopStart = 1;
+  inst.Volume.LoopEnd = 2;
+  inst.Panning = mxm::Envelope::Segments({{8, 0}, {0, 64}});
+  inst.Fadeout = 2000;
+  inst.Vibrato = {1, 4, 8, 16};
+  rich.Patterns[0].At(0, 0) = {49, 1, 0x30, 0, 0, true};
+  rich.Patterns[0].At(0, 1) = {61, 1, 0, 0x03, 0x20, true};
+  rich.Patterns[0].At(2, 0) = {mxm::kKeyOff, 0, 0, 0, 0, true};
+  rich.Patterns[0].At(3, 2) = {30, 1, 0xC8, 0x04, 0x44, true};
+  rich.Patterns[1].At(1, 3) = {70, 1, 0, 0x0B, 0x00, true};
+  out.push_back({"envelopes-delta-16bit", rich});
+
+  // Every effect number with a few parameters, and every volume-column
+  // command, one row each.
+  mxm::Module effects = SmallModule(2, 0x34 + 16);
+  for (uint32_t e = 0; e < 0x34; ++e) {
+    const uint8_t parameter = static_cast<uint8_t>(e * 0x1B + 0x11);
+    effects.Patterns[0].At(e, 0) = {static_cast<uint8_t>(1 + e % 96), 1, 0, static_cast<uint8_t>(e), parameter, true};
+  }
+  for (uint32_t v = 0; v < 16; ++v) {
+    effects.Patterns[0].At(0x34 + v, 1) = {40, 1, static_cast<uint8_t>(0x10 * v + 5), 0, 0, true};
+  }
+  out.push_back({"every-effect", effects});
+
+  // The widest module: 32 channels.
+  mxm::Module wide = SmallModule(32, 2);
+  for (uint32_t c = 0; c < 32; ++c) wide.Patterns[0].At(c % 2, c) = {static_cast<uint8_t>(20 + c), 1, 0, 0, 0, true};
+  out.push_back({"32-channels", wide});
+  return out;
+}
+
+// ---- pictures and grid animations
+
+Bytes Picture(size_t size, uint32_t seed) {
+  Noise noise{seed};
+  Bytes p(size);
+  for (size_t i = 0; i < size; ++i) {
+    const size_t band = (i / 97) % 4;
+    p[i] = band == 0 ? 0 : band == 1 ? static_cast<uint8_t>(i / 311 % 64) : band == 2 ? (i & 1 ? 7 : 9) : noise.Next() % 5;
+  }
+  return p;
+}
+
+std::vector<swirl::GridSetBytes> GridFrames(int count) {
+  std::vector<swirl::GridSetBytes> frames;
+  swirl::GridSetBytes at{};
+  Noise noise;
+  for (int f = 0; f < count; ++f) {
+    swirl::GridSetBytes target;
+    for (size_t i = 0; i < target.size(); ++i) {
+      target[i] = static_cast<uint8_t>(((i / 80 + f * 3) % 17) + (noise.Next() % 3 == 0 ? 1 : 0));
+    }
+    at = swirl::LimitStep(at, target);
+    frames.push_back(at);
+  }
+  return frames;
+}
+
+// ---- resource-file patches (see fuzz/resource_file_input.cpp)
+
+struct Patch {
+  int entry;
+  uint32_t offset;
+  Bytes bytes;
+};
+
+Bytes PatchInput(uint8_t prefix, uint8_t cut, const std::vector<Patch>& patches) {
+  Bytes b = {1, prefix, cut};
+  for (const Patch& p : patches) {
+    b.push_back(static_cast<uint8_t>(p.entry));
+    b.push_back(static_cast<uint8_t>(p.offset));
+    b.push_back(static_cast<uint8_t>(p.offset >> 8));
+    b.push_back(static_cast<uint8_t>(p.offset >> 16));
+    b.push_back(static_cast<uint8_t>(p.bytes.size()));
+    b.insert(b.end(), p.bytes.begin(), p.bytes.end());
+  }
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: swirl-fuzz-seeds OUT_DIR DATA_DIR\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const fs::path data = argv[2];
+  bool ok = true;
+  for (const char* t : {"module", "resource_file", "grid_delta", "picture"}) fs::create_directories(out / t);
+
+  // module
+  for (const auto& [name, module] : Modules()) {
+    swirl::mxm::WriteResult w = swirl::mxm::WriteModule(module);
+    if (!w.Ok()) {
+      std::fprintf(stderr, "swirl-fuzz-seeds: module %s: %s\n", name.c_str(), w.Error.c_str());
+      return 1;
+    }
+    ok &= Put(out / "module", name, w.Bytes);
+  }
+  {
+    std::ifstream tune(data / "tune.dat", std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(tune)), std::istreambuf_iterator<char>());
+    if (!bytes.empty()) ok &= Put(out / "module", "demo-tune", bytes);
+  }
+
+  // grid_delta: whole records, and one bare stream that changes nothing.
+  for (int steps : {1, 3}) {
+    auto record = swirl::EncodeGridAnimation(GridFrames(steps));
+    if (!record) return 1;
+    ok &= Put(out / "grid_delta", "record-" + std::to_string(steps), *record);
+  }
+  {
+    Bytes still(187, 0xDF);
+    still.push_back(0xCF);
+    ok &= Put(out / "grid_delta", "no-change-stream", still);
+  }
+
+  // picture: one stream per destination kind, selector byte first.
+  const struct {
+    uint8_t selector;
+    size_t size;
+  } kinds[] = {{0, 16000}, {1, 18000}, {2, 64000}};
+  for (const auto& k : kinds) {
+    Bytes stream = {k.selector};
+    Bytes encoded = swirl::EncodePicture(Picture(k.size, static_cast<uint32_t>(k.size)).data(), k.size);
+    stream.insert(stream.end(), encoded.begin(), encoded.end());
+    ok &= Put(out / "picture", "picture-" + std::to_string(k.size), stream);
+  }
+  // Small destination (selector 3, size byte 12): a run of every kind.
+  ok &= Put(out / "picture", "every-operation",
+            {3, 12, 0x04, 0x00, 0x05, 0x07, 0x42, 0x01, 0x02, 0x83, 0x0A, 0x0B, 0x0C, 0xC5, 0x03, 0x0A, 0x14, 0x1E,
+             0x64, 0x00});
+
+  // resource_file: the build's file as it is, behind a prefix, and with
+  // each kind of entry touched where its reader starts.
+  ok &= Put(out / "resource_file", "as-built", PatchInput(0, 0, {}));
+  ok &= Put(out / "resource_file", "with-prefix", PatchInput(33, 0, {}));
+  ok &= Put(out / "resource_file", "too-short", PatchInput(0, 1, {}));
+  ok &= Put(out / "resource_file", "raw-tiny", {0, 'R', 'I', 'X', '3'});
+  ok &= Put(out / "resource_file", "grid-step-count",
+            PatchInput(0, 0, {{11, 0, {0x07, 0x00, 0x00, 0x00}}, {0, 4, {0xFF, 0xFF, 0x00, 0x00}}}));
+  ok &= Put(out / "resource_file", "picture-counts",
+            PatchInput(0, 0, {{2, 0, {0x00, 0x00}}, {16, 0, {0x01, 0x00, 0xFF}}, {21, 2, {0xC0, 0x7F}}}));
+  ok &= Put(out / "resource_file", "image-palette", PatchInput(0, 0, {{46, 10, Bytes(48, 0xFF)}}));
+  if (!ok) {
+    std::fprintf(stderr, "swirl-fuzz-seeds: cannot write the seeds under %s\n", out.string().c_str());
+    return 1;
+  }
+  return 0;
+}

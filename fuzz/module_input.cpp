@@ -1,0 +1,87 @@
+// "tune.dat": the module loader on the wavetable synthesizer, then the replay.
+//
+// The input is the whole module file. It is copied into a heap block of
+// exactly its size (the program's module buffer is larger; here any read
+// past the file's end is seen by the address sanitizer), loaded with a card
+// at port 0x220, started at order position 0 and played for a few thousand
+// music ticks.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_inputs.h"
+#include "music/card_setting.h"
+#include "music/load_module.h"
+#include "music/module_format.h"
+#include "music/player_state.h"
+#include "music/replay.h"
+#include "platform/gf1_synth.h"
+#include "platform/port_bus.h"
+
+namespace swirl::fuzz {
+namespace {
+
+constexpr uint16_t kCardPort = 0x220;
+// About a minute of music at the usual 50 ticks a second.
+constexpr int kReplayTicks = 3000;
+
+// The synthesizer on a bus of its own: the card's ports at kCardPort, nothing
+// else answering.
+class CardBus final : public PortBus {
+ public:
+  explicit CardBus(Gf1Synth& synth) : synth_(synth) {}
+  uint8_t In8(uint16_t port) override { return Mine(port) ? synth_.Read8(port - kCardPort) : 0xFF; }
+  void Out8(uint16_t port, uint8_t value) override {
+    if (Mine(port)) synth_.Write8(port - kCardPort, value);
+  }
+  uint16_t In16(uint16_t port) override { return Mine(port) ? synth_.Read16(port - kCardPort) : 0xFFFF; }
+  void Out16(uint16_t port, uint16_t value) override {
+    if (Mine(port)) synth_.Write16(port - kCardPort, value);
+  }
+  void EnableInterrupts() override {}
+  void DisableInterrupts() override {}
+
+ private:
+  bool Mine(uint16_t port) const { return port >= kCardPort && port - kCardPort < synth_.PortSpan(); }
+  Gf1Synth& synth_;
+};
+
+}  // namespace
+
+void RunModuleInput(const uint8_t* data, size_t size) {
+  if (size > kModuleBufferBytes) return;  // the program refuses these before the loader
+  std::vector<uint8_t> module(data, data + size);
+  // One synthesizer for the process: its megabyte of card memory is cleared
+  // by the reset rather than allocated for every input.
+  static Gf1Synth* synth = new Gf1Synth();
+  synth->Reset();
+  CardBus bus(*synth);
+  auto state = std::make_unique<PlayerState>();
+  CardSetting card;
+  card.CardPort = kCardPort;
+
+  const LoadResult result =
+      LoadModule(module.data(), static_cast<uint32_t>(module.size()), *state, 65536, card, bus);
+  if (!result.Loaded) {
+    // A refusal says why, and leaves the state as the loader cleared it.
+    FUZZ_CHECK(result.Message[0] != '\0');
+    FUZZ_CHECK(std::memchr(result.Message, '\0', kLoadMessageBytes) != nullptr);
+    FUZZ_CHECK(state->Header.ChannelCount == 0);
+    ReplayTick(*state);  // does nothing on a state without a module
+    return;
+  }
+  FUZZ_CHECK(result.Message[0] == '\0');
+  PlayerState& s = *state;
+  s.VoiceCount = VoiceCountFor(s.Header.ChannelCount);
+  StartReplay(s, 0);
+  for (int tick = 0; tick < kReplayTicks; ++tick) {
+    ReplayTick(s);
+    // The voice output step (writing each channel's card values to the
+    // synthesizer's voices, then mixing) joins here once it is part of the
+    // music engine.
+  }
+  FUZZ_CHECK(s.OrderPosition < s.Header.SongLength);
+}
+
+}  // namespace swirl::fuzz
