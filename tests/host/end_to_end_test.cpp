@@ -27,7 +27,7 @@ std::string Slurp(const std::string& path) {
 
 // Runs swirl in `dir` with `args` (no shell-sensitive characters in them).
 RunResult RunSwirl(const TempDir& dir, const std::string& args) {
-  std::string command = "cd '" + dir.path().string() + "' && env -u ULTRASND '" SWIRL_BINARY "' " + args +
+  std::string command = "cd '" + dir.path().string() + "' && env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" SWIRL_BINARY "' " + args +
                         " >stdout.txt 2>stderr.txt </dev/null";
   int raw = std::system(command.c_str());
   RunResult run;
@@ -93,6 +93,7 @@ TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
       {"--ticks-per-frame 0", "at least 1"},
       {"--vesa 16", "--vesa"},
       {kData + "--headless --ticks-per-frame 64 --memory 100000", "Not enough memory !"},
+      {kData + "--end-tick 10", "cannot open a window (no display found)"},  // no display, no --headless
   };
   for (const Case& c : cases) {
     TempDir dir;
