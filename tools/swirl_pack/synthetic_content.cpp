@@ -1,11 +1,18 @@
-#include "tools/make_omena/synthetic_content.h"
-
+// The synthetic content: smooth gradients, a few shapes, slowly moving
+// plasma, all computed from the entry number, so it is the same on every run.
+// Pictures are quantised to the most levels (16, 8, 4, 2) whose stream fits
+// the slot; the plasma loops are long and left to the rate control.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "tools/resource_encoders/grid_animation_encoder.h"
+#include "tools/resource_encoders/picture_encoder.h"
+#include "tools/swirl_pack/content_source.h"
+
 namespace swirl {
 namespace {
+
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -53,8 +60,6 @@ double Shape(int kind, double x, double y, double angle) {
     }
   }
 }
-
-}  // namespace
 
 std::vector<uint8_t> MakeHalfPicture(int entry, int levels) {
   std::vector<uint8_t> out(16000);
@@ -169,8 +174,8 @@ std::vector<uint8_t> MakeColourMap() {
   return out;
 }
 
-std::vector<GridSetBytes> MakePlasmaFrames(int entry, int steps, int luma_amplitude) {
-  std::vector<GridSetBytes> frames;
+std::vector<std::array<uint8_t, 6000>> MakePlasmaFrames(int entry, int steps, int luma_amplitude) {
+  std::vector<std::array<uint8_t, 6000>> frames;
   frames.reserve(steps);
   GridSetBytes current{};
   const double seed = entry * 0.7;
@@ -195,6 +200,43 @@ std::vector<GridSetBytes> MakePlasmaFrames(int entry, int steps, int luma_amplit
     frames.push_back(current);
   }
   return frames;
+}
+
+std::vector<uint8_t> FittingPicture(int entry, ResourceKind kind, std::string& name) {
+  for (int levels : {16, 8, 4, 2}) {
+    std::vector<uint8_t> pixels = kind == ResourceKind::kHalfPicture     ? MakeHalfPicture(entry, levels)
+                                  : kind == ResourceKind::kColourPicture ? MakeColourPicture(entry, levels)
+                                                                         : MakeFullPicture(entry, levels);
+    if (EncodePicture(pixels.data(), pixels.size()).size() <= ResourceSlotSize(entry) || levels == 2) {
+      name = (kind == ResourceKind::kFullPicture ? "line art, detail " : "shape, ") + std::to_string(levels) +
+             (kind == ResourceKind::kFullPicture ? "" : " levels");
+      return pixels;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<content::EntryContent> MakeSyntheticContent() {
+  std::vector<content::EntryContent> entries(kResourceCount);
+  for (int n = 0; n < kResourceCount; ++n) {
+    content::EntryContent& e = entries[n];
+    e.kind = kResourceLayout[n].kind;
+    switch (e.kind) {
+      case ResourceKind::kGridAnimation:
+        e.grid.frames = MakePlasmaFrames(n, 240, 5);
+        e.name = "plasma, 240 keyframes";
+        break;
+      case ResourceKind::kHalfPicture:
+      case ResourceKind::kColourPicture:
+      case ResourceKind::kFullPicture: e.pixels = FittingPicture(n, e.kind, e.name); break;
+      case ResourceKind::kIndexedImage: e.image = MakeIndexedImage(n); e.name = "interference rings"; break;
+      case ResourceKind::kColourMap: e.image = MakeColourMap(); e.name = "6x6x6 colour cube"; break;
+      case ResourceKind::kUnused: e.name = "shares entry 0"; break;
+    }
+  }
+  return entries;
 }
 
 }  // namespace swirl

@@ -1,0 +1,29 @@
+#pragma once
+// Turns PNG pictures into the content of an entry, quantised to the value
+// range of its kind. The grey levels and colours are read as `extract` draws
+// them, so an extracted picture comes back as the values it was drawn from:
+//
+// - half-size picture: 160x100, or 320x200 as drawn (every second pixel);
+//   grey g gives (g + 8) / 16, 0..15;
+// - full-size picture: 320x200; grey g gives (g + 4) / 8, 0..31;
+// - colour picture: 160x100 or 320x200 in true colours; the luminance is the
+//   mean of the channels, each colour grid the mean offset of its channel
+//   from the luminance over its 8x8 block, around 8 (0..16);
+// - grid animation: one PNG per keyframe, 80x50 or 320x200, in play order;
+//   luminance 0..16 over 4x4 blocks, colour grids as for colour pictures;
+// - 256-colour image: 320x200; a palette PNG keeps its colours and indices,
+//   any other is reduced to 256 colours;
+// - colour map: a 32x1024 palette PNG whose indices are the table (0..222).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/content/production_content.h"
+#include "tools/swirl_pack/png_io.h"
+
+namespace swirl {
+
+std::optional<content::EntryContent> ImportImages(int entry, const std::vector<PngImage>& images,
+                                                  const std::vector<std::string>& names, std::string& error);
+
+}  // namespace swirl

@@ -1,0 +1,197 @@
+#include "tools/swirl_pack/png_io.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace swirl {
+namespace {
+
+// libpng reports errors through a callback that must not return; the message
+// is kept here and the call unwinds to the setjmp of the reader or writer.
+struct ErrorSink {
+  std::string message;
+};
+
+void OnError(png_structp png, png_const_charp message) {
+  static_cast<ErrorSink*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The reading itself, free of C++ objects with destructors between setjmp and
+// longjmp: everything it fills is owned by the caller.
+bool ReadInto(std::FILE* file, ErrorSink& sink, PngImage& image, std::vector<png_bytep>& rows,
+              std::vector<uint8_t>& storage) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
+  if (png == nullptr) {
+    sink.message = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    sink.message = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_sig_bytes(png, 8);
+  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+  png_read_info(png, info);
+  const int width = static_cast<int>(png_get_image_width(png, info));
+  const int height = static_cast<int>(png_get_image_height(png, info));
+  const int colour_type = png_get_color_type(png, info);
+  image.width = width;
+  image.height = height;
+  image.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+  if (image.indexed) {
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &colours, &count);
+    for (int k = 0; k < count; ++k) image.palette.push_back({colours[k].red, colours[k].green, colours[k].blue});
+    png_set_packing(png);  // one index per byte
+  } else {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const size_t row_bytes = png_get_rowbytes(png, info);
+  const size_t wanted = static_cast<size_t>(width) * (image.indexed ? 1 : 3);
+  if (row_bytes != wanted) {
+    sink.message = "unexpected row layout (" + std::to_string(row_bytes) + " bytes per row)";
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  storage.assign(row_bytes * height, 0);
+  rows.resize(height);
+  for (int y = 0; y < height; ++y) rows[y] = storage.data() + row_bytes * y;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// The writing itself, with nothing between setjmp and longjmp that owns
+// memory: the rows and colours belong to the caller.
+bool EncodeInto(std::FILE* file, ErrorSink& sink, int width, int height, int colour_type, png_bytep* rows,
+                png_colorp colours, int colour_count) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    sink.message = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (colour_count > 0) png_set_PLTE(png, info, colours, colour_count);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool WritePng(const std::string& path, int width, int height, int colour_type, const uint8_t* data,
+              int bytes_per_pixel, const std::vector<std::array<uint8_t, 3>>* palette, std::string& error) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    error = "cannot create \"" + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    rows[y] = const_cast<png_bytep>(data + static_cast<size_t>(y) * width * bytes_per_pixel);
+  }
+  std::vector<png_color> colours;
+  if (palette != nullptr) {
+    for (const auto& c : *palette) colours.push_back(png_color{c[0], c[1], c[2]});
+  }
+  ErrorSink sink;
+  if (!EncodeInto(file.get(), sink, width, height, colour_type, rows.data(), colours.data(),
+                  static_cast<int>(colours.size()))) {
+    error = "cannot write \"" + path + "\": " + sink.message;
+    return false;
+  }
+  std::FILE* raw = file.release();
+  const bool flushed = std::fflush(raw) == 0;
+  if (std::fclose(raw) != 0 || !flushed) {
+    error = "cannot write \"" + path + "\"";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<PngImage> ReadPng(const std::string& path, std::string& error) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    error = "cannot open \"" + path + "\": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  png_byte signature[8] = {};
+  if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+    error = "\"" + path + "\" is not a PNG file";
+    return std::nullopt;
+  }
+  ErrorSink sink;
+  PngImage image;
+  std::vector<png_bytep> rows;
+  std::vector<uint8_t> storage;
+  if (!ReadInto(file.get(), sink, image, rows, storage)) {
+    error = "\"" + path + "\" cannot be read as PNG: " + sink.message;
+    return std::nullopt;
+  }
+  if (image.indexed) {
+    image.indices = std::move(storage);
+    image.rgb.resize(image.indices.size() * 3);
+    for (size_t i = 0; i < image.indices.size(); ++i) {
+      const uint8_t k = image.indices[i];
+      if (k >= image.palette.size()) {
+        error = "\"" + path + "\": pixel " + std::to_string(i) + " names colour " + std::to_string(k) +
+                " of a palette of " + std::to_string(image.palette.size());
+        return std::nullopt;
+      }
+      std::memcpy(&image.rgb[3 * i], image.palette[k].data(), 3);
+    }
+  } else {
+    image.rgb = std::move(storage);
+  }
+  return image;
+}
+
+bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string& error) {
+  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, error);
+}
+
+bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
+                     const std::vector<std::array<uint8_t, 3>>& palette, std::string& error) {
+  return WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, indices, 1, &palette, error);
+}
+
+}  // namespace swirl

@@ -1,0 +1,37 @@
+#pragma once
+// Reading and writing PNG files with libpng. A PNG is outside input: every
+// file is read with size limits, and a damaged, truncated or unusual one
+// gives a message naming the file and the problem.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swirl {
+
+// Pictures larger than this each way are refused before anything is read.
+inline constexpr int kMaxPngSide = 8192;
+
+struct PngImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // width x height x 3 (red, green, blue), 8 bits each
+  // For a palette PNG, its indices (width x height) and its colours as well.
+  bool indexed = false;
+  std::vector<uint8_t> indices;
+  std::vector<std::array<uint8_t, 3>> palette;
+};
+
+// Any PNG libpng reads, converted to 8-bit RGB (alpha dropped, grey spread
+// over the three channels, 16-bit samples reduced).
+std::optional<PngImage> ReadPng(const std::string& path, std::string& error);
+
+// An 8-bit RGB PNG of `rgb` (width x height x 3).
+bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string& error);
+
+// An 8-bit palette PNG: `indices` (width x height) into `palette` (up to 256 colours).
+bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
+                     const std::vector<std::array<uint8_t, 3>>& palette, std::string& error);
+
+}  // namespace swirl
