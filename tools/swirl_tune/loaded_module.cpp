@@ -7,9 +7,10 @@
 
 namespace swirl::tune {
 
-std::unique_ptr<LoadedModule> LoadModuleFile(const std::string& path, std::string& message) {
+std::unique_ptr<LoadedModule> LoadModuleBytes(std::vector<uint8_t> bytes, uint32_t start_order,
+                                              std::string& message) {
   auto loaded = std::make_unique<LoadedModule>();
-  if (!ReadModuleFile(path, loaded->bytes, message)) return nullptr;
+  loaded->bytes = std::move(bytes);
   CardSetting setting;
   setting.CardPort = 0x220;
   loaded->card = std::make_unique<SampleMemoryCard>(setting.CardPort);
@@ -18,12 +19,20 @@ std::unique_ptr<LoadedModule> LoadModuleFile(const std::string& path, std::strin
       LoadModule(loaded->bytes.data(), static_cast<uint32_t>(loaded->bytes.size()),
                  *loaded->state, 65536, setting, *loaded->card);
   if (!result.Loaded) {
-    message = path + ": " + result.Message;
+    message = result.Message;
     return nullptr;
   }
   PlayerState& state = *loaded->state;
   state.VoiceCount = VoiceCountFor(state.Header.ChannelCount);
-  StartReplay(state, 0);
+  StartReplay(state, start_order);
+  return loaded;
+}
+
+std::unique_ptr<LoadedModule> LoadModuleFile(const std::string& path, std::string& message) {
+  std::vector<uint8_t> bytes;
+  if (!ReadModuleFile(path, bytes, message)) return nullptr;
+  auto loaded = LoadModuleBytes(std::move(bytes), 0, message);
+  if (!loaded) message = path + ": " + message;
   return loaded;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "music/load_result.h"
 #include "music/module_format.h"
+#include "music/validate_module.h"
 
 namespace swirl::tune {
 
@@ -33,6 +35,16 @@ bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes,
     message = path + ": cannot read";
     return false;
   }
+  return true;
+}
+
+bool CheckedSongLength(const std::vector<uint8_t>& bytes, uint32_t& song_length, std::string& message) {
+  LoadResult check;
+  if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check)) {
+    message = check.Message;
+    return false;
+  }
+  song_length = ReadU32(bytes.data() + mxm_header::kSongLength);
   return true;
 }
 

@@ -11,4 +11,8 @@ namespace swirl::tune {
 bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes,
                     std::string& message);
 
+// Checks a module as the loader does and gives its song length. On a
+// refused module gives false and the loader's message.
+bool CheckedSongLength(const std::vector<uint8_t>& bytes, uint32_t& song_length, std::string& message);
+
 }  // namespace swirl::tune

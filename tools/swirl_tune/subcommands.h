@@ -12,6 +12,8 @@ using Args = std::vector<std::string>;
 
 int RunTrace(const Args& args, std::ostream& out, std::ostream& err);
 int RunInfo(const Args& args, std::ostream& out, std::ostream& err);
+int RunPlay(const Args& args, std::ostream& out, std::ostream& err);
+int RunRender(const Args& args, std::ostream& out, std::ostream& err);
 
 struct Subcommand {
   const char* name;

@@ -1,0 +1,70 @@
+#pragma once
+// A module playing on the emulated PC with its sound card, through the whole
+// chain the production uses: the loader uploads the samples to the card, the
+// music timer runs the voice update and the replay at every music tick, and
+// the synthesizer mixes the voices as emulated time passes. No timeline runs.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "music/music_timer.h"
+#include "music/player_state.h"
+#include "platform/machine.h"
+
+namespace swirl::tune {
+
+// The port of the emulated card (the setting "ULTRASND=220,1,1,5,5").
+inline constexpr uint16_t kToolCardPort = 0x220;
+
+// The song position as the replay has it, read in one piece.
+struct PlaybackSnapshot {
+  uint32_t order = 0;
+  uint32_t song_length = 0;
+  uint32_t pattern = 0;
+  uint32_t row = 0;
+  uint32_t rows = 0;
+  uint32_t tempo = 0;
+  uint32_t speed = 0;
+  uint64_t music_ticks = 0;
+  uint64_t dropped_ticks = 0;
+  uint64_t now = 0;  // emulated time in timer counts
+
+  bool operator==(const PlaybackSnapshot&) const = default;
+};
+
+class EmulatedPlayer {
+ public:
+  // Loads `module` on a fresh machine mixing at `sample_rate` (kept for
+  // TakeAudio when `keep_audio`). Gives null with the loader's message when
+  // the module is refused.
+  static std::unique_ptr<EmulatedPlayer> Create(std::vector<uint8_t> module, int sample_rate,
+                                                bool keep_audio, std::string& message);
+  ~EmulatedPlayer();
+  EmulatedPlayer(const EmulatedPlayer&) = delete;
+  EmulatedPlayer& operator=(const EmulatedPlayer&) = delete;
+
+  Machine& pc() { return pc_; }
+  const PlayerState& state() const { return *state_; }
+  const MusicTimer& timer() const { return timer_; }
+
+  // StartPlayback at `start_order` (below the song length); emulated time
+  // 0 is the timer's install. Stop() is StopPlayback; both run once.
+  void Start(uint32_t start_order);
+  void Stop();
+
+  // The position, taken with interrupts held off, so that it is safe while
+  // another thread runs the machine's clock.
+  PlaybackSnapshot Snapshot();
+
+ private:
+  explicit EmulatedPlayer(const MachineConfig& config);
+
+  Machine pc_;
+  std::vector<uint8_t> module_;  // the player points into it
+  std::unique_ptr<PlayerState> state_;
+  MusicTimer timer_;
+  bool started_ = false;
+};
+
+}  // namespace swirl::tune
