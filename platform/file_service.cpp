@@ -1,5 +1,7 @@
 #include "platform/file_service.h"
 
+#include <sys/stat.h>
+
 namespace swirl {
 
 FileService::~FileService() { FileClose(); }
@@ -19,6 +21,10 @@ bool FileService::FileOpen(const char* name) {
   std::string path = Resolve(name);
   file_ = std::fopen(path.c_str(), "r+b");
   if (file_ == nullptr) file_ = std::fopen(path.c_str(), "rb");
+  // A folder is not a file: DOS refuses to open one, while the host's C
+  // library hands back a stream with a meaningless size that reads nothing.
+  struct stat info;
+  if (file_ != nullptr && fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) FileClose();
   return file_ != nullptr;
 }
 
@@ -43,7 +49,10 @@ uint32_t FileService::FileSize() {
   if (here < 0 || std::fseek(file_, 0, SEEK_END) != 0) return 0;
   long end = std::ftell(file_);
   std::fseek(file_, here, SEEK_SET);
-  return end < 0 ? 0 : static_cast<uint32_t>(end);
+  // DOS sizes are 32-bit: a file of 4 GiB or more counts as the largest
+  // size there is, rather than as its size modulo 4 GiB.
+  if (end < 0) return 0;
+  return static_cast<unsigned long>(end) > 0xFFFFFFFFul ? 0xFFFFFFFFu : static_cast<uint32_t>(end);
 }
 
 bool FileService::FileRead(void* destination, uint32_t count, uint32_t* moved) {

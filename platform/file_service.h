@@ -26,12 +26,13 @@ class FileService {
   // Create, or truncate to 0 bytes, a file; it becomes current.
   bool FileCreate(const char* name);
   // Open an existing file for reading and writing (for reading only when the
-  // host refuses write access); it becomes current.
+  // host refuses write access); it becomes current. A folder does not open.
   bool FileOpen(const char* name);
   void FileClose();
   // Origin 0 = start, 1 = current position, 2 = end. Gives the new position.
   bool FileSeek(int32_t offset, int origin, uint32_t* position);
-  // Length in bytes; the position is left unchanged. 0 when no file is open.
+  // Length in bytes; the position is left unchanged. 0 when no file is open;
+  // 0xFFFFFFFF for a file of 4 GiB or more.
   uint32_t FileSize();
   // Move `count` bytes; `moved` receives the number moved. A read stops early
   // at the end of the file, which is not a failure.

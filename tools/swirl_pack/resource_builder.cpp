@@ -269,7 +269,9 @@ BuildResult BuildResourceBlock(const std::vector<content::EntryContent>& content
   for (int n = 0; n < kResourceCount; ++n) {
     const EncodedEntry& e = *encoded[n];
     const size_t slot = n == kResourceCount - 1 ? 0 : ResourceSlotSize(n);
-    std::memcpy(result.block.data() + kResourceLayout[n].offset, e.bytes.data(), e.bytes.size());
+    if (!e.bytes.empty()) {  // an empty entry has no bytes to copy (and no data pointer)
+      std::memcpy(result.block.data() + kResourceLayout[n].offset, e.bytes.data(), e.bytes.size());
+    }
     result.entries.push_back(
         EntryReport{n, kResourceLayout[n].kind, contents[n].name, e.bytes.size(), slot, e.note});
   }
