@@ -8,6 +8,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"info", "print a module's header, orders, patterns, instruments and samples", RunInfo},
       {"play", "play a module through the audio device, showing the song position", RunPlay},
       {"render", "render a module to a WAV file", RunRender},
+      {"convert", "convert an XM module into an MXM module", RunConvert},
   };
   return list;
 }

@@ -1,0 +1,56 @@
+#pragma once
+// The parts of the XM conversion, shared between its files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/mxm_writer/mxm_writer.h"
+#include "tools/xm/xm_module.h"
+#include "tools/xm_convert/convert_xm.h"
+
+namespace swirl::xm {
+
+// Collects warnings in the order they arise.
+class WarningLog {
+ public:
+  explicit WarningLog(std::vector<Warning>& out) : out_(out) {}
+  void Add(std::string where, std::string what) {
+    out_.push_back({std::move(where), std::move(what)});
+  }
+
+ private:
+  std::vector<Warning>& out_;
+};
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// One XM cell as an MXM cell: the note and instrument checked against
+// `instrument_limit` (the highest instrument number the MXM module holds),
+// the volume byte kept where the player means the same by it, and the effect
+// mapped to the player's effect number. What is changed or dropped is
+// reported at `where`.
+mxm::Cell MapCell(const Cell& cell, uint32_t instrument_limit, const std::string& where,
+                  WarningLog& log);
+
+// True when the volume-column command of this byte keeps running on the
+// ticks of a row (slides, vibrato, tone portamento).
+bool VolumeCommandHasTickPart(uint8_t volume);
+
+// All of a module's patterns as MXM patterns. `played` marks the patterns the
+// order list plays; the others become one empty row. Rows after a volume-column
+// command that runs on ticks get an entry that ends it.
+std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bool>& played,
+                                          uint32_t instrument_limit, WarningLog& log);
+
+// An instrument and its samples. `number` is 1-based, for messages.
+mxm::Instrument ConvertInstrument(const Instrument& inst, uint32_t number, WarningLog& log);
+
+// An instrument that has no samples: every note starts nothing.
+mxm::Instrument EmptyInstrument();
+
+// One envelope as segment lengths; `neutral` is the value that changes
+// nothing (64 volume, 32 panning) and `kind` names it in messages.
+mxm::Envelope ConvertEnvelope(const Envelope& envelope, uint16_t neutral, const std::string& where,
+                              const char* kind, WarningLog& log);
+
+}  // namespace swirl::xm

@@ -1,0 +1,84 @@
+// The whole conversion: header, order list, patterns, instruments.
+#include "tools/xm_convert/convert_xm.h"
+
+#include <algorithm>
+
+#include "tools/xm_convert/conversion_parts.h"
+
+namespace swirl::xm {
+namespace {
+
+constexpr uint32_t kMissingPatternRows = 64;
+
+}  // namespace
+
+ConvertResult ConvertToMxm(const Module& xm, const ConvertOptions& options) {
+  ConvertResult result;
+  WarningLog log(result.Warnings);
+  mxm::Module& m = result.Module;
+  m.ChannelCount = xm.Channels;
+  m.InitialSpeed = static_cast<uint8_t>(xm.Speed);
+  m.InitialTempo = static_cast<uint8_t>(xm.Tempo);
+  m.LinearPitch = xm.LinearFrequencies;
+  m.KeepChannelPan = false;  // an instrument number always resets the panning in XM
+  m.DeltaCoded = options.DeltaCoded;
+  m.InitialPan = mxm::Module::MakeCentrePan();
+  m.RestartPosition = xm.RestartPosition;
+  if (xm.RestartPosition >= xm.Orders.size()) {
+    log.Add("header", Format("restart position %u is past the song's %zu order entries; 0 is used",
+                             xm.RestartPosition, xm.Orders.size()));
+    m.RestartPosition = 0;
+  }
+
+  // Order entries that name a pattern the file lacks play an empty pattern
+  // of 64 rows, placed after the file's own patterns.
+  const uint32_t pattern_count = static_cast<uint32_t>(xm.Patterns.size());
+  std::vector<bool> played(pattern_count, false);
+  bool missing = false;
+  for (uint32_t o = 0; o < xm.Orders.size(); ++o) {
+    const uint8_t p = xm.Orders[o];
+    if (p < pattern_count) {
+      played[p] = true;
+      m.Orders.push_back(p);
+    } else {
+      log.Add(Format("order %u", o), Format("names pattern %u, which the file does not hold; an "
+                                            "empty pattern of 64 rows is played",
+                                            p));
+      missing = true;
+      m.Orders.push_back(static_cast<uint8_t>(pattern_count));
+    }
+  }
+
+  // Instrument numbers: the file's instruments, and up to the highest number
+  // the played patterns name (at most 128), those past the file's being
+  // instruments that play nothing, as in XM players.
+  const uint32_t file_instruments = static_cast<uint32_t>(xm.Instruments.size());
+  uint32_t instrument_limit = file_instruments;
+  for (uint32_t p = 0; p < pattern_count; ++p) {
+    if (!played[p]) continue;
+    const Pattern& pattern = xm.Patterns[p];
+    for (uint32_t r = 0; r < pattern.Rows(); ++r) {
+      for (uint32_t c = 0; c < pattern.Channels(); ++c) {
+        const uint32_t n = pattern.At(r, c).Instrument;
+        if (n > file_instruments && n <= kMaxInstruments) {
+          if (n > instrument_limit) {
+            log.Add(Format("pattern %u row %u channel %u", p, r, c),
+                    Format("names instrument %u, which the file does not hold; it plays nothing", n));
+          }
+          instrument_limit = std::max(instrument_limit, n);
+        }
+      }
+    }
+  }
+
+  m.Patterns = ConvertPatterns(xm, played, instrument_limit, log);
+  if (missing) m.Patterns.emplace_back(kMissingPatternRows, xm.Channels);
+
+  for (uint32_t i = 0; i < instrument_limit; ++i) {
+    m.Instruments.push_back(i < file_instruments ? ConvertInstrument(xm.Instruments[i], i + 1, log)
+                                                 : EmptyInstrument());
+  }
+  return result;
+}
+
+}  // namespace swirl::xm
