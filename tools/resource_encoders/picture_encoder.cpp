@@ -84,6 +84,8 @@ struct Plan {
   std::map<std::vector<uint8_t>, uint32_t> stretch_weight;
   std::array<uint32_t, 256> stretch_value_count{};
   std::vector<bool> candidate_used;
+  // How often each value of each candidate was indexed by a packed run.
+  std::vector<std::array<uint32_t, 256>> candidate_value_count;
   PictureEncodeStats stats;
 };
 
@@ -216,6 +218,7 @@ class Programme {
 
     Plan plan;
     plan.candidate_used.assign(candidates.size(), false);
+    plan.candidate_value_count.assign(candidates.size(), std::array<uint32_t, 256>{});
     std::vector<uint8_t>& out = plan.stream;
     out.push_back(0);
     out.push_back(0);
@@ -252,12 +255,14 @@ class Programme {
           out.push_back(static_cast<uint8_t>(0xC0 | n));
           out.push_back(static_cast<uint8_t>(0x80 | (top + 1)));
           PutIndices(out, at, n, palette, PackedIndexWidth(top + 1));
+          for (int k = 0; k < n; ++k) ++plan.candidate_value_count[state_after - 1][at[k]];
           ++plan.stats.palette_reuses;
           break;
         }
         case Op::kLoad: {
           const Palette& palette = candidates[state_after - 1];
           plan.candidate_used[state_after - 1] = true;
+          for (int k = 0; k < n; ++k) ++plan.candidate_value_count[state_after - 1][at[k]];
           out.push_back(static_cast<uint8_t>(0xC0 | n));
           out.push_back(static_cast<uint8_t>(palette.values.size()));
           out.insert(out.end(), palette.values.begin(), palette.values.end());
@@ -318,16 +323,24 @@ std::vector<uint8_t> ByFrequency(std::vector<uint8_t> values, const std::array<u
 }
 
 // The next round's candidates: the ones this round loaded, then the stretch
-// palettes that cost it the most bytes, each at least twice loaded.
+// palettes that cost it the most bytes (a palette loaded once may still serve
+// later stretches with some of its values).
 std::vector<Palette> NextCandidates(const std::vector<Palette>& current, const Plan& plan) {
   std::vector<Palette> next;
   for (size_t k = 0; k < current.size(); ++k) {
-    if (plan.candidate_used[k]) next.push_back(current[k]);
+    if (!plan.candidate_used[k]) continue;
+    next.push_back(current[k]);
+    // The same palette without the values no run indexed, cheaper to load.
+    std::vector<uint8_t> kept;
+    for (uint8_t v : current[k].values) {
+      if (plan.candidate_value_count[k][v] > 0) kept.push_back(v);
+    }
+    if (kept.size() >= 2 && kept.size() < current[k].values.size()) {
+      next.emplace_back(ByFrequency(kept, plan.candidate_value_count[k]));
+    }
   }
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ranked;
-  for (const auto& [values, weight] : plan.stretch_weight) {
-    if (weight >= 2 * values.size()) ranked.emplace_back(weight, values);
-  }
+  for (const auto& [values, weight] : plan.stretch_weight) ranked.emplace_back(weight, values);
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [weight, values] : ranked) {
     if (next.size() >= static_cast<size_t>(kMaxCandidates)) break;
