@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/content/colour_pictures.h"
+#include "tools/content/emblems.h"
+#include "tools/content/grid_animations.h"
+#include "tools/content/overlay_sun.h"
+#include "tools/content/turning_gem.h"
+
 namespace swirl::content {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 size_t PixelCount(ResourceKind kind) {
   switch (kind) {
@@ -30,23 +34,6 @@ std::vector<uint8_t> Disc(int width, int height, int top) {
   return out;
 }
 
-GridKeyframes SlowPlasma(int entry, int steps) {
-  GridKeyframes out;
-  for (int s = 0; s < steps; ++s) {
-    const double t = 2 * kPi * s / steps;
-    std::array<uint8_t, 6000> g{};
-    for (int y = 0; y < 50; ++y) {
-      for (int x = 0; x < 80; ++x) {
-        const double v = std::sin(x * 0.1 + t + entry) + std::sin(y * 0.15 - t);
-        g[y * 80 + x] = static_cast<uint8_t>(std::lround(6 + 2 * v));
-      }
-    }
-    std::fill(g.begin() + 4000, g.end(), 8);
-    out.frames.push_back(g);
-  }
-  return out;
-}
-
 std::vector<uint8_t> ColoRix(int width, int height, size_t pixels) {
   std::vector<uint8_t> out(10 + 768 + pixels, 0);
   const uint8_t header[10] = {'R', 'I', 'X', '3', static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
@@ -58,26 +45,52 @@ std::vector<uint8_t> ColoRix(int width, int height, size_t pixels) {
   return out;
 }
 
+void Fill(EntryContent& e, int n) {
+  switch (n) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+      e.pixels = MakeGemFrame(n - 2);
+      e.name = "gem, frame " + std::to_string(n - 1) + " of 9";
+      return;
+    case 13: case 14: case 15: case 31: case 32: case 33: case 34:
+      e.pixels = MakeEmblem(n);
+      e.name = EmblemName(n);
+      return;
+    case 36: case 37: case 38: case 39: case 40: case 41:
+      e.pixels = MakeOverlayFrame(n - 36);
+      e.name = "overlay: turning sun, frame " + std::to_string(n - 35) + " of 6";
+      return;
+    case 16: case 18: case 19: case 24: case 27: case 35: case 48:
+      e.pixels = MakeColourPicture(n);
+      e.name = ColourPictureName(n);
+      return;
+    case 17:
+      e.pixels = MakeTitle();
+      e.name = "title";
+      return;
+    default: break;
+  }
+  switch (e.kind) {
+    case ResourceKind::kGridAnimation: e.grid = MakeGridAnimation(n); e.name = GridAnimationName(n); break;
+    case ResourceKind::kHalfPicture: e.pixels = Disc(160, 100, 15); e.name = "disc"; break;
+    case ResourceKind::kColourPicture:
+      e.pixels = Disc(160, 100, 15);
+      e.pixels.resize(PixelCount(e.kind), 8);
+      e.name = "disc";
+      break;
+    case ResourceKind::kFullPicture: e.pixels = Disc(320, 200, 31); e.name = "disc"; break;
+    case ResourceKind::kIndexedImage: e.image = ColoRix(320, 200, 64000); e.name = "grey ramp"; break;
+    case ResourceKind::kColourMap: e.image = ColoRix(32, 1024, 32768); e.name = "grey map"; break;
+    case ResourceKind::kUnused: e.name = "shares entry 0"; break;
+  }
+}
+
 }  // namespace
 
 std::vector<EntryContent> MakeProductionContent() {
   std::vector<EntryContent> entries(kResourceCount);
   for (int n = 0; n < kResourceCount; ++n) {
-    EntryContent& e = entries[n];
-    e.kind = kResourceLayout[n].kind;
-    switch (e.kind) {
-      case ResourceKind::kGridAnimation: e.grid = SlowPlasma(n, 64); e.name = "plasma"; break;
-      case ResourceKind::kHalfPicture: e.pixels = Disc(160, 100, 15); e.name = "disc"; break;
-      case ResourceKind::kColourPicture:
-        e.pixels = Disc(160, 100, 15);
-        e.pixels.resize(PixelCount(e.kind), 8);
-        e.name = "disc";
-        break;
-      case ResourceKind::kFullPicture: e.pixels = Disc(320, 200, 31); e.name = "disc"; break;
-      case ResourceKind::kIndexedImage: e.image = ColoRix(320, 200, 64000); e.name = "grey ramp"; break;
-      case ResourceKind::kColourMap: e.image = ColoRix(32, 1024, 32768); e.name = "grey map"; break;
-      case ResourceKind::kUnused: e.name = "shares entry 0"; break;
-    }
+    entries[n].kind = kResourceLayout[n].kind;
+    Fill(entries[n], n);
   }
   return entries;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The colour pictures: rendered scenes as a 160x100 luminance image (0..15)
+// and the red and blue offset grids (40x25, 8 neutral) that the layer
+// compositor turns back into colour.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/content/content_math.h"
+
+namespace swirl::content {
+
+// An RGB picture of 160x100 pixels (channels 0..1, 1 the brightest the
+// display shows) as the 18,000 bytes of a colour picture. Colour lives on
+// the coarse grids, so it is averaged over each grid cell's neighbourhood.
+std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb);
+
+// The colour picture of resource entry `entry` (16, 18, 19, 24, 27, 35, 48).
+std::vector<uint8_t> MakeColourPicture(int entry);
+
+// A short description of it.
+std::string ColourPictureName(int entry);
+
+}  // namespace swirl::content

@@ -1,0 +1,121 @@
+#include "tools/content/turning_gem.h"
+
+#include <cmath>
+#include <limits>
+
+#include "tools/content/content_math.h"
+
+namespace swirl::content {
+namespace {
+
+struct Plane {
+  Vec3 n;    // outward unit normal
+  double d;  // points p with n.p <= d are inside
+};
+
+Vec3 FacetNormal(double azimuth_deg, double slope_deg, bool below) {
+  const double a = azimuth_deg * kPi / 180, s = slope_deg * kPi / 180;
+  // A facet sloping `slope` from the horizontal has a normal tilted as much
+  // from the vertical.
+  const double up = below ? -std::cos(s) : std::cos(s);
+  return {std::sin(s) * std::cos(a), up, std::sin(s) * std::sin(a)};
+}
+
+// The gem as the intersection of half-spaces: a table, two rings of crown
+// facets, a thin girdle and two rings of pavilion facets meeting at a point.
+std::vector<Plane> GemPlanes() {
+  std::vector<Plane> planes;
+  const double girdle = 0.035;
+  planes.push_back({{0, 1, 0}, 0.40});  // the table
+  for (int k = 0; k < 8; ++k) {
+    const double a = k * 45.0;
+    // Crown: main facets through the girdle edge, star facets nearer the table.
+    Vec3 n = FacetNormal(a, 36, false);
+    planes.push_back({n, Dot(n, Vec3{std::cos(a * kPi / 180), girdle, std::sin(a * kPi / 180)})});
+    n = FacetNormal(a + 22.5, 24, false);
+    planes.push_back({n, 0.93 * Dot(n, Vec3{std::cos((a + 22.5) * kPi / 180), girdle, std::sin((a + 22.5) * kPi / 180)}) + 0.08});
+    // Pavilion: main facets to the culet, and half facets by the girdle.
+    n = FacetNormal(a + 22.5, 42, true);
+    planes.push_back({n, Dot(n, Vec3{std::cos((a + 22.5) * kPi / 180), -girdle, std::sin((a + 22.5) * kPi / 180)})});
+    n = FacetNormal(a, 48, true);
+    planes.push_back({n, 0.97 * Dot(n, Vec3{std::cos(a * kPi / 180), -girdle, std::sin(a * kPi / 180)})});
+  }
+  for (int k = 0; k < 16; ++k) {
+    const double a = (k * 22.5 + 11.25) * kPi / 180;
+    planes.push_back({{std::cos(a), 0, std::sin(a)}, 1.0});
+  }
+  return planes;
+}
+
+// Brightness of the surroundings in direction `r` (camera space, y up, z
+// into the screen): a dark room with a bright ceiling panel and three
+// softboxes. Their reflections flash across the facets as the gem turns.
+double Environment(Vec3 r) {
+  double v = 0.08 + 0.3 * SmoothStep(0.2, 0.9, r.y);
+  const Vec3 boxes[] = {Normalise({-0.6, 0.5, -0.6}), Normalise({0.75, 0.3, -0.55}), Normalise({0.1, 0.95, 0.3})};
+  const double power[] = {1.0, 0.8, 0.7};
+  for (int k = 0; k < 3; ++k) v += power[k] * SmoothStep(0.80, 0.93, Dot(r, boxes[k]));
+  return v;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
+  static const std::vector<Plane> planes = GemPlanes();
+  std::vector<uint8_t> out(16000, 0);
+  // One eighth of a turn over the nine frames: frame 9 would be frame 0.
+  const double turn = (frame % kGemFrames) * (kTau / 8) / kGemFrames;
+  const double tilt = 30 * kPi / 180;  // the camera looks down on the crown
+  const double ct = std::cos(tilt), st = std::sin(tilt), cr = std::cos(turn), sr = std::sin(turn);
+  // Camera to object: undo the tilt about x, then the turn about y.
+  auto to_object = [&](Vec3 v) {
+    const Vec3 a{v.x, ct * v.y - st * v.z, st * v.y + ct * v.z};
+    return Vec3{cr * a.x + sr * a.z, a.y, -sr * a.x + cr * a.z};
+  };
+  const Vec3 light = Normalise({-0.4, 0.8, -0.6});  // in camera space
+  const double radius = 54;                         // girdle radius in pixels, across
+  const double aspect = 1.2;                        // pixels are taller than wide on a 4:3 screen
+  const double cx = 80, cy = 50;
+  const Vec3 dir = to_object({0, 0, 1});
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      const Vec3 origin = to_object({(x + 0.5 - cx) / radius, -(y + 0.5 - cy) * aspect / radius, -5});
+      double t_in = -1e9, t_out = 1e9;
+      int face = -1;
+      for (size_t i = 0; i < planes.size() && t_in <= t_out; ++i) {
+        const double denom = Dot(planes[i].n, dir);
+        const double num = planes[i].d - Dot(planes[i].n, origin);
+        if (std::fabs(denom) < 1e-12) {
+          if (num < 0) t_in = 2e9;
+        } else if (denom < 0) {
+          const double t = num / denom;
+          if (t > t_in) {
+            t_in = t;
+            face = static_cast<int>(i);
+          }
+        } else {
+          t_out = std::min(t_out, num / denom);
+        }
+      }
+      if (face < 0 || t_in > t_out) continue;
+      // Back to camera space for the shading.
+      const Vec3 n = planes[face].n;
+      const Vec3 a{cr * n.x - sr * n.z, n.y, sr * n.x + cr * n.z};
+      const Vec3 nc{a.x, ct * a.y + st * a.z, -st * a.y + ct * a.z};
+      const double diffuse = std::max(0.0, Dot(nc, light));
+      double v;
+      if (n.y < -0.1) {
+        // The pavilion shows light bounced inside the stone: bright and dark
+        // facets alternate round it and travel as it turns.
+        const double around = std::atan2(nc.x, -nc.z);
+        v = 0.2 + 0.25 * diffuse + 0.7 * std::pow(0.5 + 0.5 * std::cos(5 * around + 1.0), 3);
+      } else {
+        v = 0.1 + 0.3 * diffuse + 0.8 * Environment(Reflect({0, 0, 1}, nc));
+      }
+      out[y * 160 + x] = std::max<uint8_t>(1, QuantiseLevels(v, levels, 15));
+    }
+  }
+  return out;
+}
+
+}  // namespace swirl::content
