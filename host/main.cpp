@@ -33,6 +33,9 @@ FileService::Resolver DataResolver(const std::string& data_dir) {
   };
 }
 
+// The base ports a card can be set to: 210h, 220h, ..., 260h.
+bool IsCardBasePort(uint16_t port) { return port >= 0x210 && port <= 0x260 && (port & 0xF0F) == 0x200; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,12 +83,15 @@ int main(int argc, char** argv) {
   pc.files().SetResolver(DataResolver(options.data_dir));
 
   // The emulated PC has a sound card unless told otherwise: at the place the
-  // host's ULTRASND names, or at the usual one.
+  // host's ULTRASND names, or at the usual one. A card's base port is set to
+  // one of 210h..260h; a setting that names any other port finds no card
+  // there, as on the PC (a card put at, say, port 2 would also cover the
+  // timer's and the interrupt controller's ports and stop the clock).
   if (!options.no_sound) {
     const char* host_setting = std::getenv("ULTRASND");
     pc.environment().Set("ULTRASND", host_setting != nullptr ? host_setting : "220,1,1,5,5");
     CardSetting card;
-    if (ReadUltrasndSetting(pc.environment().strings(), card) && card.CardPort != 0) {
+    if (ReadUltrasndSetting(pc.environment().strings(), card) && IsCardBasePort(card.CardPort)) {
       pc.AttachSoundCard(card.CardPort, std::make_unique<Gf1Synth>());
     }
   }
