@@ -84,12 +84,6 @@ double Sawtooth(double phase, int s, int period) {
   return WrapIndex(static_cast<int>(std::floor(phase * period)) - s, period);
 }
 
-// The same drawn as a triangle: up `period` levels and down again, moving
-// one level per step.
-double Triangle(double phase, int s, int period) {
-  const int t = WrapIndex(static_cast<int>(std::floor(phase * 2 * period)) - s, 2 * period);
-  return t < period ? t : 2 * period - 1 - t;
-}
 
 // A tint as red and blue grid values: `hue` runs round a circle of gold,
 // rose, violet, blue, sky and peach (0..1, wrapping), leaving out the sickly

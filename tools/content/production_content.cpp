@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/content/colour_maps.h"
 #include "tools/content/colour_pictures.h"
 #include "tools/content/emblems.h"
 #include "tools/content/grid_animations.h"
+#include "tools/content/indexed_images.h"
+#include "tools/content/line_art.h"
 #include "tools/content/overlay_sun.h"
 #include "tools/content/turning_gem.h"
 
@@ -62,6 +65,22 @@ void Fill(EntryContent& e, int n) {
     case 16: case 18: case 19: case 24: case 27: case 35: case 48:
       e.pixels = MakeColourPicture(n);
       e.name = ColourPictureName(n);
+      return;
+    case 21: case 22: case 23: case 25: case 26:
+      e.pixels = MakeLineArt(n);
+      e.name = LineArtName(n);
+      return;
+    case 1: case 12: case 20: case 30:
+      e.image = MakeColourMap(n);
+      e.name = ColourMapName(n);
+      return;
+    case 46:
+      e.image = MakeLandscapeImage();
+      e.name = "256 colours: fractal landscape";
+      return;
+    case 47:
+      e.image = MakeCourtyardImage();
+      e.name = "256 colours: courtyard at noon";
       return;
     case 17:
       e.pixels = MakeTitle();

@@ -10,7 +10,8 @@ constexpr double kFar = 1e9;
 struct Hit {
   double t = kFar;
   Vec3 point, normal;
-  int sphere = -1;  // -1 the ground
+  int sphere = -1;  // -1 the ground or a column
+  int column = -1;
   bool any = false;
 };
 
@@ -27,6 +28,40 @@ double IntersectSphere(const Sphere& s, Vec3 origin, Vec3 dir) {
   return t1 > 1e-6 ? t1 : kFar;
 }
 
+// The nearest hit of a column: its side or its top; sets `normal`.
+double IntersectColumn(const Column& c, Vec3 origin, Vec3 dir, Vec3& normal) {
+  double best = kFar;
+  const double ox = origin.x - c.base.x, oz = origin.z - c.base.z;
+  const double a = dir.x * dir.x + dir.z * dir.z;
+  if (a > 1e-12) {
+    const double b = ox * dir.x + oz * dir.z;
+    const double cc = ox * ox + oz * oz - c.radius * c.radius;
+    const double disc = b * b - a * cc;
+    if (disc >= 0) {
+      const double root = std::sqrt(disc);
+      for (double t : {(-b - root) / a, (-b + root) / a}) {
+        if (t <= 1e-6 || t >= best) continue;
+        const double y = origin.y + dir.y * t;
+        if (y < c.base.y || y > c.base.y + c.height) continue;
+        best = t;
+        normal = Normalise({ox + dir.x * t, 0, oz + dir.z * t});
+        break;
+      }
+    }
+  }
+  if (std::fabs(dir.y) > 1e-12) {
+    const double t = (c.base.y + c.height - origin.y) / dir.y;
+    if (t > 1e-6 && t < best) {
+      const double x = ox + dir.x * t, z = oz + dir.z * t;
+      if (x * x + z * z <= c.radius * c.radius) {
+        best = t;
+        normal = {0, 1, 0};
+      }
+    }
+  }
+  return best;
+}
+
 Hit Nearest(const RayScene& scene, Vec3 origin, Vec3 dir) {
   Hit hit;
   for (size_t i = 0; i < scene.spheres.size(); ++i) {
@@ -37,17 +72,32 @@ Hit Nearest(const RayScene& scene, Vec3 origin, Vec3 dir) {
       hit.any = true;
     }
   }
+  Vec3 column_normal;
+  for (size_t i = 0; i < scene.columns.size(); ++i) {
+    Vec3 n;
+    const double t = IntersectColumn(scene.columns[i], origin, dir, n);
+    if (t < hit.t) {
+      hit.t = t;
+      hit.sphere = -1;
+      hit.column = static_cast<int>(i);
+      column_normal = n;
+      hit.any = true;
+    }
+  }
   if (scene.has_ground && std::fabs(dir.y) > 1e-9) {
     const double t = (scene.ground_y - origin.y) / dir.y;
     if (t > 1e-6 && t < hit.t) {
       hit.t = t;
       hit.sphere = -1;
+      hit.column = -1;
       hit.any = true;
     }
   }
   if (hit.any) {
     hit.point = origin + dir * hit.t;
-    hit.normal = hit.sphere >= 0 ? Normalise(hit.point - scene.spheres[hit.sphere].centre) : Vec3{0, 1, 0};
+    hit.normal = hit.sphere >= 0   ? Normalise(hit.point - scene.spheres[hit.sphere].centre)
+                 : hit.column >= 0 ? column_normal
+                                   : Vec3{0, 1, 0};
   }
   return hit;
 }
@@ -58,6 +108,10 @@ double SunLight(const RayScene& scene, Vec3 point) {
   double light = 1.0;
   for (const Sphere& s : scene.spheres) {
     if (IntersectSphere(s, point, scene.sun_dir) < kFar) light *= s.material.glass * 0.8;
+  }
+  for (const Column& c : scene.columns) {
+    Vec3 n;
+    if (IntersectColumn(c, point, scene.sun_dir, n) < kFar) return 0.0;
   }
   return light;
 }
@@ -79,6 +133,9 @@ Vec3 RayScene::Trace(Vec3 origin, Vec3 dir, int depth) const {
   Vec3 base;
   if (hit.sphere >= 0) {
     m = spheres[hit.sphere].material;
+    base = m.colour;
+  } else if (hit.column >= 0) {
+    m = columns[hit.column].material;
     base = m.colour;
   } else {
     base = ground(hit.point.x, hit.point.z);

@@ -1,5 +1,5 @@
 #pragma once
-// A small ray tracer for the rendered pictures: spheres and a ground plane,
+// A small ray tracer for the rendered pictures: spheres, columns and a ground plane,
 // lit by one sun, with shadows, mirror reflection and glass.
 //
 // Colours are display intensities 0..1 per channel (1 is the 6-bit 63).
@@ -25,8 +25,16 @@ struct Sphere {
   Material material;
 };
 
+// An upright cylinder standing on `base`, capped at the top.
+struct Column {
+  Vec3 base;
+  double radius, height;
+  Material material;
+};
+
 struct RayScene {
   std::vector<Sphere> spheres;
+  std::vector<Column> columns;
   bool has_ground = true;
   double ground_y = 0;
   // The ground's colour at a point (x, z) of the plane.

@@ -1,0 +1,176 @@
+#include "tools/content/line_art.h"
+
+#include <functional>
+
+#include "tools/content/shapes.h"
+#include "tools/content/stroke_font.h"
+
+namespace swirl::content {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr uint8_t kBody = 29, kLine = 11;
+
+// Pixel (x, y) in square units, as the pictures are drawn (y downwards).
+P2 Unit(int x, int y) {
+  const double unit = PixelSize(kWidth);
+  return {(x + 0.5 - kWidth / 2.0) * unit, (y + 0.5 - kHeight / 2.0) * unit * 1.2};
+}
+
+// A word in bold letters, centred, `cap` square units tall, with its
+// baseline at `baseline`; no wider than `most` units.
+StrokeText Word(const char* text, double cap, double baseline, double most = 2.8) {
+  const double stroke = 2.3, tracking = 2.0;
+  cap = std::min(cap, 10 * most / StrokeText::Width(text, 10, stroke, tracking));
+  return StrokeText(text, cap, stroke, 0, baseline, tracking);
+}
+
+// The word's letters over line art, with a gap of two pixels round the
+// letters so that the lines stop short of them.
+std::vector<uint8_t> Compose(const StrokeText& word, const std::function<bool(P2)>& line) {
+  std::vector<uint8_t> out(kWidth * kHeight, 0);
+  const double pixel = PixelSize(kWidth);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const P2 p = Unit(x, y);
+      const double d = word.Distance(p.x, p.y);
+      uint8_t v = 0;
+      if (d < 0) {
+        v = kBody;
+      } else if (d > 2.5 * pixel && line(p)) {
+        v = kLine;
+      }
+      out[y * kWidth + x] = v;
+    }
+  }
+  return out;
+}
+
+// True within half a pixel of the segment a-b (one-pixel lines).
+bool OnSegment(P2 p, P2 a, P2 b) { return SegmentDistance(p, a, b) < 0.55 * PixelSize(kWidth); }
+
+// Entry 21: "LIGHT" under rays fanning down from above the screen.
+std::vector<uint8_t> Light() {
+  const StrokeText word = Word("LIGHT", 0.62, 0.42);
+  const P2 source{0.0, -2.2};
+  return Compose(word, [&](P2 p) {
+    for (int k = -4; k <= 4; ++k) {
+      const double angle = k * 0.15;
+      const P2 end{source.x + 3.6 * std::sin(angle), source.y + 3.6 * std::cos(angle)};
+      if (OnSegment(p, source, end) && p.y > -1.1) return true;
+    }
+    return false;
+  });
+}
+
+// Entry 22: "MOTION" between streaks that speed past on either side.
+std::vector<uint8_t> Motion() {
+  const StrokeText word = Word("MOTION", 0.55, 0.3, 2.9);
+  return Compose(word, [&](P2 p) {
+    const double pixel = PixelSize(kWidth) * 1.2;
+    for (int k = 0; k < 11; ++k) {
+      const double y = -0.95 + k * 0.19;
+      if (std::fabs(p.y - y) > 0.55 * pixel) continue;
+      // Streaks of different lengths entering from the left and the right.
+      const double length = 0.4 + 0.9 * HashUnit(k, 1, 22);
+      const double start = -1.6 + 0.5 * HashUnit(k, 2, 22);
+      if (p.x > start && p.x < start + length) return true;
+      const double end = 1.6 - 0.5 * HashUnit(k, 3, 22);
+      if (p.x < end && p.x > end - length * 0.8) return true;
+    }
+    return false;
+  });
+}
+
+// Entry 23: "DEPTH" above a floor of lines running to the horizon.
+std::vector<uint8_t> Depth() {
+  const StrokeText word = Word("DEPTH", 0.55, -0.05);
+  const P2 vanish{0.0, 0.12};
+  return Compose(word, [&](P2 p) {
+    if (p.y < vanish.y + 0.04) return false;
+    const double pixel = PixelSize(kWidth) * 1.2;
+    // Lines across, closer together towards the horizon.
+    for (int k = 3; k < 9; ++k) {
+      const double y = vanish.y + 0.9 / (9.5 - k) * 1.2;
+      if (std::fabs(p.y - y) < 0.55 * pixel) return true;
+    }
+    // Lines from the horizon point towards the viewer.
+    for (int k = -4; k <= 4; ++k) {
+      if (OnSegment(p, vanish, {vanish.x + k * 0.9, 1.3})) return true;
+    }
+    return false;
+  });
+}
+
+// Entry 25: "GRID" in a frame with marks at its corners.
+std::vector<uint8_t> Grid() {
+  const StrokeText word = Word("GRID", 0.7, 0.35);
+  return Compose(word, [&](P2 p) {
+    const double px = PixelSize(kWidth), py = px * 1.2;
+    const double fx = 1.42, fy = 1.0;
+    // The frame.
+    if ((std::fabs(std::fabs(p.x) - fx) < 0.55 * px && std::fabs(p.y) < fy) ||
+        (std::fabs(std::fabs(p.y) - fy) < 0.55 * py && std::fabs(p.x) < fx)) {
+      return true;
+    }
+    // A second frame inside, broken where the word is.
+    const double ix = 1.3, iy = 0.88;
+    if ((std::fabs(std::fabs(p.y) - iy) < 0.55 * py && std::fabs(p.x) < ix) ||
+        (std::fabs(std::fabs(p.x) - ix) < 0.55 * px && std::fabs(p.y) < iy)) {
+      return true;
+    }
+    // Ticks along the frames, a grid's scale.
+    for (int k = -6; k <= 6; ++k) {
+      const double x = k * 0.2;
+      if (std::fabs(p.x - x) < 0.55 * px && std::fabs(std::fabs(p.y) - (fy + iy) / 2) < 0.06) return true;
+    }
+    for (int k = -4; k <= 4; ++k) {
+      const double y = k * 0.2;
+      if (std::fabs(p.y - y) < 0.55 * py && std::fabs(std::fabs(p.x) - (fx + ix) / 2) < 0.06) return true;
+    }
+    return false;
+  });
+}
+
+// Entry 26: "GLOW" inside rings of a halo.
+std::vector<uint8_t> Glow() {
+  const StrokeText word = Word("GLOW", 0.62, 0.31);
+  return Compose(word, [&](P2 p) {
+    const double pixel = PixelSize(kWidth);
+    const double r = std::hypot(p.x, p.y * 1.35);
+    for (double radius : {1.25, 1.4, 1.5, 1.56}) {
+      if (std::fabs(r - radius) < 0.6 * pixel) return true;
+    }
+    // Short rays beyond the rings.
+    const double angle = std::atan2(p.y * 1.35, p.x);
+    const double sector = kTau / 24;
+    const double local = angle - std::round(angle / sector) * sector;
+    return r > 1.66 && r < 1.9 && std::fabs(local) * r < 0.55 * pixel;
+  });
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeLineArt(int entry) {
+  switch (entry) {
+    case 21: return Light();
+    case 22: return Motion();
+    case 23: return Depth();
+    case 25: return Grid();
+    case 26: return Glow();
+    default: return std::vector<uint8_t>(kWidth * kHeight, 0);
+  }
+}
+
+std::string LineArtName(int entry) {
+  switch (entry) {
+    case 21: return "full: LIGHT under rays";
+    case 22: return "full: MOTION between streaks";
+    case 23: return "full: DEPTH over a floor";
+    case 25: return "full: GRID in a frame";
+    case 26: return "full: GLOW in a halo";
+    default: return "";
+  }
+}
+
+}  // namespace swirl::content
