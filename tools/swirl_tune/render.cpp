@@ -47,6 +47,7 @@ bool RenderModule(const std::vector<uint8_t>& module, const RenderSettings& sett
     if (progress) progress(static_cast<double>(out.frames) / static_cast<double>(frames));
     if (t >= until) break;
   }
+  out.dropped_ticks = player->timer().dropped_ticks;
   player->Stop();
   out.samples.resize(out.frames * 2);
   return true;

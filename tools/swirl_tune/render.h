@@ -28,6 +28,7 @@ struct Rendering {
   size_t frames = 0;
   int sample_rate = 0;
   SongEnd song_end;  // searched only when no length was given
+  uint64_t dropped_ticks = 0;  // music ticks the timer dropped because one overran
 };
 
 // Renders `module` from the timer's install at emulated time 0. With a

@@ -130,6 +130,11 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
     err << "swirl-tune render: " << message << "\n";
     return 1;
   }
+  if (rendering.dropped_ticks != 0) {
+    // The replay then runs behind the search for the song's end.
+    err << "swirl-tune render: " << rendering.dropped_ticks
+        << " music ticks were dropped because a tick overran; the song's end is off by as many ticks\n";
+  }
   const double seconds = static_cast<double>(rendering.frames) / rendering.sample_rate;
   char line[512];
   std::snprintf(line, sizeof(line), "%s: %s of sound at %d Hz", wav_path.c_str(), ClockText(seconds).c_str(),
