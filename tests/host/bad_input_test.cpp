@@ -1,0 +1,278 @@
+// The bad-input table (docs/bad_input.md), row by row: the swirl program run
+// on damaged, missing, oversized and random data files, bad sound-card
+// settings and bad command lines. Each row checks what the program says, that
+// it ends (every run is bounded by a timeout), its exit status and whether
+// the show ran (turk.raw written).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/core/temp_dir.h"
+
+namespace swirl {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kBlock = 1939887;
+constexpr uint64_t kFourGiB = 1ull << 32;
+
+struct RunResult {
+  int status = -1;
+  std::string err;
+  bool show_ran = false;  // turk.raw of 192,000 bytes in the working directory
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Bytes Read(const fs::path& path) {
+  std::string s = Slurp(path);
+  return Bytes(s.begin(), s.end());
+}
+
+void Write(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Seeded noise: the same "random" file on every run.
+Bytes Noise(size_t size, uint32_t seed) {
+  Bytes b(size);
+  for (auto& v : b) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<uint8_t>(seed >> 16);
+  }
+  return b;
+}
+
+// A work folder with a data folder holding copies of the build's files.
+struct DataFolder {
+  TempDir work;
+  fs::path data = work.path() / "data";
+  DataFolder() {
+    fs::create_directories(data);
+    fs::copy_file(fs::path(SWIRL_DATA_DIR) / "omena.dat", data / "omena.dat");
+    fs::copy_file(fs::path(SWIRL_DATA_DIR) / "tune.dat", data / "tune.dat");
+  }
+};
+
+// Runs swirl in the work folder: `env` is a list of env(1) arguments, `args`
+// the program's. A run that does not end within two minutes fails.
+RunResult RunSwirl(const DataFolder& s, const std::string& env, const std::string& args) {
+  const std::string work = s.work.path().string();
+  std::string command = "cd '" + work + "' && timeout 120 env " + env + " '" SWIRL_BINARY "' " + args +
+                        " >stdout.txt 2>stderr.txt </dev/null";
+  int raw = std::system(command.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.err = Slurp(s.work.path() / "stderr.txt");
+  std::error_code ec;
+  r.show_ran = fs::is_regular_file(s.work.path() / "turk.raw") &&
+               fs::file_size(s.work.path() / "turk.raw", ec) == 192000;
+  return r;
+}
+
+const char* kCard = "ULTRASND=220,1,1,5,5";
+const std::string kShow = "--headless --ticks-per-frame 2000 --quiet --data-dir data";
+
+// A sparse file of 4 GiB or more whose tail is `tail`; false where the file
+// system would have to store the whole of it.
+bool WriteHugeSparse(const fs::path& path, const Bytes& tail) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = fseeko(f, static_cast<off_t>(kFourGiB + 1000), SEEK_SET) == 0 &&
+            std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
+  ok = std::fclose(f) == 0 && ok;
+  struct stat st;
+  return ok && stat(path.c_str(), &st) == 0 && st.st_blocks * 512ull < 64ull * 1024 * 1024;
+}
+
+struct Row {
+  const char* name;
+  std::function<void(DataFolder&)> prepare;
+  std::string env;
+  std::string args;
+  int status;
+  std::string says;  // in standard error; empty: nothing at all there
+  bool turk_raw;  // the show ran and wrote turk.raw
+};
+
+void PatchU32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void CheckRows(const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DataFolder s;
+    if (row.prepare) row.prepare(s);
+    RunResult r = RunSwirl(s, row.env, row.args);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    if (row.says.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(row.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(r.show_ran, row.turk_raw);
+  }
+}
+
+TEST(BadInput, ResourceFileRows) {
+  CheckRows({
+      {"missing", [](DataFolder& s) { fs::remove(s.data / "omena.dat"); }, kCard, kShow, 1,
+       "cannot open the resource file \"data/omena.dat\"", false},
+      {"unreadable (a folder)",
+       [](DataFolder& s) {
+         fs::remove(s.data / "omena.dat");
+         fs::create_directory(s.data / "omena.dat");
+       },
+       kCard, kShow, 1, "cannot open the resource file \"data/omena.dat\"", false},
+      {"truncated",
+       [](DataFolder& s) {
+         Bytes b = Read(s.data / "omena.dat");
+         b.resize(1000000);
+         Write(s.data / "omena.dat", b);
+       },
+       kCard, kShow, 1, "the resource file \"data/omena.dat\" has 1000000 bytes; it needs at least 1939887", false},
+      {"random", [](DataFolder& s) { Write(s.data / "omena.dat", Noise(kBlock, 7)); }, kCard, kShow, 0,
+       "omena.dat entry 0: ", true},
+  });
+}
+
+// A file longer than the block is read from its tail: whatever lies in
+// front of it, even past 4 GiB, changes nothing of the show.
+TEST(BadInput, ResourceFileLongerThanTheBlockGivesTheSameShow) {
+  DataFolder plain;
+  RunResult base = RunSwirl(plain, kCard, kShow);
+  ASSERT_EQ(base.status, 0) << base.err;
+  const std::string frame = Slurp(plain.work.path() / "turk.raw");
+
+  DataFolder prefixed;
+  Bytes b = Noise(12345, 3);
+  Bytes block = Read(prefixed.data / "omena.dat");
+  b.insert(b.end(), block.begin(), block.end());
+  Write(prefixed.data / "omena.dat", b);
+  RunResult r = RunSwirl(prefixed, kCard, kShow);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Slurp(prefixed.work.path() / "turk.raw"), frame);
+
+  DataFolder huge;
+  if (!WriteHugeSparse(huge.data / "omena.dat.big", block)) GTEST_SKIP() << "no sparse files here";
+  fs::rename(huge.data / "omena.dat.big", huge.data / "omena.dat");
+  r = RunSwirl(huge, kCard, kShow);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Slurp(huge.work.path() / "turk.raw"), frame);
+}
+
+TEST(BadInput, ModuleFileRows) {
+  const std::string off = "the music is off: \"data/tune.dat\"";
+  CheckRows({
+      {"sound", nullptr, kCard, kShow, 0, "", true},
+      {"missing", [](DataFolder& s) { fs::remove(s.data / "tune.dat"); }, kCard, kShow, 0,
+       "the music is off: cannot open \"data/tune.dat\"", true},
+      {"unreadable (a folder)",
+       [](DataFolder& s) {
+         fs::remove(s.data / "tune.dat");
+         fs::create_directory(s.data / "tune.dat");
+       },
+       kCard, kShow, 0, "the music is off: cannot open \"data/tune.dat\"", true},
+      {"truncated inside the header",
+       [](DataFolder& s) {
+         Bytes b = Read(s.data / "tune.dat");
+         b.resize(1000);
+         Write(s.data / "tune.dat", b);
+       },
+       kCard, kShow, 0, off + ": module is 1000 bytes, shorter than its 1872-byte header", true},
+      {"truncated after the header",
+       [](DataFolder& s) {
+         Bytes b = Read(s.data / "tune.dat");
+         b.resize(b.size() - 100);
+         Write(s.data / "tune.dat", b);
+       },
+       kCard, kShow, 0, "runs past the end of the", true},
+      {"oversized",
+       [](DataFolder& s) {
+         Bytes b = Read(s.data / "tune.dat");
+         b.resize(700001, 0);
+         Write(s.data / "tune.dat", b);
+       },
+       kCard, kShow, 0, off + " has 700001 bytes, more than the 700000-byte module buffer", true},
+      {"random", [](DataFolder& s) { Write(s.data / "tune.dat", Noise(40000, 11)); }, kCard, kShow, 0,
+       off + ": not an MXM module: the first four bytes are ", true},
+      {"wrong magic",
+       [](DataFolder& s) {
+         Bytes b = Read(s.data / "tune.dat");
+         b[3] = 1;
+         Write(s.data / "tune.dat", b);
+       },
+       kCard, kShow, 0, off + ": not an MXM module: the first four bytes are 4D 58 4D 01", true},
+      {"pattern offset outside the file",
+       [](DataFolder& s) {
+         Bytes b = Read(s.data / "tune.dat");
+         const uint8_t first_pattern = b[0x50];
+         PatchU32(b, 0x350 + 4 * first_pattern, 0x00FFFFF0);
+         Write(s.data / "tune.dat", b);
+       },
+       kCard, kShow, 0, "at offset 0xFFFFF0 lies past the end of the", true},
+  });
+}
+
+TEST(BadInput, ModuleFileOf4GiBOrMoreIsRefusedAsTooLarge) {
+  DataFolder s;
+  Bytes tune = Read(s.data / "tune.dat");
+  if (!WriteHugeSparse(s.data / "tune.big", tune)) GTEST_SKIP() << "no sparse files here";
+  fs::rename(s.data / "tune.big", s.data / "tune.dat");
+  RunResult r = RunSwirl(s, kCard, kShow);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("has 4294967295 bytes, more than the 700000-byte module buffer"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.show_ran);
+}
+
+TEST(BadInput, SoundCardSettingRows) {
+  const std::string no_setting = "no sound card: the ULTRASND setting is missing";
+  CheckRows({
+      {"absent: the usual card", nullptr, "-u ULTRASND", kShow, 0, "", true},
+      {"empty", nullptr, "ULTRASND=", kShow, 0, no_setting, true},
+      {"letters only", nullptr, "ULTRASND=abc", kShow, 0, no_setting, true},
+      {"fewer than four numbers", nullptr, "ULTRASND=240", kShow, 0, "", true},
+      {"a port no card can have", nullptr, "ULTRASND=2x0,1,1,5,5", kShow, 0,
+       "no sound card answers at port 0x2", true},
+      {"absurdly long", nullptr, "ULTRASND=" + std::string(100000, '9'), kShow, 0,
+       "no sound card answers at port 0x9999", true},
+  });
+}
+
+TEST(BadInput, CommandLineAndEnvironmentRows) {
+  CheckRows({
+      {"unknown option", nullptr, kCard, "--bogus", 2, "swirl: unknown option \"--bogus\" (see swirl --help)", false},
+      {"missing option value", nullptr, kCard, "--headless --data-dir", 2,
+       "swirl: option --data-dir needs a folder (see swirl --help)", false},
+      {"turk.raw cannot be written (a folder by that name)",
+       [](DataFolder& s) { fs::create_directory(s.work.path() / "turk.raw"); }, kCard, kShow, 1,
+       "swirl: cannot write \"turk.raw\" in the working directory", false},
+      {"no display", nullptr, std::string("-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ") + kCard,
+       "--end-tick 50 --data-dir data", 1, "swirl: cannot open a window (", false},
+      {"no audio device", nullptr, std::string(kCard) + " SDL_AUDIODRIVER=none-here",
+       "--headless --end-tick 60 --quiet --data-dir data", 0,
+       "swirl: cannot open the audio device (", true},
+  });
+}
+
+}  // namespace
+}  // namespace swirl
