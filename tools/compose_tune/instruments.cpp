@@ -101,16 +101,16 @@ SamplePitch PitchOfCycle(double cycle) {
 std::vector<xm::Instrument> MakeInstruments() {
   std::vector<xm::Instrument> list;
 
-  list.push_back(Drum("kick", KickDrum(), true, 48, 128));
+  list.push_back(Drum("kick", KickDrum(), true, 48, 120));
   list.push_back(Drum("snare", SnareDrum(), false, 40, 120));
-  list.push_back(Drum("clap", HandClap(), false, 36, 136));
-  list.push_back(Drum("closed hat", HiHat(0.018, 0.09), false, 24, 164));
+  list.push_back(Drum("clap", HandClap(), false, 36, 120));
+  list.push_back(Drum("closed hat", HiHat(0.03, 0.12), false, 24, 164));
   list.push_back(Drum("open hat", HiHat(0.2, 0.45), false, 22, 164));
-  list.push_back(Drum("crash", Crash(), false, 28, 96));
-  list.push_back(Drum("tom", Tom(), false, 40, 128));
+  list.push_back(Drum("crash", Crash(), false, 28, 88));
+  list.push_back(Drum("tom", Tom(), false, 40, 120));
 
   {
-    xm::Sample s = MakeSample("saw bass", SawBass(), true, 40, 128);
+    xm::Sample s = MakeSample("saw bass", SawBass(), true, 40, 120);
     SetPitch(s, kBassCycle);
     SetLoop(s, xm::kLoopForward, kBassCycle * (kBassCycles - 2), kBassCycle * kBassCycles);
     xm::Instrument inst = MakeInstrument("saw bass", std::move(s));
@@ -119,7 +119,7 @@ std::vector<xm::Instrument> MakeInstruments() {
     list.push_back(std::move(inst));
   }
   {
-    xm::Sample s = MakeSample("sub bass", SubBass(), true, 48, 128);
+    xm::Sample s = MakeSample("sub bass", SubBass(), true, 40, 120);
     SetPitch(s, kBassCycle);
     SetLoop(s, xm::kLoopForward, 0, kBassCycle);
     xm::Instrument inst = MakeInstrument("sub bass", std::move(s));
@@ -128,7 +128,7 @@ std::vector<xm::Instrument> MakeInstruments() {
     list.push_back(std::move(inst));
   }
   {
-    xm::Sample s = MakeSample("warm pad", WarmPad(), true, 22, 128);
+    xm::Sample s = MakeSample("warm pad", WarmPad(), true, 22, 120);
     SetPitch(s, kPadCycle);
     SetLoop(s, xm::kLoopPingPong, 3000, static_cast<uint32_t>(s.Data.size()));
     xm::Instrument inst = MakeInstrument("warm pad", std::move(s));
@@ -143,7 +143,7 @@ std::vector<xm::Instrument> MakeInstruments() {
     list.push_back(std::move(inst));
   }
   {
-    xm::Sample s = MakeSample("glass pad", GlassPad(), true, 22, 128);
+    xm::Sample s = MakeSample("glass pad", GlassPad(), true, 22, 120);
     SetPitch(s, kPadCycle);
     SetLoop(s, xm::kLoopPingPong, 2000, static_cast<uint32_t>(s.Data.size()));
     xm::Instrument inst = MakeInstrument("glass pad", std::move(s));
@@ -153,7 +153,7 @@ std::vector<xm::Instrument> MakeInstruments() {
     list.push_back(std::move(inst));
   }
   {
-    xm::Sample s = MakeSample("pulse lead", PulseLead(), true, 34, 128);
+    xm::Sample s = MakeSample("pulse lead", PulseLead(), true, 34, 120);
     SetPitch(s, kLeadCycle);
     SetLoop(s, xm::kLoopForward, 0, kLeadCycle * kLeadCycles);
     xm::Instrument inst = MakeInstrument("pulse lead", std::move(s));
@@ -167,7 +167,7 @@ std::vector<xm::Instrument> MakeInstruments() {
     list.push_back(std::move(inst));
   }
   {
-    xm::Sample s = MakeSample("pluck", Pluck(), true, 28, 104);
+    xm::Sample s = MakeSample("pluck", Pluck(), true, 28, 72);
     SetPitch(s, kPluckCycle + 0.5);  // the averaging loss adds half a value of delay
     xm::Instrument inst = MakeInstrument("pluck", std::move(s));
     inst.Volume = MakeEnvelope({{0, 64}, {6, 64}}, 1);
@@ -184,7 +184,7 @@ std::vector<xm::Instrument> MakeInstruments() {
     list.push_back(std::move(inst));
   }
   {
-    xm::Sample s = MakeSample("noise", NoiseLoop(), false, 20, 128);
+    xm::Sample s = MakeSample("noise", NoiseLoop(), false, 20, 120);
     s.RelativeNote = kDrumRelativeNote;
     SetLoop(s, xm::kLoopForward, 0, static_cast<uint32_t>(s.Data.size()));
     xm::Instrument inst = MakeInstrument("noise", std::move(s));

@@ -48,8 +48,8 @@ const std::map<std::string, Chord>& ChordTable() {
   return table;
 }
 
-constexpr uint8_t kPadPans[3] = {72, 128, 184};
-constexpr uint8_t kStringPans[2] = {88, 168};
+constexpr uint8_t kPadPans[3] = {56, 120, 184};
+constexpr uint8_t kStringPans[2] = {88, 152};
 
 int Scaled(int volume, int level) { return volume * level / 64; }
 
@@ -140,8 +140,8 @@ void Arpeggio(Score& s, PartRange range, const Harmony& h, int volume, const std
 }
 
 void Drums(Score& s, PartRange range, Groove groove, int level) {
-  const int kick = Scaled(52, level), clap = Scaled(42, level), snare = Scaled(40, level);
-  const int hat = Scaled(30, level), open = Scaled(24, level);
+  const int kick = Scaled(56, level), clap = Scaled(60, level), snare = Scaled(40, level);
+  const int hat = Scaled(44, level), open = Scaled(34, level);
   const uint32_t row = range.Row, rows = range.Rows;
   const int note = Nt(C, 4);
   switch (groove) {
@@ -155,12 +155,13 @@ void Drums(Score& s, PartRange range, Groove groove, int level) {
     case Groove::kFull:
       DrumLane(s, row, rows, kKickCh, kKick, note, kick, "X...X...X...X...");
       DrumLane(s, row, rows, kSnareCh, kClap, note, clap, "....X.......X...");
+      DrumLane(s, row, rows, kPercCh, kSnare, note, snare, "....x.......x...");
       DrumLane(s, row, rows, kHatCh, kClosedHat, note, hat, "g.x.g.X.g.x.g.Xg");
       break;
     case Groove::kDrive:
       DrumLane(s, row, rows, kKickCh, kKick, note, kick, "X...X...X...X.x.");
       DrumLane(s, row, rows, kSnareCh, kClap, note, clap, "....X.......X...");
-      DrumLane(s, row, rows, kPercCh, kSnare, note, snare, ".......g.g....g.");
+      DrumLane(s, row, rows, kPercCh, kSnare, note, snare, "....x..g.g..x.g.");
       DrumLane(s, row, rows, kHatCh, kClosedHat, note, hat, "x.X.x.X.x.X.x...");
       DrumLane(s, row, rows, kHatCh, kOpenHat, note, open, "..............X.");
       break;

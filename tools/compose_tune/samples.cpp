@@ -92,7 +92,7 @@ std::vector<double> HandClap() {
     for (int b = 0; b < 3; ++b) {
       if (t >= kBursts[b]) env += Exp(-(t - kBursts[b]) / 0.0035);
     }
-    if (t >= kBursts[3]) env += Exp(-(t - kBursts[3]) / 0.085);
+    if (t >= kBursts[3]) env += Exp(-(t - kBursts[3]) / 0.12);
     wave[i] = low.Run(high.Run(noise.Next())) * env;
   }
   FadeTail(wave, Count(0.03, rate));

@@ -2,6 +2,8 @@
 // second half; tempo 125, six ticks a row, four rows a beat, sixteen a bar.
 #include "tools/compose_tune/song.h"
 
+#include <algorithm>
+
 #include "tools/compose_tune/instruments.h"
 #include "tools/compose_tune/parts.h"
 #include "tools/compose_tune/tune_plan.h"
@@ -25,10 +27,10 @@ std::vector<PhraseNote> Tune(std::string text) {
 
 // Theme A, over Dm Bb F C.
 const char* kThemeA =
-    "D5:4 A4:2 D5:2 E5:4 F5:4 | D5:6 C5:2 Bb4:4 A4:4 | C5:4 A4:2 C5:2 F5:4 E5:2 D5:2 | "
+    "D5:4 A4:2 D5:2 E5:4 F5:4 | D5:6 C5:2 Bb4:4 D5:4 | C5:4 A4:2 C5:2 F5:4 E5:2 D5:2 | "
     "E5:6 D5:2 C5:6 r:2";
 const char* kThemeAMotion =
-    "D5:3 E5:1 F5:2 A4:2 D5:2 E5:2 F5:2 G5:2 | A5:4 F5:2 D5:2 Bb4:4 C5:2 D5:2 | "
+    "D5:3 E5:1 F5:2 A4:2 D5:2 E5:2 F5:2 G5:2 | Bb5:4 F5:2 D5:2 Bb4:4 C5:2 D5:2 | "
     "C5:3 D5:1 C5:2 A4:2 F5:4 G5:2 A5:2 | G5:6 E5:2 C5:4 E5:2 G5:2";
 // Over Gm Bb F A.
 const char* kThemeATone =
@@ -37,12 +39,12 @@ const char* kThemeATone =
 const char* kThemeABellCounter = "Bb5:8 A5:8 | F5:8 D5:8 | A5:8 C6:8 | E6:8 C#6:8";
 // A second voice under theme A.
 const char* kThemeAHarmony =
-    "A4:4 F4:2 A4:2 C5:4 D5:4 | Bb4:6 A4:2 F4:4 F4:4 | A4:4 F4:2 A4:2 C5:4 C5:2 Bb4:2 | "
+    "A4:4 F4:2 A4:2 C5:4 D5:4 | Bb4:6 A4:2 F4:4 Bb4:4 | A4:4 F4:2 A4:2 C5:4 C5:2 A4:2 | "
     "G4:6 G4:2 E4:6 r:2";
 
 // Theme B, over Bb C Dm Dm | Bb C A A.
 const char* kThemeB =
-    "F5:3 F5:3 F5:2 G5:3 F5:3 D5:2 | E5:3 E5:3 E5:2 F5:3 E5:3 C5:2 | D5:6 A4:2 D5:2 E5:2 F5:4 | "
+    "F5:3 F5:3 F5:2 G5:3 F5:3 D5:2 | E5:3 E5:3 E5:2 G5:3 E5:3 C5:2 | D5:6 A4:2 D5:2 E5:2 F5:4 | "
     "E5:6 D5:2 A4:8 | F5:3 F5:3 F5:2 G5:3 A5:3 Bb5:2 | A5:3 G5:3 E5:2 C5:3 E5:3 G5:2 | "
     "A5:6 G5:2 E5:4 C#5:4 | E5:6 C#5:2 A4:6 r:2";
 // Over Gm C F A: a call answered by the pluck.
@@ -65,12 +67,12 @@ const char* kSongBells = "r:32 | r:16 | F6:8 D6:8 | r:16 | C6:8 A5:8 | D6:8 C6:8
 // The hook of the climax, over Dm Bb F C, and its turn over Dm Bb Gm A.
 const char* kHook =
     "D5:3 F5:3 A5:4 G5:2 F5:2 E5:2 | F5:3 D5:3 Bb4:6 C5:2 D5:2 | "
-    "C5:3 F5:3 A5:4 Bb5:2 A5:2 G5:2 | G5:6 E5:2 C5:4 E5:2 G5:2";
+    "C5:3 F5:3 A5:4 C6:2 A5:2 G5:2 | G5:6 E5:2 C5:4 E5:2 G5:2";
 const char* kHookTurn =
     "D5:3 F5:3 A5:4 G5:2 F5:2 E5:2 | F5:3 D5:3 Bb4:6 C5:2 D5:2 | "
     "D5:3 G5:3 Bb5:4 A5:2 G5:2 F5:2 | E5:6 C#5:2 A4:4 C#5:2 E5:2";
 const char* kHookHarmony =
-    "A4:3 D5:3 F5:4 E5:2 D5:2 C5:2 | D5:3 Bb4:3 F4:6 A4:2 Bb4:2 | "
+    "A4:3 D5:3 F5:4 E5:2 D5:2 C5:2 | D5:3 Bb4:3 F4:6 F4:2 Bb4:2 | "
     "A4:3 C5:3 F5:4 F5:2 F5:2 E5:2 | E5:6 C5:2 G4:4 C5:2 E5:2";
 const char* kHookRise = "B4:4 D#5:4 F#5:4 A5:4";
 
@@ -80,10 +82,35 @@ const char* kFarewell = "E5:6 D5:2 C5:4 E5:4 | F#5:6 E5:2 D5:4 F#5:4 | E5:8 F#5:
 PhraseStyle LeadStyle(int volume) { return PhraseStyle{kLead, volume, 0, 120, true}; }
 
 // The lead's echo: the same notes three rows later, softer, to the left.
+// An echo stays inside the bar of its note (phrases start on bar lines), so
+// it never sounds against the next chord.
 void Echo(Score& s, uint32_t row, const std::vector<PhraseNote>& phrase, int volume, int transpose = 0) {
-  std::vector<PhraseNote> plain = phrase;
-  for (PhraseNote& n : plain) n.Slide = false;
-  PlacePhrase(s, row + 3, kEchoCh, plain, PhraseStyle{kLead, volume, transpose, 60, true});
+  constexpr uint32_t kDelay = 3;
+  std::vector<uint32_t> offs;
+  std::vector<PhraseNote> ons;
+  for (const PhraseNote& n : phrase) {
+    if (n.Note == 0) continue;
+    const uint32_t bar_end = (n.Start / kBar + 1) * kBar;
+    if (n.Start + kDelay >= bar_end) continue;
+    ons.push_back(n);
+    offs.push_back(std::min(n.Start + n.Length, bar_end - kDelay) + kDelay);
+  }
+  for (uint32_t off : offs) s.KeyOff(row + off, kEchoCh);
+  for (const PhraseNote& n : ons) {
+    const int v = n.Volume >= 0 ? n.Volume * volume / 64 : volume;
+    s.Note(row + n.Start + kDelay, kEchoCh, n.Note + transpose, kLead, v);
+    s.Effect(row + n.Start + kDelay, kEchoCh, kSetPan, 56);
+  }
+}
+
+// The notes of a phrase that begin in its first `rows` rows, the last one
+// cut at that row.
+std::vector<PhraseNote> FirstRows(std::vector<PhraseNote> phrase, uint32_t rows) {
+  while (!phrase.empty() && phrase.back().Start >= rows) phrase.pop_back();
+  if (!phrase.empty() && phrase.back().Start + phrase.back().Length > rows) {
+    phrase.back().Length = rows - phrase.back().Start;
+  }
+  return phrase;
 }
 
 void Lead(Score& s, uint32_t row, const char* text, int volume, int transpose = 0, bool echo = true) {
@@ -153,16 +180,16 @@ void Opening(Score& s) {
   Strings(s, {64, 88}, Harmony{{"Gm9", "Gm9", "Asus4", "A", "Dm", "Dm"}, 16}, 12, false);
   // Bells answering each other across the field.
   const std::pair<uint32_t, const char*> bells[] = {
-      {24, "A5"}, {28, "D6"}, {56, "F5"}, {60, "A5"}, {88, "D6"}, {92, "C6"},
-      {104, "E6"}, {120, "E6"}, {124, "C#6"}, {136, "D6"}, {140, "A5"}, {146, "F5"}};
+      {24, "A5"}, {28, "D6"}, {56, "F5"}, {60, "A5"}, {88, "D6"}, {92, "A5"},
+      {104, "E6"}, {120, "E6"}, {124, "A5"}, {136, "D6"}, {140, "A5"}, {146, "F5"}};
   for (size_t i = 0; i < sizeof(bells) / sizeof(bells[0]); ++i) {
     const uint32_t channel = (i & 1) ? kEchoCh : kBellCh;
     s.Note(bells[i].first, channel, ParseNote(bells[i].second), kBell, (i & 1) ? 18 : 24);
     s.Effect(bells[i].first, channel, kSetPan, (i & 1) ? 200 : 72);
   }
-  s.Note(96, kBassCh, Nt(A, 1), kSubBass, 40);
+  s.Note(96, kBassCh, Nt(A, 1), kSubBass, 34);
   s.KeyOff(126, kBassCh);
-  s.Note(128, kBassCh, Nt(D, 2), kSubBass, 46);
+  s.Note(128, kBassCh, Nt(D, 2), kSubBass, 38);
 }
 
 // Run 2: the pulse begins: kick and bass, still sparse.
@@ -175,22 +202,23 @@ void Pulse(Score& s) {
   Ramp(s, r, kKickCh, 28, 44);
   Bass(s, r, h, kSawBass, 34, "R.....R.R.....r.");
   DrumLane(s, Run(2) + 32, 32, kHatCh, kClosedHat, Nt(C, 4), 14, "..x...x...x...xo");
-  s.Note(Run(2) + 8, kBellCh, Nt(A, 5), kBell, 18);
-  s.Note(Run(2) + 40, kBellCh, Nt(D, 6), kBell, 16);
+  s.Note(Run(2) + 8, kBellCh, Nt(F, 5), kBell, 18);
+  s.Note(Run(2) + 36, kBellCh, Nt(G, 5), kBell, 16);
 }
 
 // Run 3: the turning object: a rising arpeggio builds.
 void Build(Score& s) {
   const PartRange r = RunRange(3);  // 40 rows
   const Harmony h = Bars({"Dm", "Bb", "C"});
+  Release(s, r.Row, {kStringCh2});
   Pads(s, r, h, 22, false);
   Drums(s, r, Groove::kFourFloor, 46);
   Ramp(s, r, kKickCh, 36, 50);
   Bass(s, r, h, kSawBass, 36, "R.R.R.R.R.R.R.O.");
   Ramp(s, r, kBassCh, 30, 42);
   // Each beat starts its four notes one chord tone higher.
-  Arpeggio(s, r, h, 24, "0123" "1234" "2345" "3456" "4567" "5678" "6789" "6789" "789a" "789a", -1);
-  Ramp(s, r, kArpCh, 16, 34);
+  Arpeggio(s, r, h, 34, "0123" "1234" "2345" "3456" "4567" "5678" "6789" "6789" "789a" "789a", -1);
+  Ramp(s, r, kArpCh, 22, 46);
   ChipArp(s, r, h, 10, 5);
   Ramp(s, r, kStringCh1, 8, 18);
   SnareRoll(s, Rows(Run(3) + 32, 8), 14, 30);
@@ -224,7 +252,7 @@ void Drop(Score& s) {
   Bass(s, all, h, kSawBass, 42, "R.RR.RO.R.RR.RO.");
   Pads(s, all, h, 16, false);
   // Run 6 adds the pluck, run 7 the bells, run 8 the glass.
-  Arpeggio(s, {Run(6), Run(9) - Run(6)}, Bars({"F", "C", "Dm", "Bb", "F", "C"}), 22,
+  Arpeggio(s, {Run(6), Run(9) - Run(6)}, Bars({"F", "C", "Dm", "Bb", "F", "C"}), 30,
            "0.2.1.3.2.4.3.1.");
   const char* bell = "A5:8 F5:8 | D6:8 F6:8 | r:16";
   PlacePhrase(s, Run(7), kBellCh, Tune(bell), PhraseStyle{kBell, 24, 0, -1, false});
@@ -265,20 +293,21 @@ void ThemeA(Score& s) {
   // MOTION: the theme in motion over running plucks.
   ThemeABed(s, 11, h, Groove::kDrive, 58);
   Lead(s, Run(11), kThemeAMotion, 38);
-  Arpeggio(s, RunRange(11), h, 18, "0.2.1.3.2.4.3.1.");
+  Arpeggio(s, RunRange(11), h, 25, "0.2.1.3.2.4.3.1.");
   // DEPTH: the theme low on the glass; the bass walks; plucks high above.
   {
     const PartRange r = RunRange(12);
     Drums(s, r, Groove::kFull, 50);
     Bass(s, r, h, kSawBass, 40, "R...O...F...O.R.");
     Pads(s, r, h, 14, false);
-    PlacePhrase(s, r.Row, kStringCh1, Tune(kThemeA), PhraseStyle{kGlassPad, 34, -12, 128, true});
-    Arpeggio(s, r, h, 16, "6...7...8...7...");
+    PlacePhrase(s, r.Row, kStringCh1, Tune(kThemeA), PhraseStyle{kGlassPad, 34, -12, 120, true});
+    Arpeggio(s, r, h, 22, "6...7...8...7...");
     Turn(s, r.Row + 60, 50);
   }
   // TONE: the harmony turns; the bell answers the lead.
   {
     const Harmony tone = Bars({"Gm", "Bb", "F", "A"});
+    Release(s, Run(13), {kArpCh});
     ThemeABed(s, 13, tone, Groove::kFull, 58);
     Lead(s, Run(13), kThemeATone, 38);
     PlacePhrase(s, Run(13), kBellCh, Tune(kThemeABellCounter), PhraseStyle{kBell, 22, 0, -1, false});
@@ -286,11 +315,12 @@ void ThemeA(Score& s) {
   // GRID: everything: the theme in two voices, busier drums.
   {
     CrashAt(s, Run(14), 34);
+    Release(s, Run(14), {kBellCh});
     ThemeABed(s, 14, h, Groove::kDrive, 62);
     Lead(s, Run(14), kThemeA, 40, 0, false);
     PlacePhrase(s, Run(14), kStringCh1, Tune(kThemeAHarmony), PhraseStyle{kLead, 26, 0, 176, true});
     Echo(s, Run(14), Tune(kThemeA), 16);
-    Arpeggio(s, RunRange(14), h, 18, "0213243502132435");
+    Arpeggio(s, RunRange(14), h, 25, "0213243502132435");
   }
 }
 
@@ -304,7 +334,7 @@ void Glitch(Score& s) {
     const uint32_t ch = kPadCh1 + v;
     s.Note(r.Row, ch, h.At(0).Pad[v], kWarmPad, 22);
     s.Effect(r.Row, ch, kExtended, kExTremoloWave | 2);
-    for (uint32_t k = 1; k < 28; ++k) s.Effect(r.Row + k, ch, kTremolo, 0xCF);
+    for (uint32_t k = 1; k < 28; ++k) s.Effect(r.Row + k, ch, kTremolo, 0xC5);
   }
   DrumLane(s, r.Row, 28, kHatCh, kClosedHat, Nt(C, 4), 26, "x.x.xxx.x.x.xxxx");
   s.Note(r.Row, kLeadCh, Nt(D, 5), kLead, 36);
@@ -354,13 +384,13 @@ void ThemeBBed(Score& s, PartRange r, const Harmony& h, Groove groove, int level
 
 // Run 18: theme B at full energy; runs 19 to 22: its variations.
 void ThemeB(Score& s) {
-  const Harmony b = Bars({"Bb", "C", "Dm", "Dm", "Bb", "C", "A", "A"});
+  const Harmony b = Bars({"Bb", "C", "Dm", "Dm", "Bb", "C", "A7", "A"});
   {
     const PartRange r = RunRange(18);  // 128 rows
     CrashAt(s, r.Row, 36);
     ThemeBBed(s, r, b, Groove::kDrive, 62);
     Lead(s, r.Row, kThemeB, 40);
-    Arpeggio(s, r, b, 18, "0.1.2.3.2.1.0.1.");
+    Arpeggio(s, r, b, 25, "0.1.2.3.2.1.0.1.");
     Strings(s, Rows(r.Row + 64, 64), Bars({"Bb", "C", "A", "A"}), 12, true);
     Turn(s, r.Row + 60, 62);
     Turn(s, r.Row + 124, 62);
@@ -371,11 +401,10 @@ void ThemeB(Score& s) {
     const Harmony h = Bars({"Bb", "C", "Dm", "Dm"});
     CrashAt(s, r.Row, 30);
     ThemeBBed(s, r, h, Groove::kDrive, 60);
-    Lead(s, r.Row, kThemeB, 38, 0, false);
-    std::vector<PhraseNote> half = Tune(kThemeB);
-    half.resize(half.size() / 2 + 1);
+    const std::vector<PhraseNote> half = FirstRows(Tune(kThemeB), 64);
+    PlacePhrase(s, r.Row, kLeadCh, half, LeadStyle(38));
     PlacePhrase(s, r.Row, kBellCh, half, PhraseStyle{kBell, 16, 12, -1, false});
-    Arpeggio(s, r, h, 16, "0.1.2.3.2.1.0.1.");
+    Arpeggio(s, r, h, 22, "0.1.2.3.2.1.0.1.");
     Turn(s, r.Row + 60, 60);
   }
   {
@@ -415,12 +444,12 @@ void Glide(Score& s) {
   const PartRange r = RunRange(23);  // 160 rows
   const Harmony h = Bars({"F", "C/E", "Dm", "Bb", "Gm", "F/A", "Bb", "C", "Asus4", "A"});
   Drums(s, r, Groove::kLight, 48);
-  Bass(s, r, h, kSubBass, 46, "R.......r.......");
+  Bass(s, r, h, kSubBass, 36, "R.......r.......");
   Pads(s, r, h, 18, false);
   Strings(s, Rows(r.Row + 64, 96), Bars({"Gm", "F/A", "Bb", "C", "Asus4", "A"}), 11, false);
   Lead(s, r.Row, kSong, 32);
   PlacePhrase(s, r.Row, kBellCh, Tune(kSongBells), PhraseStyle{kBell, 20, 0, -1, false});
-  Arpeggio(s, r, h, 14, "0...2...1...2...", 1);
+  Arpeggio(s, r, h, 20, "0...2...1...2...", 1);
 }
 
 // Runs 24 to 27: the object returns: the build to the climax.
@@ -463,12 +492,12 @@ void Ascent(Score& s) {
         if (k == 0 || k == 32) {
           s.Effect(r.Row + k, ch, kExtended, kExTremoloWave | 2);
         } else {
-          s.Effect(r.Row + k, ch, kTremolo, 0x8F);
+          s.Effect(r.Row + k, ch, kTremolo, 0x85);
         }
       }
     }
-    Arpeggio(s, r, h, 20, "0120012001200120", 1);
-    Ramp(s, r, kArpCh, 14, 30);
+    Arpeggio(s, r, h, 28, "0120012001200120", 1);
+    Ramp(s, r, kArpCh, 20, 40);
     SnareRoll(s, Rows(r.Row + 48, 16), 16, 36);
   }
   {
@@ -498,7 +527,7 @@ void Hit(Score& s) {
   s.KeyOff(row + 6, kBassCh);
   for (uint32_t v = 0; v < 3; ++v) {
     s.Note(row, kPadCh1 + v, ChordNamed("Dm").Pad[v], kWarmPad, 28);
-    s.Effect(row, kPadCh1 + v, kSetPan, static_cast<uint8_t>(72 + 56 * v));
+    s.Effect(row, kPadCh1 + v, kSetPan, static_cast<uint8_t>(56 + 64 * v));
   }
   Release(s, row + 2, {kPadCh1, kPadCh2, kPadCh3});
   s.Note(row, kBellCh, Nt(D, 6), kBell, 24);
@@ -508,9 +537,9 @@ void Hit(Score& s) {
 void ClimaxBed(Score& s, PartRange r, const Harmony& h) {
   Drums(s, r, Groove::kDrive, 64);
   Bass(s, r, h, kSawBass, 44, "R.OR.RO.R.OR.ROO");
-  Pads(s, r, h, 15, false);
+  Pads(s, r, h, 17, false);
   Strings(s, r, h, 11, false);
-  Arpeggio(s, r, h, 16, "0213243502132435");
+  Arpeggio(s, r, h, 22, "0213243502132435");
 }
 
 // Runs 29 to 35: the climax; the key rises a tone at run 34.
@@ -539,7 +568,7 @@ void Climax(Score& s) {
     Drums(s, r, Groove::kDrive, 64);
     Bass(s, r, hook, kSawBass, 44, "R.OR.RO.R.OR.ROO");
     Pads(s, r, hook, 15, false);
-    Arpeggio(s, r, hook, 16, "0213243502132435");
+    Arpeggio(s, r, hook, 22, "0213243502132435");
     Lead(s, r.Row, kHook, 42, 0, false);
     Echo(s, r.Row, Tune(kHook), 16);
     PlacePhrase(s, r.Row, kStringCh1, Tune(kHookHarmony), PhraseStyle{kLead, 26, 0, 176, true});
@@ -550,8 +579,7 @@ void Climax(Score& s) {
     const PartRange r = RunRange(32);  // 48 rows
     const Harmony h = Bars({"Dm", "Bb", "Gm"});
     ClimaxBed(s, r, h);
-    std::vector<PhraseNote> three = Tune(kHookTurn);
-    while (!three.empty() && three.back().Start >= 48) three.pop_back();
+    const std::vector<PhraseNote> three = FirstRows(Tune(kHookTurn), 48);
     PlacePhrase(s, r.Row, kLeadCh, three, LeadStyle(42));
     Echo(s, r.Row, three, 18);
   }
@@ -591,21 +619,20 @@ void Climax(Score& s) {
     CrashAt(s, r.Row + 64, 36);
     ThemeBBed(s, Rows(r.Row + 64, 64), b, Groove::kDrive, 64);
     Strings(s, Rows(r.Row + 64, 64), b, 11, false);
-    std::vector<PhraseNote> b_half = Tune(kThemeB);
-    b_half.resize(b_half.size() / 2 + 1);
+    const std::vector<PhraseNote> b_half = FirstRows(Tune(kThemeB), 64);
     PlacePhrase(s, r.Row + 64, kLeadCh, b_half, PhraseStyle{kLead, 42, up, 120, true});
     Echo(s, r.Row + 64, b_half, 18, up);
     PlacePhrase(s, r.Row + 64, kBellCh, b_half, PhraseStyle{kBell, 14, 12 + up, -1, false});
-    Arpeggio(s, Rows(r.Row + 64, 64), b, 16, "0.1.2.3.2.1.0.1.");
+    Arpeggio(s, Rows(r.Row + 64, 64), b, 22, "0.1.2.3.2.1.0.1.");
     Turn(s, r.Row + 124, 64);
 
     const PartRange last = Rows(r.Row + 128, 64);
-    Release(s, last.Row, {kStringCh2});
+    Release(s, last.Row, {kStringCh2, kBellCh});
     CrashAt(s, last.Row, 38);
     Drums(s, Rows(last.Row, 56), Groove::kDrive, 64);
     Bass(s, Rows(last.Row, 56), hook_e, kSawBass, 44, "R.OR.RO.R.OR.ROO");
     Pads(s, last, hook_e, 16, false);
-    Arpeggio(s, Rows(last.Row, 56), hook_e, 16, "0213243502132435");
+    Arpeggio(s, Rows(last.Row, 56), hook_e, 22, "0213243502132435");
     Lead(s, last.Row, kHook, 42, up, false);
     Echo(s, last.Row, Tune(kHook), 16, up);
     PlacePhrase(s, last.Row, kStringCh1, Tune(kHookHarmony), PhraseStyle{kLead, 26, up, 176, true});
@@ -624,7 +651,7 @@ void Stills(Score& s) {
     const PartRange r = RunRange(36);
     Pads(s, r, h, 18, false);
     Strings(s, r, h, 12, false);
-    Bass(s, r, h, kSubBass, 44, "R...............");
+    Bass(s, r, h, kSubBass, 34, "R...............");
     Drums(s, r, Groove::kLight, 40);
     PlacePhrase(s, r.Row, kBellCh, Tune(kThemeA), PhraseStyle{kBell, 26, up, -1, false});
   }
@@ -632,16 +659,16 @@ void Stills(Score& s) {
     const PartRange r = RunRange(37);
     Pads(s, r, h, 18, false);
     Strings(s, r, h, 12, false);
-    Bass(s, r, h, kSubBass, 44, "R.......r.......");
+    Bass(s, r, h, kSubBass, 34, "R.......r.......");
     Drums(s, r, Groove::kLight, 44);
     Lead(s, r.Row, kThemeAMotion, 30, up);
-    Arpeggio(s, r, h, 14, "0.1.2.1.", 1);
+    Arpeggio(s, r, h, 20, "0.1.2.1.", 1);
   }
   {
     const PartRange r = RunRange(38);
     Pads(s, r, h, 18, false);
     Strings(s, r, h, 12, false);
-    Bass(s, r, h, kSubBass, 44, "R...............");
+    Bass(s, r, h, kSubBass, 34, "R...............");
     DrumLane(s, r.Row, r.Rows, kKickCh, kKick, Nt(C, 4), 30, "X...............");
     DrumLane(s, r.Row, r.Rows, kHatCh, kClosedHat, Nt(C, 4), 16, "......o.......o.");
     Lead(s, r.Row, kThemeA, 30, up);
@@ -656,7 +683,7 @@ void Farewell(Score& s) {
   const Harmony h = Bars({"C", "D", "Bsus4", "B"});
   Pads(s, r, h, 18, false);
   Strings(s, r, h, 12, false);
-  Bass(s, r, h, kSubBass, 44, "R.......R.......");
+  Bass(s, r, h, kSubBass, 34, "R.......R.......");
   DrumLane(s, r.Row, 32, kKickCh, kKick, Nt(C, 4), 26, "X.......");
   Release(s, r.Row, {kArpCh, kBellCh});
   Lead(s, r.Row, kFarewell, 32);
@@ -670,14 +697,14 @@ void Ending(Score& s) {
   s.Note(row, kKickCh, Nt(C, 4), kKick, 30);
   for (uint32_t v = 0; v < 3; ++v) {
     s.Note(row, kPadCh1 + v, e.Pad[v], kWarmPad, 22);
-    s.Effect(row, kPadCh1 + v, kSetPan, static_cast<uint8_t>(72 + 56 * v));
+    s.Effect(row, kPadCh1 + v, kSetPan, static_cast<uint8_t>(56 + 64 * v));
     FadeOut(s, Rows(row + 20, 22), kPadCh1 + v, 1);
   }
   s.Note(row, kStringCh1, Nt(E, 5), kGlassPad, 14);
   s.Note(row, kStringCh2, Nt(B, 5), kGlassPad, 12);
   FadeOut(s, Rows(row + 16, 16), kStringCh1, 1);
   FadeOut(s, Rows(row + 16, 12), kStringCh2, 1);
-  s.Note(row, kBassCh, Nt(E, 2), kSubBass, 44);
+  s.Note(row, kBassCh, Nt(E, 2), kSubBass, 36);
   FadeOut(s, Rows(row + 8, 22), kBassCh, 2);
   s.Note(row, kLeadCh, Nt(E, 5), kLead, 30);
   FadeOut(s, Rows(row + 12, 30), kLeadCh, 1);

@@ -20,7 +20,9 @@ std::string Format(const char* format, ...) {
 constexpr char kSignature[] = "Extended Module: ";
 constexpr uint32_t kSignatureBytes = 17;
 constexpr uint32_t kHeaderSizeAt = 60;
-constexpr uint32_t kHeaderFieldBytes = 20;  // song length .. tempo, before the orders
+// The header size counts from its own field: the size, eight 16-bit fields
+// (song length .. tempo), then the order table.
+constexpr uint32_t kHeaderFieldBytes = 4 + 16;
 constexpr uint32_t kPatternHeaderFields = 9;
 constexpr uint32_t kInstrumentFields = 29;          // size, name, type, sample count
 constexpr uint32_t kInstrumentSampleFields = 241;   // .. fadeout, when it has samples
@@ -73,7 +75,7 @@ class Reader {
 
   bool ReadHeader() {
     Module& m = result_.Xm;
-    if (!Need(0, kHeaderSizeAt + 4 + kHeaderFieldBytes, "the module header")) return false;
+    if (!Need(0, kHeaderSizeAt + kHeaderFieldBytes, "the module header")) return false;
     if (std::memcmp(data_, kSignature, kSignatureBytes) != 0) {
       return Fail("not an XM module: the file does not begin with \"Extended Module: \"");
     }
@@ -116,8 +118,9 @@ class Reader {
       return Fail(Format("damaged header: its size %u leaves no room for %u order entries",
                          header_size, song_length));
     }
-    if (!Need(h, header_size, "the module header")) return false;
-    m.Orders.assign(data_ + h + kHeaderFieldBytes, data_ + h + kHeaderFieldBytes + song_length);
+    if (!Need(kHeaderSizeAt, header_size, "the module header")) return false;
+    const uint8_t* orders = data_ + kHeaderSizeAt + kHeaderFieldBytes;
+    m.Orders.assign(orders, orders + song_length);
     at_ = kHeaderSizeAt + static_cast<uint64_t>(header_size);
     return true;
   }
