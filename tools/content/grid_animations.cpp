@@ -84,7 +84,6 @@ double Sawtooth(double phase, int s, int period) {
   return WrapIndex(static_cast<int>(std::floor(phase * period)) - s, period);
 }
 
-
 // A tint as red and blue grid values: `hue` runs round a circle of gold,
 // rose, violet, blue, sky and peach (0..1, wrapping), leaving out the sickly
 // greens that both offsets low would give; `amount` scales it (1: strong).
@@ -153,7 +152,9 @@ GridKeyframes Checker() {
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
-        const double angle = kTau * t / 4;  // a quarter turn per loop
+        // Half a turn per loop: a checkerboard turned a quarter about a corner
+        // of its squares would swap its colours.
+        const double angle = kTau * t / 2;
         const double scale = 2.6 + 0.6 * std::sin(kTau * t);
         const double c = std::cos(angle), sn = std::sin(angle);
         auto square = [&](Point p) {
