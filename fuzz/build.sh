@@ -10,5 +10,5 @@ build=${1:-${SWIRL_FUZZ_BUILD:-$root/build-fuzz-libfuzzer}}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSWIRL_BUILD_FUZZ=ON -DSWIRL_SANITIZE=address,undefined \
-  -DSWIRL_BUILD_TESTS=OFF -DSWIRL_BUILD_BENCH=OFF -DSWIRL_BUILD_HOST=OFF >/dev/null
+  -DSWIRL_BUILD_TESTS=OFF -DSWIRL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target swirl_fuzzers -j "$(nproc 2>/dev/null || echo 2)"

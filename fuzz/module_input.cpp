@@ -1,10 +1,11 @@
-// "tune.dat": the module loader on the wavetable synthesizer, then the replay.
+// "tune.dat": the module loader on the wavetable synthesizer, then the replay
+// and the voice output.
 //
 // The input is the whole module file. It is copied into a heap block of
 // exactly its size (the program's module buffer is larger; here any read
 // past the file's end is seen by the address sanitizer), loaded with a card
 // at port 0x220, started at order position 0 and played for a few thousand
-// music ticks.
+// music ticks, each with its voice update, as the music timer runs them.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,10 +13,12 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_inputs.h"
 #include "music/card_setting.h"
+#include "music/gf1_registers.h"
 #include "music/load_module.h"
 #include "music/module_format.h"
 #include "music/player_state.h"
 #include "music/replay.h"
+#include "music/voice_output.h"
 #include "platform/gf1_synth.h"
 #include "platform/port_bus.h"
 
@@ -27,13 +30,25 @@ constexpr uint16_t kCardPort = 0x220;
 constexpr int kReplayTicks = 3000;
 
 // The synthesizer on a bus of its own: the card's ports at kCardPort, nothing
-// else answering.
+// else answering. The card's time moves only while the voice update waits
+// for a ramp's end: each poll of a ramp still running lets a millisecond of
+// sound pass, so that fades end after a poll or two and the voices play
+// through their samples.
 class CardBus final : public PortBus {
  public:
   explicit CardBus(Gf1Synth& synth) : synth_(synth) {}
-  uint8_t In8(uint16_t port) override { return Mine(port) ? synth_.Read8(port - kCardPort) : 0xFF; }
+  uint8_t In8(uint16_t port) override {
+    if (!Mine(port)) return 0xFF;
+    const uint8_t value = synth_.Read8(port - kCardPort);
+    if (port - kCardPort != gf1::kData8 || selected_ != gf1::kReadRampControl || (value & 1) != 0) return value;
+    int16_t frame[2];
+    synth_.MixStereo16(frame, 1, Gf1Synth::kMinHostRate);
+    return synth_.Read8(port - kCardPort);
+  }
   void Out8(uint16_t port, uint8_t value) override {
-    if (Mine(port)) synth_.Write8(port - kCardPort, value);
+    if (!Mine(port)) return;
+    if (port - kCardPort == gf1::kRegisterSelect) selected_ = value;
+    synth_.Write8(port - kCardPort, value);
   }
   uint16_t In16(uint16_t port) override { return Mine(port) ? synth_.Read16(port - kCardPort) : 0xFFFF; }
   void Out16(uint16_t port, uint16_t value) override {
@@ -45,6 +60,7 @@ class CardBus final : public PortBus {
  private:
   bool Mine(uint16_t port) const { return port >= kCardPort && port - kCardPort < synth_.PortSpan(); }
   Gf1Synth& synth_;
+  uint8_t selected_ = 0;
 };
 
 }  // namespace
@@ -73,13 +89,11 @@ void RunModuleInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(result.Message[0] == '\0');
   PlayerState& s = *state;
-  s.VoiceCount = VoiceCountFor(s.Header.ChannelCount);
+  ResetSynth(s, bus, s.Header.ChannelCount);
   StartReplay(s, 0);
   for (int tick = 0; tick < kReplayTicks; ++tick) {
+    UpdateVoices(s, bus);
     ReplayTick(s);
-    // The voice output step (writing each channel's card values to the
-    // synthesizer's voices, then mixing) joins here once it is part of the
-    // music engine.
   }
   FUZZ_CHECK(s.OrderPosition < s.Header.SongLength);
 }

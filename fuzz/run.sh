@@ -49,7 +49,7 @@ options=(-max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -print_final_
          -artifact_prefix="$findings/")
 case $name in
   module) options+=(-max_len=131072 -dict="$root/fuzz/module.dict") ;;
-  resource_file) options+=(-max_len=4096) ;;
+  resource_file) options+=(-max_len=4096 -len_control=0) ;;
   grid_delta) options+=(-max_len=16384) ;;
   picture) options+=(-max_len=65536) ;;
 esac
