@@ -172,8 +172,8 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
     } else if (arg == "--audio-buffer") {
       const char* v = value("a number of frames");
       if (!v) return ParseResult::kExitError;
-      if (!ParseUnsigned(v, 65536, n) || n < 64) {
-        Bad("--audio-buffer needs a number of frames from 64 to 65536, not \"" + std::string(v) + "\"");
+      if (!ParseUnsigned(v, 32768, n) || n < 64) {
+        Bad("--audio-buffer needs a number of frames from 64 to 32768, not \"" + std::string(v) + "\"");
         return ParseResult::kExitError;
       }
       o.audio_buffer = static_cast<int>(n);

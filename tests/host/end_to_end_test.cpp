@@ -82,6 +82,28 @@ TEST(EndToEnd, SameCommandGivesTheSameBytes) {
   EXPECT_TRUE(std::filesystem::exists(a.path() / "frames" / "000000.png"));
 }
 
+TEST(EndToEnd, WavHoldsTheSoundOfTheRunAndIsTheSameEveryTime) {
+  TempDir a, b;
+  // 2,000 ticks at 100 a frame: the last interrupt before the final frame is
+  // the 2,000th, one 65,536-count interval and 1,999 ticks of 23,868 counts
+  // after the timer's install at time 0 (the tune plays at tempo 125).
+  std::string args = kData + "--headless --ticks-per-frame 100 --end-tick 2000 --quiet --wav out.wav";
+  RunResult first = RunSwirl(a, args);
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(RunSwirl(b, args).status, 0);
+  std::string wav = Slurp(a.File("out.wav"));
+  EXPECT_EQ(wav, Slurp(b.File("out.wav")));
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  uint64_t counts = 65536 + 1999ull * 23868;
+  uint64_t frames = counts * 48000 / 1193182;
+  EXPECT_EQ(wav.size(), 44 + frames * 4);
+  // The music is heard: not all silence.
+  bool sound = false;
+  for (size_t i = 44; i + 1 < wav.size() && !sound; i += 2) sound = wav[i] != 0 || wav[i + 1] != 0;
+  EXPECT_TRUE(sound);
+}
+
 TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
   struct Case {
     std::string args;

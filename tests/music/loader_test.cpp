@@ -116,6 +116,10 @@ TEST(LoadModule, UploadGoesInWholeUnitsOf16BytesWithInterruptsHeldOff) {
   mxm::WriteResult w = mxm::WriteModule(ModuleWithSamples({Values8(values)}, false));
   ASSERT_TRUE(w.Ok());
   std::vector<uint8_t> bytes = w.Bytes;
+  // The writer pads sample data to whole units; this module claims the 1,000
+  // bytes alone, as a module from elsewhere might.
+  ASSERT_EQ(w.Placement.SampleBytes8, 1008u);
+  for (int i = 0; i < 4; ++i) bytes[mxm_header::kSampleBytes8 + i] = static_cast<uint8_t>(1000 >> (8 * i));
   FakeCard card;
   auto state = std::make_unique<PlayerState>();
   ASSERT_EQ(Load(bytes, *state, card).Loaded, 1);

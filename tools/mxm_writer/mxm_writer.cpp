@@ -177,6 +177,15 @@ WriteResult WriteModule(const Module& module) {
                    " bytes) does not fit the card's 1 MB";
     return result;
   }
+  // The loader uploads whole 16-byte units only, so the data is padded with
+  // silence to a multiple of 16 bytes: otherwise up to the last 15 bytes of
+  // the last sample would never reach the card.
+  const uint32_t padded = (end16 + 15) & ~uint32_t{15};
+  if (any16) {
+    end16 = padded;
+  } else {
+    bytes8 = end16 = padded;
+  }
   layout.SampleBytes8 = bytes8;
   layout.SampleWords16 = (end16 - bytes8) / 2;
 
