@@ -200,7 +200,7 @@ std::vector<Vec3> SunOverSea() {
     if (p.y < horizon) {
       const double ds = Length(p - sun);
       const double h = Clamp01((horizon - p.y) / 1.5);
-      Vec3 c = Mix(Rgb(0.55, 0.3, 0.18), Rgb(0.08, 0.05, 0.16), std::pow(h, 0.5));
+      Vec3 c = Mix(Rgb(0.45, 0.24, 0.16), Rgb(0.03, 0.02, 0.08), std::pow(h, 0.4));
       c = c + Rgb(0.7, 0.45, 0.2) * std::exp(-ds * 2.2);
       const double angle = std::atan2(p.y - sun.y, p.x - sun.x);
       const double rays = std::pow(std::fabs(std::cos(angle * 8)), 30) * std::exp(-ds * 1.6) * 0.3;

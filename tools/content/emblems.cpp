@@ -31,7 +31,7 @@ std::vector<uint8_t> CompassStar() {
   std::vector<P2> outline;
   for (int j = 0; j < 16; ++j) {
     const double angle = j * kTau / 16 - kPi / 2;
-    const double r = j % 4 == 0 ? 1.1 : j % 2 == 0 ? 0.66 : 0.2;
+    const double r = j % 4 == 0 ? 1.15 : j % 2 == 0 ? 0.78 : 0.24;
     outline.push_back({r * std::cos(angle), r * std::sin(angle)});
   }
   return DrawPicture(kWidth, kHeight, 8, 15, 1, [&outline](P2 p) {
@@ -76,12 +76,12 @@ std::vector<uint8_t> Spiral() {
 // they overlap filled with light.
 std::vector<uint8_t> Rosette() {
   return DrawPicture(kWidth, kHeight, 8, 15, 1, [](P2 p) {
-    const double radius = 0.5;
-    double line = RingDistance(p, {0, 0}, 2 * radius, 0.035);
+    const double radius = 0.58;
+    double line = RingDistance(p, {0, 0}, 2 * radius, 0.04);
     int overlaps = 0;
     for (int k = 0; k < 6; ++k) {
       const P2 c{radius * std::cos(k * kTau / 6), radius * std::sin(k * kTau / 6)};
-      line = Union(line, RingDistance(p, c, radius, 0.03));
+      line = Union(line, RingDistance(p, c, radius, 0.035));
       if (Length(p - c) < radius) ++overlaps;
     }
     if (line < 0) return 1.0;

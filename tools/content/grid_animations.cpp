@@ -84,11 +84,12 @@ double Sawtooth(double phase, int s, int period) {
   return WrapIndex(static_cast<int>(std::floor(phase * period)) - s, period);
 }
 
-// A tint as red and blue grid values: `hue` runs round a circle of gold,
+// A tint as red and blue grid values: `hue` runs round a circle of amber,
 // rose, violet, blue, sky and peach (0..1, wrapping), leaving out the sickly
-// greens that both offsets low would give; `amount` scales it (1: strong).
+// greens that both offsets low would give (and the olive that a yellow
+// turns into on dark cells); `amount` scales it (1: strong).
 void Tint(double hue, double amount, double& red, double& blue) {
-  static const double keys[][2] = {{3.0, -3.5}, {3.5, 0.8}, {1.5, 3.5}, {-2.5, 3.5}, {-2.5, 2.0}, {1.5, -0.5}};
+  static const double keys[][2] = {{3.5, -2.0}, {3.5, 0.8}, {1.5, 3.5}, {-2.5, 3.5}, {-2.5, 2.0}, {1.5, -0.5}};
   constexpr int kKeys = 6;
   const double h = (hue - std::floor(hue)) * kKeys;
   const int k = static_cast<int>(h) % kKeys;
@@ -109,14 +110,17 @@ GridKeyframes Clouds() {
           const double b = FractalNoise((p.x + 4.0 / 3) * 0.75 - 2 * t, (p.y + 1) * 1.0 + 2 * t, 23, 2, 2, 2);
           return 0.6 * a + 0.4 * b;
         };
+        // The light gathers towards the horizon below.
+        auto dawn = [](Point p) { return SmoothStep(-1.0, 1.0, p.y); };
         ForLuma(f, [&](Point p) {
           const double light = SmoothStep(0.35, 0.72, density(p));
-          return 1.2 + 9.8 * light * light;
+          return 0.8 + 1.8 * dawn(p) + (5.5 + 4.5 * dawn(p)) * light * light;
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double d = SmoothStep(0.3, 0.7, density(p));
-          // Indigo in the gaps, rose in the clouds, gold in their hearts.
-          Tint(0.55 - 0.5 * d, 0.5 + 0.5 * d, red, blue);
+          // Indigo in the gaps, rose in the clouds, gold in their hearts and
+          // low down.
+          Tint(0.55 - 0.45 * d - 0.15 * dawn(p), 0.55 + 0.45 * d, red, blue);
         });
       },
       288, 0.8, 0.8);
@@ -135,12 +139,12 @@ GridKeyframes Tunnel() {
         ForLuma(f, [&](Point p) {
           const double r = std::hypot(p.x * 0.9, p.y);
           const double a = std::atan2(p.y, p.x) / kTau;
-          const double cap = std::floor(1 + 11 * SmoothStep(0.08, 0.7, r));
+          const double cap = std::floor(1 + 10 * SmoothStep(0.08, 0.7, r));
           return std::min(cap, Sawtooth(depth(p) * 3 + 2 * a, s, period));
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double z = depth(p);
-          Tint(0.45 + 0.15 * std::sin(kTau * (z * 0.4 - t)), 0.8, red, blue);
+          Tint(0.38 + 0.14 * std::sin(kTau * (z * 0.4 - t)), 1.0, red, blue);
         });
       },
       160, 0.5, 0.8);
@@ -163,11 +167,10 @@ GridKeyframes Checker() {
         };
         ForLuma(f, [&](Point p) {
           const double vignette = 1 - 0.3 * (p.x * p.x + p.y * p.y) / 2.8;
-          return vignette * (2 + 8 * square(p));
+          return vignette * (1.5 + 6.5 * square(p));
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
-          Tint(square(p) > 0 ? 0.05 : 0.45, 0.9, red, blue);
-          (void)p;
+          Tint(square(p) > 0 ? 0.02 : 0.38, 1.1, red, blue);
         });
       },
       40, 0.6, 0.7);
@@ -190,7 +193,7 @@ GridKeyframes Rings() {
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double ra = std::hypot(p.x - a.x, p.y - a.y), rb = std::hypot(p.x - b.x, p.y - b.y);
-          Tint(0.62 + 0.1 * (ra - rb) + 0.05 * std::sin(kTau * t), 0.9, red, blue);
+          Tint(0.42 + 0.3 * std::tanh(1.5 * (ra - rb)) + 0.04 * std::sin(kTau * t), 1.0, red, blue);
         });
       },
       72, 0.5, 0.8);

@@ -108,9 +108,9 @@ std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
         // The pavilion shows light bounced inside the stone: bright and dark
         // facets alternate round it and travel as it turns.
         const double around = std::atan2(nc.x, -nc.z);
-        v = 0.2 + 0.25 * diffuse + 0.7 * std::pow(0.5 + 0.5 * std::cos(5 * around + 1.0), 3);
+        v = 0.12 + 0.2 * diffuse + 0.7 * std::pow(0.5 + 0.5 * std::cos(5 * around + 1.0), 3);
       } else {
-        v = 0.1 + 0.3 * diffuse + 0.8 * Environment(Reflect({0, 0, 1}, nc));
+        v = 0.06 + 0.25 * diffuse + 0.75 * Environment(Reflect({0, 0, 1}, nc));
       }
       out[y * 160 + x] = std::max<uint8_t>(1, QuantiseLevels(v, levels, 15));
     }
