@@ -32,13 +32,13 @@ std::vector<Vec3> Paint(const std::function<Vec3(P2)>& paint) {
 // Entry 16: lit spheres at dawn on a dark mirror floor.
 std::vector<Vec3> Spheres() {
   RayScene scene;
-  scene.sun_dir = Normalise({-0.7, 0.45, 0.55});
-  scene.sun_colour = {1.0, 0.82, 0.62};
-  scene.ambient = {0.16, 0.14, 0.24};
+  scene.sun_dir = Normalise({-0.6, 0.55, -0.35});
+  scene.sun_colour = {1.2, 1.0, 0.78};
+  scene.ambient = {0.24, 0.2, 0.3};
   scene.ground_reflect = 0.3;
   scene.ground = [](double x, double z) {
     const bool check = (static_cast<int>(std::floor(x * 0.8)) + static_cast<int>(std::floor(z * 0.8))) % 2 == 0;
-    return check ? Vec3{0.32, 0.26, 0.34} : Vec3{0.18, 0.15, 0.24};
+    return check ? Vec3{0.42, 0.34, 0.42} : Vec3{0.2, 0.17, 0.28};
   };
   const Vec3 sun = scene.sun_dir;
   scene.sky = [sun](Vec3 d) {
@@ -51,11 +51,11 @@ std::vector<Vec3> Spheres() {
   Material rose{{0.9, 0.45, 0.55}, 0.9, 0.6, 40, 0.1, 0};
   Material sky{{0.45, 0.6, 0.95}, 0.85, 0.9, 80, 0.35, 0};
   Material pearl{{0.92, 0.9, 0.88}, 0.9, 0.7, 50, 0.15, 0};
-  scene.spheres = {{{-1.45, 0.72, 0.6}, 0.72, gold},
-                   {{1.25, 0.55, -0.1}, 0.55, rose},
-                   {{0.15, 1.05, 2.2}, 1.05, sky},
-                   {{-0.2, 0.3, -1.1}, 0.3, pearl}};
-  Camera camera{{0, 1.5, -5.5}, {0, 0.75, 0.5}, 0.52};
+  scene.spheres = {{{-1.35, 0.8, 0.2}, 0.8, gold},
+                   {{1.2, 0.62, -0.5}, 0.62, rose},
+                   {{0.25, 1.15, 1.9}, 1.15, sky},
+                   {{-0.15, 0.34, -1.5}, 0.34, pearl}};
+  Camera camera{{0, 1.9, -5.0}, {0, 0.7, 0.2}, 0.5};
   return Render(scene, camera, kWidth, kHeight, 2);
 }
 
@@ -68,24 +68,24 @@ double Ridge(double x, double base, double height, double scale, uint32_t seed) 
 
 // Entry 18: mountains at dawn, layered into the haze, over a still lake.
 std::vector<Vec3> Dawn() {
-  const double horizon = 0.28;
-  const P2 sun{0.55, horizon - 0.06};
+  const double horizon = 0.32;
+  const P2 sun{0.55, horizon - 0.62};
   auto land = [&](P2 p) -> Vec3 {
     // Sky: deep violet above, gold at the horizon, the sun just rising.
     const double h = Clamp01((horizon - p.y) / 1.4);
-    Vec3 c = Mix(Rgb(1.0, 0.72, 0.4), Rgb(0.28, 0.22, 0.5), std::pow(h, 0.6));
+    Vec3 c = Mix(Rgb(1.0, 0.78, 0.45), Rgb(0.26, 0.22, 0.5), std::pow(h, 0.75));
     const double ds = Length(p - sun);
-    c = c + Rgb(0.6, 0.45, 0.2) * std::exp(-ds * 3.0);
-    if (ds < 0.11) c = Rgb(1.0, 0.95, 0.8);
+    c = c + Rgb(0.7, 0.5, 0.25) * std::exp(-ds * 2.5);
+    if (ds < 0.14) c = Rgb(1.0, 0.96, 0.82);
     // Ridges, the farthest first, each darker and less hazy than the last.
     const struct {
       double base, height, scale;
       uint32_t seed;
       Vec3 colour;
     } layers[] = {
-        {horizon, 0.55, 1.2, 3, {0.62, 0.48, 0.62}},
-        {horizon, 0.4, 1.8, 5, {0.42, 0.32, 0.52}},
-        {horizon, 0.26, 2.6, 9, {0.24, 0.2, 0.38}},
+        {horizon, 0.85, 1.0, 3, {0.5, 0.42, 0.62}},
+        {horizon, 0.62, 1.6, 5, {0.34, 0.26, 0.46}},
+        {horizon, 0.4, 2.4, 9, {0.16, 0.12, 0.24}},
     };
     for (const auto& layer : layers) {
       const double top = Ridge(p.x, layer.base, layer.height, layer.scale, layer.seed);
@@ -178,8 +178,8 @@ std::vector<Vec3> Lattice() {
       const double t = len2 > 0 ? std::clamp(Dot(p - e.a, ab) / len2, 0.0, 1.0) : 0.0;
       const double d = Length(p - (e.a + ab * t));
       const double z = Mix(e.za, e.zb, t);
-      const double width = 0.05 / z;
-      const double g = std::exp(-(d * d) / (width * width)) * (1.6 / (z * z + 0.6));
+      const double width = 0.07 / z;
+      const double g = std::exp(-(d * d) / (width * width)) * (3.0 / (z * z + 0.6));
       if (g > glow) {
         glow = g;
         near = Clamp01(1.8 / z - 0.3);
@@ -274,8 +274,12 @@ std::vector<Vec3> Moonlight() {
 std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb) {
   std::vector<uint8_t> out(18000);
   auto luma = [](Vec3 c) { return (c.x + c.y + c.z) / 3; };
+  // Sixteen levels band in smooth skies; an ordered 2x2 dither between
+  // neighbouring levels hides the steps (the doubling then averages it).
+  static const double kDither[4] = {0.125, 0.625, 0.875, 0.375};
   for (int i = 0; i < kWidth * kHeight; ++i) {
-    out[i] = static_cast<uint8_t>(std::clamp<long>(std::lround(luma(rgb[i]) * 63 / 4), 0, 15));
+    const double level = luma(rgb[i]) * 63 / 4 + kDither[(i / kWidth % 2) * 2 + i % 2] - 0.5;
+    out[i] = static_cast<uint8_t>(std::clamp<long>(std::lround(level), 0, 15));
   }
   // A grid value sits on half-size pixel (4x, 4y) and ramps to the next, so
   // each takes a tent-weighted mean of the offsets around that pixel.

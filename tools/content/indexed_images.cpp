@@ -59,7 +59,7 @@ class Terrain {
 struct Landscape {
   Terrain terrain;
   double water = 1.15;
-  Vec3 sun = Normalise({0.7, 0.42, -0.35});
+  Vec3 sun = Normalise({0.65, 0.45, -0.55});
 
   Vec3 Sky(Vec3 d) const {
     const double h = Clamp01(d.y);
@@ -109,10 +109,11 @@ struct Landscape {
   Vec3 Ground(Vec3 p, Vec3 d, double t) const {
     const Vec3 n = terrain.Normal(p.x, p.z);
     const double h = p.y;
-    Vec3 base = Mix(Vec3{0.36, 0.4, 0.16}, Vec3{0.5, 0.44, 0.22}, SmoothStep(1.5, 3.0, h));  // meadow to dry grass
+    Vec3 base = Mix(Vec3{0.3, 0.44, 0.15}, Vec3{0.18, 0.3, 0.12}, SmoothStep(1.4, 2.4, h));   // meadow to forest
+    base = Mix(base, Vec3{0.5, 0.43, 0.36}, SmoothStep(2.6, 3.4, h));                         // bare rock higher up
     base = Mix(base, Vec3{0.46, 0.39, 0.33}, SmoothStep(0.8, 0.6, n.y));                      // rock on steep slopes
     base = Mix(base, Vec3{0.72, 0.62, 0.45}, SmoothStep(water + 0.2, water + 0.05, h));       // sand by the water
-    const double snow = SmoothStep(4.4, 5.0, h + 0.8 * n.y) * SmoothStep(0.55, 0.75, n.y);
+    const double snow = SmoothStep(3.9, 4.5, h + 0.8 * n.y) * SmoothStep(0.5, 0.7, n.y);
     base = Mix(base, Vec3{0.93, 0.94, 0.98}, snow);
     const double lambert = std::max(0.0, Dot(n, sun)) * Shadow(p + n * 0.02);
     const Vec3 light = Vec3{0.26, 0.3, 0.4} * (0.6 + 0.4 * n.y) + Vec3{1.05, 0.88, 0.66} * (1.1 * lambert);
@@ -158,9 +159,18 @@ Vec3 ViewRay(Vec3 from, Vec3 to, double fov, double x, double y) {
 
 std::vector<uint8_t> MakeLandscapeImage() {
   const Landscape land;
+  // The camera stands above a lake and looks at the highest peak some way
+  // ahead, which the lens's magnified centre then shows.
   const double cx = 20.0, cz = 3.0;
-  const Vec3 from{cx, land.terrain.Height(cx, cz) + 3.6, cz};
-  const Vec3 to{cx + 2.0, from.y - 2.0, cz + 10};
+  const Vec3 from{cx, std::max(land.terrain.Height(cx, cz), land.water) + 3.0, cz};
+  Vec3 peak{cx, -1, cz + 20};
+  for (int k = 0; k < 400; ++k) {
+    const double a = -0.35 + 0.7 * (k % 20) / 19.0, d = 14 + 14 * (k / 20) / 19.0;
+    const double x = cx + d * std::sin(a), z = cz + d * std::cos(a);
+    const double h = land.terrain.Height(x, z);
+    if (h > peak.y) peak = {x, h, z};
+  }
+  const Vec3 to{peak.x, peak.y * 0.75, peak.z};
   std::vector<Vec3> rgb(kWidth * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
