@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages, through apt-get) and builds
 # swirl into a build folder. Usage: scripts/setup.sh [BUILD_DIR [cmake args...]]
+# SWIRL_TARGETS="a b" builds only those targets (default: everything).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,4 +25,9 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build" -j "$jobs"
+if [ -n "${SWIRL_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086
+  cmake --build "$build" -j "$jobs" --target $SWIRL_TARGETS
+else
+  cmake --build "$build" -j "$jobs"
+fi
