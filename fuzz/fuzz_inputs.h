@@ -29,4 +29,12 @@ void RunGridDeltaInput(const uint8_t* data, size_t size);
 // checked against a plain byte-by-byte decoder.
 void RunPictureInput(const uint8_t* data, size_t size);
 
+// The XM converter: an XM file read, converted, written as a module and
+// checked by the player's loader.
+void RunXmImportInput(const uint8_t* data, size_t size);
+
+// The resource builder's PNG import: byte 0 picks the entry, the rest is the
+// PNG file.
+void RunPngImportInput(const uint8_t* data, size_t size);
+
 }  // namespace swirl::fuzz

@@ -13,6 +13,8 @@
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/resource_encoders/grid_animation_encoder.h"
 #include "tools/resource_encoders/picture_encoder.h"
+#include "tools/swirl_pack/png_io.h"
+#include "tools/xm/xm_writer.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -159,6 +161,47 @@ Bytes PatchInput(uint8_t prefix, uint8_t cut, const std::vector<Patch>& patches)
   return b;
 }
 
+// ---- XM files
+
+swirl::xm::Module SmallXm() {
+  namespace xm = swirl::xm;
+  xm::Module m;
+  m.Name = "seed";
+  m.Channels = 4;
+  m.Orders = {0, 1, 0};
+  m.Patterns.emplace_back(16, 4);
+  m.Patterns.emplace_back(8, 4);
+  m.Patterns[0].At(0, 0) = {49, 1, 0x40, 0x0A, 0x02};
+  m.Patterns[0].At(4, 1) = {61, 2, 0, 0x01, 0x10};
+  m.Patterns[0].At(8, 2) = {xm::kKeyOff, 0, 0, 0, 0};
+  m.Patterns[1].At(2, 3) = {37, 1, 0x90, 0x0E, 0x92};
+  m.Patterns[1].At(7, 0) = {0, 0, 0, 0x0D, 0x00};
+  for (int n = 0; n < 2; ++n) {
+    xm::Instrument inst;
+    inst.Name = "inst";
+    xm::Sample s;
+    s.SixteenBit = n == 1;
+    for (int i = 0; i < 200; ++i) s.Data.push_back(static_cast<int16_t>((i * 23 % 200 - 100) * (n == 1 ? 300 : 1)));
+    s.LoopType = n == 1 ? xm::kLoopPingPong : xm::kLoopForward;
+    s.LoopStart = 20;
+    s.LoopLength = 150;
+    inst.Samples.push_back(s);
+    inst.Volume.Flags = xm::kEnvelopeOn | xm::kEnvelopeSustain | xm::kEnvelopeLoop;
+    inst.Volume.PointCount = 3;
+    inst.Volume.Points[0] = {0, 64};
+    inst.Volume.Points[1] = {10, 32};
+    inst.Volume.Points[2] = {30, 48};
+    inst.Volume.Sustain = 1;
+    inst.Volume.LoopStart = 1;
+    inst.Volume.LoopEnd = 2;
+    inst.Fadeout = 1024;
+    inst.VibratoDepth = 4;
+    inst.VibratoRate = 8;
+    m.Instruments.push_back(inst);
+  }
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,7 +212,9 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   const fs::path data = argv[2];
   bool ok = true;
-  for (const char* t : {"module", "resource_file", "grid_delta", "picture"}) fs::create_directories(out / t);
+  for (const char* t : {"module", "resource_file", "grid_delta", "picture", "xm_import", "png_import"}) {
+    fs::create_directories(out / t);
+  }
 
   // module
   for (const auto& [name, module] : Modules()) {
@@ -225,6 +270,51 @@ int main(int argc, char** argv) {
   ok &= Put(out / "resource_file", "picture-counts",
             PatchInput(0, 0, {{2, 0, {0x00, 0x00}}, {16, 0, {0x01, 0x00, 0xFF}}, {21, 2, {0xC0, 0x7F}}}));
   ok &= Put(out / "resource_file", "image-palette", PatchInput(0, 0, {{46, 10, Bytes(48, 0xFF)}}));
+  // xm_import: a small module of every part, and the build's own tune when
+  // it is small enough to mutate.
+  ok &= Put(out / "xm_import", "small", swirl::xm::WriteXm(SmallXm()));
+  if (fs::exists(data / "tune.xm") && fs::file_size(data / "tune.xm") <= 256 * 1024) {
+    fs::copy_file(data / "tune.xm", out / "xm_import" / "tune", fs::copy_options::overwrite_existing);
+  }
+
+  // png_import: for each kind of entry a picture of its size, entry byte first.
+  const struct {
+    int entry;
+    int width, height;
+    bool indexed;
+  } pngs[] = {{2, 160, 100, false}, {16, 160, 100, false}, {21, 320, 200, false},
+              {0, 80, 50, false},   {46, 320, 200, true},  {1, 32, 1024, true}};
+  for (const auto& p : pngs) {
+    const fs::path scratch = out / "png_import" / "scratch.png";
+    std::string error;
+    const size_t pixels = static_cast<size_t>(p.width) * p.height;
+    Bytes indices = Picture(pixels, static_cast<uint32_t>(p.entry));
+    bool written;
+    if (p.indexed) {
+      std::vector<std::array<uint8_t, 3>> palette(64);
+      for (size_t i = 0; i < palette.size(); ++i) palette[i] = {static_cast<uint8_t>(4 * i), 0, static_cast<uint8_t>(255 - 4 * i)};
+      for (auto& v : indices) v &= 63;
+      written = swirl::WritePngIndexed(scratch.string(), p.width, p.height, indices.data(), palette, error);
+    } else {
+      Bytes rgb(3 * pixels);
+      for (size_t i = 0; i < pixels; ++i) {
+        rgb[3 * i] = static_cast<uint8_t>(indices[i] * 4);
+        rgb[3 * i + 1] = static_cast<uint8_t>(p.entry == 16 ? i % 256 : indices[i] * 4);
+        rgb[3 * i + 2] = static_cast<uint8_t>(indices[i] * 4);
+      }
+      written = swirl::WritePngRgb(scratch.string(), p.width, p.height, rgb.data(), error);
+    }
+    if (!written) {
+      std::fprintf(stderr, "swirl-fuzz-seeds: %s\n", error.c_str());
+      return 1;
+    }
+    std::ifstream in(scratch, std::ios::binary);
+    Bytes seed = {static_cast<uint8_t>(p.entry)};
+    seed.insert(seed.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove(scratch);
+    ok &= Put(out / "png_import", "entry-" + std::to_string(p.entry), seed);
+  }
+
   if (!ok) {
     std::fprintf(stderr, "swirl-fuzz-seeds: cannot write the seeds under %s\n", out.string().c_str());
     return 1;

@@ -11,9 +11,6 @@
 //   L bytes written there (cut at the end of the block).
 // Patches let the fuzzer change a picture's operation count or a grid
 // animation's step table without carrying two megabytes in every input.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +26,7 @@
 #include "core/timeline.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_inputs.h"
+#include "fuzz/memory_file.h"
 #include "gfx/plane.h"
 
 namespace swirl::fuzz {
@@ -38,26 +36,6 @@ std::vector<uint8_t>& Base() {
   static std::vector<uint8_t> base;
   return base;
 }
-
-// The file the program reads, kept in memory: one memory-backed descriptor
-// for the process, rewritten for every input and reached through /proc.
-class MemoryFile {
- public:
-  MemoryFile() : fd_(memfd_create("omena.dat", 0)) { FUZZ_CHECK(fd_ >= 0); }
-  void Write(const std::vector<uint8_t>& bytes) {
-    FUZZ_CHECK(ftruncate(fd_, 0) == 0);
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      FUZZ_CHECK(n > 0);
-      done += static_cast<size_t>(n);
-    }
-  }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
 
 std::vector<uint8_t> FileFromInput(const uint8_t* data, size_t size, bool& pristine) {
   pristine = false;
@@ -143,7 +121,7 @@ void RunResourceFileInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(Base().size() == kResourceBlockSize);  // LoadResourceBase first
   bool pristine = false;
   const std::vector<uint8_t> file = FileFromInput(data, size, pristine);
-  static MemoryFile* memory_file = new MemoryFile();
+  static MemoryFile* memory_file = new MemoryFile("omena.dat");
   memory_file->Write(file);
 
   auto pc = std::make_unique<Machine>();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a bounded time on its corpus.
 # Usage: fuzz/run.sh TARGET SECONDS
-#   TARGET: module, resource_file, grid_delta or picture (or fuzz_<name>)
+#   TARGET: module, resource_file, grid_delta, picture, xm_import or png_import
+#   (or fuzz_<name>)
 # Builds the targets first (fuzz/build.sh), unless SWIRL_FUZZ_PREBUILT=1 says
 # that a build of the same tree is already there. The corpus
 # grows in BUILD/fuzz/corpus/TARGET, starting from the generated seeds and
@@ -22,8 +23,9 @@ fi
 name=${1#fuzz_}
 seconds=$2
 case $name in
-  module|resource_file|grid_delta|picture) ;;
-  *) echo "fuzz/run.sh: no target \"$1\" (module, resource_file, grid_delta, picture)" >&2; exit 2 ;;
+  module|resource_file|grid_delta|picture|xm_import|png_import) ;;
+  *) echo "fuzz/run.sh: no target \"$1\" (module, resource_file, grid_delta, picture, xm_import, png_import)" >&2
+     exit 2 ;;
 esac
 
 binary=$build/fuzz/fuzz_$name
@@ -52,6 +54,8 @@ case $name in
   resource_file) options+=(-max_len=4096 -len_control=0) ;;
   grid_delta) options+=(-max_len=16384) ;;
   picture) options+=(-max_len=65536) ;;
+  xm_import) options+=(-max_len=262144 -dict="$root/fuzz/xm.dict") ;;
+  png_import) options+=(-max_len=65536 -dict="$root/fuzz/png.dict") ;;
 esac
 jobs=${SWIRL_FUZZ_JOBS:-1}
 if [ "$jobs" -gt 1 ]; then options+=(-fork="$jobs" -ignore_crashes=0); fi

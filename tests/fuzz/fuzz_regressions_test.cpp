@@ -27,7 +27,7 @@ struct Finding {
 std::vector<Finding> Findings() {
   std::vector<Finding> all;
   const fs::path root = SWIRL_FUZZ_REGRESSIONS_DIR;
-  for (const char* target : {"module", "resource_file", "grid_delta", "picture"}) {
+  for (const char* target : {"module", "resource_file", "grid_delta", "picture", "xm_import", "png_import"}) {
     if (!fs::is_directory(root / target)) continue;
     for (const auto& entry : fs::directory_iterator(root / target)) {
       if (entry.is_regular_file()) all.push_back({target, entry.path()});
@@ -61,6 +61,8 @@ void RunInput(const std::string& target, const std::vector<uint8_t>& input) {
   }
   if (target == "grid_delta") RunGridDeltaInput(input.data(), input.size());
   if (target == "picture") RunPictureInput(input.data(), input.size());
+  if (target == "xm_import") RunXmImportInput(input.data(), input.size());
+  if (target == "png_import") RunPngImportInput(input.data(), input.size());
 }
 
 class FuzzRegression : public testing::TestWithParam<Finding> {};

@@ -1,0 +1,7 @@
+// libFuzzer entry: see RunPngImportInput in fuzz_inputs.h.
+#include "fuzz/fuzz_inputs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  swirl::fuzz::RunPngImportInput(data, size);
+  return 0;
+}
