@@ -713,8 +713,9 @@ void Ending(Score& s) {
   const char* shimmer = "E6:2 G#6:2 B6:2 F#6:2 E6:4 B5:4 | G#6:4 F#6:4 E6:8";
   PlacePhrase(s, row, kBellCh, Tune(shimmer), PhraseStyle{kBell, 16, 0, -1, false});
   FadeOut(s, Rows(row + 24, 16), kBellCh, 1);
-  Release(s, row + 42, {kPadCh1, kPadCh2, kPadCh3, kStringCh1, kStringCh2, kBassCh, kLeadCh,
-                        kBellCh});
+  // Every channel lets go, the drums' rung-out samples too, so that nothing
+  // sounds when the production ends.
+  for (uint32_t c = 0; c < kChannelCount; ++c) s.KeyOff(row + 42, c);
 }
 
 }  // namespace

@@ -29,6 +29,30 @@ void MarkPresent(mxm::Pattern& pattern, uint32_t row, uint32_t channel) {
   if (row < pattern.Rows()) pattern.At(row, channel).Present = true;
 }
 
+constexpr uint8_t kNoteDelay = 0x24 + 0xD;
+
+// XM players start a delayed note with its sample's default volume; the
+// player keeps the channel's volume for it. A delayed note with an
+// instrument therefore gets the default volume in its volume column (set
+// when the row is read, a few ticks before the note sounds).
+void GiveDelayedNoteItsVolume(const Module& xm, mxm::Cell& cell, const std::string& where,
+                              WarningLog& log) {
+  if (cell.Effect != kNoteDelay || cell.Parameter == 0) return;
+  if (cell.Note < 1 || cell.Note > 96) return;
+  if (cell.Instrument < 1 || cell.Instrument > xm.Instruments.size()) return;
+  const Instrument& inst = xm.Instruments[cell.Instrument - 1];
+  const uint8_t s = inst.Keymap[cell.Note - 1];
+  if (s >= inst.Samples.size()) return;
+  if (cell.Volume >= 0x10 && cell.Volume <= 0x50) return;
+  if (cell.Volume != 0) {
+    log.Add(where, "a delayed note keeps the channel's volume, since its volume column holds "
+                   "another command");
+    return;
+  }
+  const uint8_t volume = inst.Samples[s].Volume > 64 ? 64 : inst.Samples[s].Volume;
+  cell.Volume = static_cast<uint8_t>(0x10 + volume);
+}
+
 }  // namespace
 
 std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bool>& played,
@@ -49,6 +73,7 @@ std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bo
         if (cell.Empty()) continue;
         const std::string where = Format("pattern %u row %u channel %u", p, r, c);
         pattern.At(r, c) = MapCell(cell, instrument_limit, where, log);
+        GiveDelayedNoteItsVolume(xm, pattern.At(r, c), where, log);
       }
     }
     out.push_back(std::move(pattern));

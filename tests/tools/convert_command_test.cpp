@@ -1,0 +1,97 @@
+// swirl-tune convert: files in, files out, exit statuses and messages.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tests/core/temp_dir.h"
+#include "tests/tools/xm_test_support.h"
+#include "tools/swirl_tune/subcommands.h"
+#include "tools/xm/xm_writer.h"
+
+namespace swirl {
+namespace {
+
+using xmtest::At;
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Convert(const tune::Args& args) {
+  std::ostringstream out, err;
+  const int status = tune::RunConvert(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(ConvertCommand, WritesTheSameBytesOnEveryRunAndWarnsWithPlaces) {
+  TempDir dir;
+  xm::Module m = xmtest::SmallXm(2, 8);
+  At(m, 0, 3, 1) = {49, 1, 0, 0x22, 0x11};  // Y: not carried
+  for (uint32_t r : {1, 2, 4, 5, 6, 7}) At(m, 0, r, 0) = {49, 1, 0, 0x12, 0x01};  // I, six times
+  m.Instruments[0].Samples.push_back(xmtest::ToneSample(true, 500, xm::kLoopPingPong, 10, 400));
+  WriteFile(dir.File("in.xm"), xm::WriteXm(m));
+  const Outcome a = Convert({dir.File("in.xm"), "-o", dir.File("a.dat")});
+  const Outcome b = Convert({dir.File("in.xm"), "-o", dir.File("b.dat"), "--check-production"});
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(ReadFile(dir.File("a.dat")), ReadFile(dir.File("b.dat")));
+  EXPECT_NE(a.err.find("warning: pattern 0 row 3 channel 1: effect Y11 has no counterpart"),
+            std::string::npos)
+      << a.err;
+  EXPECT_NE(a.err.find("... and 2 more places where effect I01"), std::string::npos) << a.err;
+  EXPECT_NE(a.out.find("7 warnings"), std::string::npos) << a.out;
+  const std::vector<uint8_t> plain = ReadFile(dir.File("a.dat"));
+  const Outcome delta = Convert({dir.File("in.xm"), "-o", dir.File("d.dat"), "--delta"});
+  ASSERT_EQ(delta.status, 0) << delta.err;
+  EXPECT_EQ(ReadFile(dir.File("d.dat")).size(), plain.size());
+  EXPECT_NE(ReadFile(dir.File("d.dat")), plain);
+}
+
+TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
+  TempDir dir;
+  xm::Module m = xmtest::SmallXm(2, 8);
+  std::vector<uint8_t> xm_bytes = xm::WriteXm(m);
+  xm_bytes[58] = 0x03;  // version 0x0103
+  WriteFile(dir.File("old.xm"), xm_bytes);
+  m.Instruments[0].Samples[0] = xmtest::ToneSample(false, 720000);
+  WriteFile(dir.File("big.xm"), xm::WriteXm(m));
+  struct Case {
+    tune::Args args;
+    int status;
+    const char* message;
+  };
+  const std::vector<Case> table = {
+      {{}, 2, "no XM module"},
+      {{dir.File("old.xm")}, 2, "no output (-o)"},
+      {{dir.File("old.xm"), "-o"}, 2, "-o needs a file name"},
+      {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "unknown option '--fast'"},
+      {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm: cannot open the file"},
+      {{dir.File("old.xm"), "-o", dir.File("x.dat")}, 1, "XM version 0x0103 is not supported"},
+      {{dir.File("big.xm"), "-o", dir.File("x.dat"), "--check-production"}, 1,
+       "more than the production's 700000-byte module buffer"},
+  };
+  for (const Case& c : table) {
+    const Outcome r = Convert(c.args);
+    EXPECT_EQ(r.status, c.status) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::ifstream(dir.File("x.dat")).good());
+  // Without the production's limit a large module is written.
+  EXPECT_EQ(Convert({dir.File("big.xm"), "-o", dir.File("big.dat")}).status, 0);
+}
+
+}  // namespace
+}  // namespace swirl

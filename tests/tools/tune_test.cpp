@@ -1,0 +1,82 @@
+// The production's tune: it converts without a warning, fits its limits,
+// and its sections begin on the rows where the script's runs begin.
+#include <gtest/gtest.h>
+
+#include "music/module_format.h"
+#include "music/replay.h"
+#include "tests/tools/xm_test_support.h"
+#include "tools/compose_tune/tune.h"
+#include "tools/compose_tune/tune_plan.h"
+#include "tools/xm/xm_reader.h"
+#include "tools/xm/xm_writer.h"
+
+namespace swirl {
+namespace {
+
+class Tune : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    xm_bytes_ = new std::vector<uint8_t>(xm::WriteXm(compose::ComposeTune()));
+    const xm::ReadResult read = xm::ReadXm(xm_bytes_->data(), xm_bytes_->size());
+    read_warnings_ = read.Warnings.size();
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    converted_ = new xmtest::Converted(xmtest::Convert(read.Xm));
+  }
+  static void TearDownTestSuite() {
+    delete xm_bytes_;
+    delete converted_;
+  }
+  static std::vector<uint8_t>* xm_bytes_;
+  static xmtest::Converted* converted_;
+  static size_t read_warnings_;
+};
+
+std::vector<uint8_t>* Tune::xm_bytes_ = nullptr;
+xmtest::Converted* Tune::converted_ = nullptr;
+size_t Tune::read_warnings_ = 0;
+
+TEST_F(Tune, IsTheSameOnEveryComposition) {
+  EXPECT_EQ(xm::WriteXm(compose::ComposeTune()), *xm_bytes_);
+}
+
+TEST_F(Tune, ConvertsWithoutWarningsAndFitsItsLimits) {
+  EXPECT_EQ(read_warnings_, 0u);
+  for (const xm::Warning& w : converted_->result.Warnings) ADD_FAILURE() << w.Where << ": " << w.What;
+  ASSERT_TRUE(converted_->written.Ok()) << converted_->written.Error;
+  EXPECT_LE(converted_->written.Bytes.size(), kModuleBufferBytes);
+  const mxm::Layout& layout = converted_->written.Placement;
+  EXPECT_LE(layout.SampleBytes8 + 2 * layout.SampleWords16, mxm::kCardMemoryBytes);
+  auto player = xmtest::Load(converted_->written.Bytes);
+  EXPECT_EQ(player->result.Loaded, 1) << player->result.Message;
+}
+
+TEST_F(Tune, SectionsBeginWhereTheRunsBeginAndTheEndIsSilent) {
+  auto player = xmtest::Load(converted_->written.Bytes);
+  ASSERT_EQ(player->result.Loaded, 1) << player->result.Message;
+  PlayerState& state = *player->state;
+  const uint32_t tick_length = state.TickLength;
+  EXPECT_EQ(tick_length, kTickLengthTempoOne / compose::kTempo);
+  uint32_t run = 0;
+  int64_t rows_read = -1;
+  for (uint32_t tick = 0; tick <= compose::kEndTick; ++tick) {
+    ReplayTick(state);
+    if (state.RowStart) ++rows_read;
+    // Every interrupt stays a music tick: the tempo never changes.
+    ASSERT_EQ(state.TickLength, tick_length) << "tick " << tick;
+    if (run < compose::kRunCount && tick == compose::kRunStartTicks[run]) {
+      SCOPED_TRACE(testing::Message() << "run " << run + 1 << " at tick " << tick);
+      EXPECT_EQ(state.RowStart, 1);
+      EXPECT_EQ(state.Row, 0u);  // a pattern begins with the run
+      EXPECT_EQ(rows_read, compose::kRunStartRows[run]);
+      ++run;
+    }
+  }
+  EXPECT_EQ(run, compose::kRunCount - 1);  // run 41 lies past the end
+  EXPECT_EQ(rows_read, compose::kEndRow);
+  for (uint32_t c = 0; c < state.Header.ChannelCount; ++c) {
+    EXPECT_EQ(state.Channels[c].VolumeOut, 0) << "channel " << c << " still sounds at the end";
+  }
+}
+
+}  // namespace
+}  // namespace swirl

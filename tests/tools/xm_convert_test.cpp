@@ -1,0 +1,445 @@
+// XM modules written in code, converted, and checked field by field in the
+// MXM module the player reads.
+#include <gtest/gtest.h>
+
+#include "music/module_format.h"
+#include "music/pitch_curve.h"
+#include "tests/tools/xm_test_support.h"
+
+namespace swirl {
+namespace {
+
+using xmtest::At;
+using xmtest::Convert;
+
+const uint8_t* Pattern(const std::vector<uint8_t>& b, uint32_t p) {
+  return b.data() + ReadU32(b.data() + mxm_header::kPatternOffsets + 4 * p);
+}
+const uint8_t* Instrument(const std::vector<uint8_t>& b, uint32_t n) {
+  return b.data() + ReadU32(b.data() + mxm_header::kInstrumentOffsets + 4 * (n - 1));
+}
+
+bool Warned(const xmtest::Converted& c, const std::string& where, const std::string& what) {
+  for (const xm::Warning& w : c.result.Warnings) {
+    if (w.Where == where && w.What.find(what) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(XmConvert, CarriesEveryHeaderField) {
+  xm::Module m = xmtest::SmallXm(6, 8);
+  m.Patterns.emplace_back(8, 6);
+  m.Orders = {1, 0, 1};
+  m.RestartPosition = 2;
+  m.Speed = 5;
+  m.Tempo = 150;
+  const xm::Instrument inst = m.Instruments[0];
+  m.Instruments.push_back(inst);
+  m.Instruments.push_back(inst);
+  for (bool linear : {true, false}) {
+    m.LinearFrequencies = linear;
+    const xmtest::Converted c = Convert(m);
+    ASSERT_TRUE(c.written.Ok()) << c.written.Error;
+    EXPECT_TRUE(c.result.Warnings.empty());
+    const uint8_t* h = c.written.Bytes.data();
+    EXPECT_EQ(ReadU32(h + mxm_header::kMagic), kModuleMagic);
+    EXPECT_EQ(ReadU32(h + mxm_header::kSongLength), 3u);
+    EXPECT_EQ(ReadU32(h + mxm_header::kRestartPosition), 2u);
+    EXPECT_EQ(ReadU32(h + mxm_header::kChannelCount), 6u);
+    EXPECT_EQ(ReadU32(h + mxm_header::kInstrumentCount), 3u);
+    EXPECT_EQ(h[mxm_header::kInitialSpeed], 5);
+    EXPECT_EQ(h[mxm_header::kInitialTempo], 150);
+    EXPECT_EQ(h[mxm_header::kModuleFlags], linear ? kLinearPitch : 0);
+    // One octave beyond notes 96 and 1 in the module's period mode.
+    EXPECT_EQ(ReadS32(h + mxm_header::kMinPeriod),
+              linear ? -15104 : static_cast<int32_t>(PitchCurve(15104)));
+    EXPECT_EQ(ReadS32(h + mxm_header::kMaxPeriod),
+              linear ? 15360 : static_cast<int32_t>(PitchCurve(-15360)));
+    for (uint32_t ch = 0; ch < 32; ++ch) EXPECT_EQ(h[mxm_header::kInitialPan + ch], 128);
+    EXPECT_EQ(h[mxm_header::kOrderTable + 0], 1);
+    EXPECT_EQ(h[mxm_header::kOrderTable + 1], 0);
+    EXPECT_EQ(h[mxm_header::kOrderTable + 2], 1);
+    auto player = xmtest::Load(c.written.Bytes);
+    EXPECT_EQ(player->result.Loaded, 1) << player->result.Message;
+  }
+  m.RestartPosition = 3;
+  const xmtest::Converted c = Convert(m);
+  EXPECT_EQ(ReadU32(c.written.Bytes.data() + mxm_header::kRestartPosition), 0u);
+  EXPECT_TRUE(Warned(c, "header", "restart position 3 is past the song's 3 order entries"));
+}
+
+TEST(XmConvert, PacksRowsPerChannelWithEmptyChannelsLeftOut) {
+  xm::Module m = xmtest::SmallXm(3, 3);
+  At(m, 0, 0, 1) = {50, 1, 0x30, 0x0C, 0x20};  // all five fields
+  At(m, 0, 2, 0) = {xm::kKeyOff, 0, 0, 0, 0};
+  At(m, 0, 2, 2) = {0, 0, 0x45, 0, 0};
+  const xmtest::Converted c = Convert(m);
+  ASSERT_TRUE(c.written.Ok());
+  const uint8_t* p = Pattern(c.written.Bytes, 0);
+  EXPECT_EQ(ReadU32(p), 3u);
+  const std::vector<uint8_t> rows = {
+      0xE1, 50, 1, 0x30, 0x0C, 0x20, 0,  // row 0: channel 1 only
+      0,                                 // row 1: nothing
+      0x20, 97, 0, 0x42, 0x45, 0,        // row 2: key off on 0, a volume on 2
+  };
+  EXPECT_EQ(std::vector<uint8_t>(p + 4, p + 4 + rows.size()), rows);
+}
+
+struct EffectCase {
+  uint8_t effect, parameter;
+  uint8_t mxm_effect, mxm_parameter;  // 0, 0 when dropped
+  const char* warning;                // nullptr when carried silently
+};
+
+TEST(XmConvert, MapsEachEffectLetterToThePlayersNumber) {
+  const std::vector<EffectCase> table = {
+      {0x0, 0x37, 0x00, 0x37, nullptr},   // 0 arpeggio
+      {0x1, 0x05, 0x01, 0x05, nullptr},   // 1 portamento up
+      {0x2, 0x05, 0x02, 0x05, nullptr},   // 2
+      {0x3, 0x20, 0x03, 0x20, nullptr},   // 3 tone portamento
+      {0x4, 0x48, 0x04, 0x48, nullptr},   // 4 vibrato
+      {0x5, 0x02, 0x05, 0x02, nullptr},   // 5
+      {0x6, 0x20, 0x06, 0x20, nullptr},   // 6
+      {0x7, 0x44, 0x07, 0x44, nullptr},   // 7 tremolo
+      {0x8, 0xC0, 0x08, 0xC0, nullptr},   // 8 panning
+      {0x9, 0x10, 0x09, 0x10, nullptr},   // 9 sample offset
+      {0xA, 0x0F, 0x0A, 0x0F, nullptr},   // A volume slide
+      {0xB, 0x02, 0x0B, 0x02, nullptr},   // B position jump
+      {0xC, 0x50, 0x0C, 0x50, nullptr},   // C volume
+      {0xD, 0x12, 0x0D, 0x12, nullptr},   // D pattern break
+      {0xF, 0x7D, 0x0F, 0x7D, nullptr},   // F speed / tempo
+      {0x10, 0x30, 0x10, 0x30, nullptr},  // G global volume
+      {0x11, 0x04, 0x11, 0x04, nullptr},  // H global volume slide
+      {0x14, 0x03, 0x14, 0x03, nullptr},  // K key off
+      {0x15, 0x20, 0x15, 0x20, nullptr},  // L envelope position
+      {0x19, 0x30, 0x19, 0x03, nullptr},  // P right by 3: the player's "right" form
+      {0x19, 0x05, 0x19, 0x50, nullptr},  // P left by 5
+      {0x19, 0x42, 0x19, 0x04, nullptr},  // P with both: XM slides right
+      {0x1B, 0x83, 0x1B, 0x83, nullptr},  // R multi retrigger
+      {0x1D, 0x21, 0x1D, 0x21, nullptr},  // T tremor
+      {0x21, 0x13, 0x21, 0x13, nullptr},  // X1 extra fine up
+      {0x21, 0x24, 0x21, 0x24, nullptr},  // X2 extra fine down
+      {0x21, 0x52, 0, 0, "X52 has no counterpart"},
+      {0xE, 0x01, 0x24, 0x01, nullptr},   // E0
+      {0xE, 0x12, 0x25, 0x02, nullptr},   // E1 fine portamento up
+      {0xE, 0x22, 0x26, 0x02, nullptr},
+      {0xE, 0x31, 0x27, 0x01, nullptr},   // E3 glissando
+      {0xE, 0x42, 0x28, 0x02, nullptr},   // E4 square
+      {0xE, 0x43, 0x28, 0x02, nullptr},   // E4 random plays as square
+      {0xE, 0x45, 0x28, 0x01, "E45: the vibrato waveform restarts"},
+      {0xE, 0x54, 0, 0, "E54 (set fine tune) has no counterpart"},
+      {0xE, 0x63, 0x2A, 0x03, nullptr},   // E6 pattern loop
+      {0xE, 0x71, 0x2B, 0x01, nullptr},   // E7 tremolo waveform
+      {0xE, 0x87, 0x2C, 0x07, nullptr},
+      {0xE, 0x93, 0x2D, 0x03, nullptr},   // E9 retrigger
+      {0xE, 0xA2, 0x2E, 0x02, nullptr},
+      {0xE, 0xB2, 0x2F, 0x02, nullptr},
+      {0xE, 0xC3, 0x30, 0x03, nullptr},   // EC note cut
+      {0xE, 0xD2, 0x31, 0x02, nullptr},   // ED note delay
+      {0xE, 0xE1, 0x32, 0x01, nullptr},   // EE pattern delay
+      {0xE, 0xF4, 0x33, 0x04, nullptr},
+      {0x12, 0x01, 0, 0, "effect I01 has no counterpart"},
+      {0x22, 0x11, 0, 0, "effect Y11 has no counterpart"},
+      {0x23, 0x00, 0, 0, "effect Z00 has no counterpart"},
+      {0x30, 0x01, 0, 0, "effect number 48 is not an XM effect"},
+  };
+  xm::Module m = xmtest::SmallXm(1, static_cast<uint32_t>(table.size()));
+  for (uint32_t r = 0; r < table.size(); ++r) {
+    At(m, 0, r, 0) = {49, 1, 0, table[r].effect, table[r].parameter};
+  }
+  const xmtest::Converted c = Convert(m);
+  const mxm::Pattern& out = c.result.Module.Patterns[0];
+  for (uint32_t r = 0; r < table.size(); ++r) {
+    const EffectCase& e = table[r];
+    SCOPED_TRACE(testing::Message() << "XM effect " << xm::EffectLetter(e.effect) << " "
+                                    << std::hex << int(e.parameter));
+    EXPECT_EQ(out.At(r, 0).Effect, e.mxm_effect);
+    EXPECT_EQ(out.At(r, 0).Parameter, e.mxm_parameter);
+    EXPECT_EQ(out.At(r, 0).Note, 49);
+    const std::string where = "pattern 0 row " + std::to_string(r) + " channel 0";
+    if (e.warning) {
+      EXPECT_TRUE(Warned(c, where, e.warning));
+    } else {
+      EXPECT_FALSE(Warned(c, where, ""));
+    }
+  }
+}
+
+TEST(XmConvert, KeepsTheVolumeColumnWhereThePlayerMeansTheSame) {
+  // Volume bytes below 0x10 and 0x51..0x5F do nothing in XM and are left
+  // out; the player would read 0x51..0x5F as volume 64.
+  const std::vector<std::pair<uint8_t, uint8_t>> table = {
+      {0x05, 0},    {0x10, 0x10}, {0x35, 0x35}, {0x50, 0x50}, {0x51, 0},    {0x5F, 0},
+      {0x63, 0x63}, {0x72, 0x72}, {0x84, 0x84}, {0x93, 0x93}, {0xA4, 0xA4}, {0xB5, 0xB5},
+      {0xC8, 0xC8}, {0xD2, 0xD2}, {0xE3, 0xE3}, {0xF4, 0xF4},
+  };
+  xm::Module m = xmtest::SmallXm(1, 2 * static_cast<uint32_t>(table.size()));
+  for (uint32_t k = 0; k < table.size(); ++k) At(m, 0, 2 * k, 0) = {49, 1, table[k].first, 0, 0};
+  const xmtest::Converted c = Convert(m);
+  EXPECT_TRUE(c.result.Warnings.empty());
+  for (uint32_t k = 0; k < table.size(); ++k) {
+    EXPECT_EQ(c.result.Module.Patterns[0].At(2 * k, 0).Volume, table[k].second)
+        << std::hex << int(table[k].first);
+  }
+}
+
+TEST(XmConvert, EndsAVolumeColumnCommandAfterItsRow) {
+  // XM runs a volume-column slide on its own row only; the player keeps it
+  // until the channel's next entry, so the next row gets one.
+  xm::Module m = xmtest::SmallXm(2, 4);
+  m.Patterns.emplace_back(4, 2);
+  m.Orders = {0, 1};
+  At(m, 0, 0, 1) = {49, 1, 0x62, 0, 0};
+  At(m, 0, 3, 0) = {0, 0, 0xF3, 0, 0};  // on the last row: playback leaves the pattern
+  At(m, 1, 0, 0) = {49, 1, 0, 0, 0};
+  const mxm::Module out = Convert(m).result.Module;
+  EXPECT_TRUE(out.Patterns[0].At(1, 1).HasEntry());
+  EXPECT_FALSE(out.Patterns[0].At(2, 1).HasEntry());
+  // Every pattern start gets an entry for the channel whose command ran on
+  // a last row.
+  EXPECT_TRUE(out.Patterns[0].At(0, 0).HasEntry());
+  EXPECT_TRUE(out.Patterns[1].At(0, 0).HasEntry());
+  EXPECT_FALSE(out.Patterns[1].At(0, 1).HasEntry());
+}
+
+xm::Envelope Env(std::vector<xm::EnvelopePoint> points, uint8_t flags = xm::kEnvelopeOn,
+                 uint8_t sustain = 0, uint8_t loop_start = 0, uint8_t loop_end = 0) {
+  xm::Envelope e;
+  e.Flags = flags;
+  e.PointCount = static_cast<uint8_t>(points.size());
+  for (size_t i = 0; i < points.size(); ++i) e.Points[i] = points[i];
+  e.Sustain = sustain;
+  e.LoopStart = loop_start;
+  e.LoopEnd = loop_end;
+  return e;
+}
+
+struct EnvelopeCase {
+  const char* name;
+  xm::Envelope in;
+  std::vector<mxm::EnvelopePoint> points;  // lengths and values, the final point last
+  uint8_t sustain, loop_start, loop_end;
+  const char* warning;
+};
+
+TEST(XmConvert, TurnsEnvelopePointsIntoSegmentLengths) {
+  constexpr uint8_t kOn = xm::kEnvelopeOn, kSus = xm::kEnvelopeSustain, kLoop = xm::kEnvelopeLoop;
+  constexpr uint8_t kNo = mxm::kNoPoint;
+  std::vector<xm::EnvelopePoint> twelve;
+  for (uint16_t i = 0; i < 12; ++i) twelve.push_back({static_cast<uint16_t>(4 * i), static_cast<uint16_t>(i == 5 ? 50 : 4 * i)});
+  std::vector<mxm::EnvelopePoint> twelve_out;
+  for (uint16_t i = 0; i < 12; ++i) {
+    if (i == 1) continue;  // on the line from point 0 to point 2
+    twelve_out.push_back({static_cast<uint16_t>(i == 0 ? 8 : i == 11 ? 2 : 4), static_cast<uint16_t>(i == 5 ? 50 : 4 * i)});
+  }
+  twelve_out.push_back({0, 44});
+  const std::vector<EnvelopeCase> table = {
+      {"off", Env({{0, 10}, {5, 20}}, 0), {{0, 64}}, kNo, kNo, kNo, nullptr},
+      {"one point", Env({{0, 40}}), {{0, 40}}, kNo, kNo, kNo, nullptr},
+      {"plain", Env({{0, 0}, {4, 64}, {20, 32}}), {{4, 0}, {16, 64}, {0, 32}}, kNo, kNo, kNo, nullptr},
+      {"sustain", Env({{0, 0}, {4, 64}, {20, 32}}, kOn | kSus, 1), {{4, 0}, {16, 64}, {0, 32}}, 1,
+       kNo, kNo, nullptr},
+      {"flags off", Env({{0, 0}, {4, 64}, {20, 32}}, kOn, 1, 0, 1), {{4, 0}, {16, 64}, {0, 32}},
+       kNo, kNo, kNo, nullptr},
+      {"loop inside", Env({{0, 0}, {4, 64}, {20, 32}, {30, 10}}, kOn | kLoop, 0, 1, 2),
+       {{4, 0}, {16, 64}, {10, 32}, {0, 10}}, kNo, 1, 2, nullptr},
+      {"loop ending on the last point", Env({{0, 0}, {4, 64}, {20, 32}}, kOn | kLoop, 0, 1, 2),
+       {{4, 0}, {16, 64}, {2, 32}, {0, 32}}, kNo, 1, 2, nullptr},
+      {"loop end segment of one tick", Env({{0, 0}, {4, 64}, {5, 32}}, kOn | kSus | kLoop, 1, 0, 1),
+       {{4, 0}, {2, 64}, {0, 32}}, 1, 0, 1, nullptr},
+      {"twelve points, loop to the last", Env(twelve, kOn | kSus | kLoop, 3, 2, 11), twelve_out, 2,
+       1, 10, "point 1 is left out"},
+      {"loop backwards", Env({{0, 0}, {4, 64}, {20, 32}}, kOn | kLoop, 0, 2, 1),
+       {{4, 0}, {16, 64}, {0, 32}}, kNo, kNo, kNo, "loop 2..1 does not lie inside"},
+      {"sustain past the points", Env({{0, 0}, {4, 64}}, kOn | kSus, 5), {{4, 0}, {0, 64}}, kNo,
+       kNo, kNo, "sustain point 5 is past its 2 points"},
+      {"ticks going back", Env({{0, 0}, {9, 64}, {9, 32}}), {{9, 0}, {1, 64}, {0, 32}}, kNo, kNo,
+       kNo, "point 2 (tick 9) does not come after point 1"},
+      {"value above 64", Env({{0, 90}, {4, 64}}), {{4, 64}, {0, 64}}, kNo, kNo, kNo,
+       "point 0 has value 90"},
+  };
+  for (const EnvelopeCase& e : table) {
+    SCOPED_TRACE(e.name);
+    xm::Module m = xmtest::SmallXm(1, 1);
+    m.Instruments[0].Volume = e.in;
+    const xmtest::Converted c = Convert(m);
+    const mxm::Envelope& out = c.result.Module.Instruments[0].Volume;
+    ASSERT_EQ(out.FinalPoint + 1u, e.points.size());
+    for (size_t i = 0; i < e.points.size(); ++i) {
+      EXPECT_EQ(out.Points[i].Length, e.points[i].Length) << "point " << i;
+      EXPECT_EQ(out.Points[i].Value, e.points[i].Value) << "point " << i;
+    }
+    EXPECT_EQ(out.SustainPoint, e.sustain);
+    EXPECT_EQ(out.LoopStart, e.loop_start);
+    EXPECT_EQ(out.LoopEnd, e.loop_end);
+    if (e.warning) {
+      EXPECT_TRUE(Warned(c, "instrument 1", e.warning));
+    } else {
+      EXPECT_TRUE(c.result.Warnings.empty());
+    }
+    // The same rules for the panning envelope, whose neutral value is 32.
+    m.Instruments[0].Panning = m.Instruments[0].Volume;
+    m.Instruments[0].Volume = {};
+    const mxm::Instrument inst = Convert(m).result.Module.Instruments[0];
+    EXPECT_EQ(inst.Panning.FinalPoint, out.FinalPoint);
+    EXPECT_EQ(inst.Panning.Points[0].Value, e.in.Flags & kOn ? out.Points[0].Value : 32);
+    EXPECT_EQ(inst.Volume.FinalPoint, 0);
+    EXPECT_EQ(inst.Volume.Points[0].Value, 64);
+  }
+}
+
+TEST(XmConvert, InstrumentsKeepKeymapFadeoutAndAutoVibrato) {
+  xm::Module m = xmtest::SmallXm(2, 2);
+  xm::Instrument& inst = m.Instruments[0];
+  inst.Samples.push_back(xmtest::ToneSample(true, 40));
+  inst.Samples.push_back(xm::Sample{});  // empty: plays nothing
+  for (int n = 0; n < 96; ++n) inst.Keymap[n] = static_cast<uint8_t>(n % 4);
+  inst.Volume = Env({{0, 64}, {10, 0}});
+  inst.Fadeout = 0x345;
+  inst.VibratoSweep = 12;
+  inst.VibratoDepth = 9;
+  inst.VibratoRate = 40;
+  xm::Instrument plain = inst;
+  plain.Volume = {};
+  m.Instruments.emplace_back();              // instrument 2: no samples
+  m.Instruments.push_back(std::move(plain));  // instrument 3: no volume envelope
+  At(m, 0, 0, 0) = {49, 5, 0, 0, 0};             // names instrument 5 of 3
+  for (uint8_t type = 0; type < 4; ++type) {
+    m.Instruments[0].VibratoType = type;
+    const xmtest::Converted c = Convert(m);
+    const std::vector<mxm::Instrument>& out = c.result.Module.Instruments;
+    ASSERT_EQ(out.size(), 5u);
+    // Sine, square, ramp down, ramp up in the player's wave table order.
+    static constexpr uint8_t kWave[4] = {0, 2, 3, 1};
+    EXPECT_EQ(out[0].Vibrato.Waveform, kWave[type]);
+    EXPECT_EQ(out[0].Vibrato.Sweep, 12);
+    EXPECT_EQ(out[0].Vibrato.Depth, 9);
+    EXPECT_EQ(out[0].Vibrato.Rate, 40);
+    EXPECT_EQ(out[0].Fadeout, 0x345);
+    // Keymap entries on the empty sample or past the samples start nothing.
+    EXPECT_EQ(out[0].Keymap[0], 0);
+    EXPECT_EQ(out[0].Keymap[1], 1);
+    EXPECT_EQ(out[0].Keymap[2], 3);
+    EXPECT_EQ(out[0].Keymap[3], 3);
+    // Without a volume envelope a key off silences the note at once.
+    EXPECT_EQ(out[2].Fadeout, 0x8000);
+    for (size_t n : {1u, 3u, 4u}) {
+      ASSERT_EQ(out[n].Samples.size(), 1u);
+      EXPECT_EQ(out[n].Keymap[48], 1) << n;
+    }
+    EXPECT_TRUE(Warned(c, "pattern 0 row 0 channel 0", "names instrument 5"));
+    auto player = xmtest::Load(c.written.Bytes);
+    EXPECT_EQ(player->result.Loaded, 1) << player->result.Message;
+  }
+}
+
+TEST(XmConvert, PlacesSamplesInCardMemoryWithTheirLoops) {
+  xm::Module m = xmtest::SmallXm(1, 1);
+  xm::Instrument& inst = m.Instruments[0];
+  inst.Samples.clear();
+  inst.Samples.push_back(xmtest::ToneSample(true, 50, xm::kLoopPingPong, 10, 30));  // 16-bit first
+  inst.Samples.push_back(xmtest::ToneSample(false, 70));                            // no loop
+  inst.Samples.push_back(xmtest::ToneSample(false, 60, xm::kLoopForward, 20, 100)); // loop past the end
+  inst.Samples.push_back(xmtest::ToneSample(true, 20, xm::kLoopForward, 0, 0));     // loop of length 0
+  inst.Samples[1].RelativeNote = -12;
+  inst.Samples[1].FineTune = 40;
+  inst.Samples[1].Volume = 33;
+  inst.Samples[1].Panning = 9;
+  const xmtest::Converted c = Convert(m);
+  ASSERT_TRUE(c.written.Ok()) << c.written.Error;
+  EXPECT_TRUE(Warned(c, "instrument 1 sample 2", "the loop ends at 120, past the sample's 60"));
+  const std::vector<mxm::SamplePlacement>& at = c.written.Placement.Samples[0];
+  // The 8-bit data comes first: 70 values, then 60.
+  EXPECT_EQ(at[1].ByteOffset, 0u);
+  EXPECT_EQ(at[2].ByteOffset, 70u);
+  EXPECT_EQ(c.written.Placement.SampleBytes8, 130u);
+  // 16-bit samples follow, counted in values; the ping-pong sample ends with
+  // its loop.
+  EXPECT_EQ(at[0].ByteOffset, 130u);
+  EXPECT_EQ(at[0].Start, 65u);
+  EXPECT_EQ(at[0].LoopStart, 75u);
+  EXPECT_EQ(at[0].End, 105u);
+  EXPECT_EQ(at[3].Start, 105u);
+  EXPECT_EQ(at[3].End, 125u);
+  const uint8_t* h = SampleHeaderOf(Instrument(c.written.Bytes, 1), 0);
+  EXPECT_EQ(h[mxm_sample::kMode], kMode16Bit | kModeLoop | kModeBidirectional);
+  h = SampleHeaderOf(Instrument(c.written.Bytes, 1), 1);
+  EXPECT_EQ(h[mxm_sample::kMode], 0);
+  EXPECT_EQ(ReadU24(h + mxm_sample::kEnd), 70u);
+  EXPECT_EQ(h[mxm_sample::kDefaultVolume], 33);
+  EXPECT_EQ(h[mxm_sample::kDefaultPan], 9);
+  EXPECT_EQ(ReadS16(h + mxm_sample::kPitchOffset), -12 * 256 + 80);
+  h = SampleHeaderOf(Instrument(c.written.Bytes, 1), 2);
+  EXPECT_EQ(h[mxm_sample::kMode], kModeLoop);
+  EXPECT_EQ(ReadU24(h + mxm_sample::kLoopStart), 90u);
+  EXPECT_EQ(ReadU24(h + mxm_sample::kEnd), 130u);
+  h = SampleHeaderOf(Instrument(c.written.Bytes, 1), 3);
+  EXPECT_EQ(h[mxm_sample::kMode], kMode16Bit);
+
+  // The card memory holds the sample values as the XM gave them.
+  auto player = xmtest::Load(c.written.Bytes);
+  ASSERT_EQ(player->result.Loaded, 1) << player->result.Message;
+  const std::vector<uint8_t>& card = player->card->memory();
+  for (uint32_t k = 0; k < 70; ++k) EXPECT_EQ(static_cast<int8_t>(card[k]), inst.Samples[1].Data[k]);
+  for (uint32_t k = 0; k < 40; ++k) {
+    EXPECT_EQ(static_cast<int16_t>(card[130 + 2 * k] | (card[131 + 2 * k] << 8)), inst.Samples[0].Data[k]);
+  }
+}
+
+TEST(XmConvert, KeepsSixteenBitSamplesInsideOneBank) {
+  // 8-bit data of 200,000 bytes, then 16-bit samples of 30,000 and 40,000
+  // values: the second would cross the first 256 KB bank and starts the
+  // next.
+  xm::Module m = xmtest::SmallXm(1, 1);
+  xm::Instrument& inst = m.Instruments[0];
+  inst.Samples = {xmtest::ToneSample(false, 200000), xmtest::ToneSample(true, 30000),
+                  xmtest::ToneSample(true, 40000)};
+  const xmtest::Converted c = Convert(m);
+  ASSERT_TRUE(c.written.Ok()) << c.written.Error;
+  const std::vector<mxm::SamplePlacement>& at = c.written.Placement.Samples[0];
+  EXPECT_EQ(at[1].ByteOffset, 200000u);
+  EXPECT_EQ(at[2].ByteOffset, 0x40000u);
+  EXPECT_EQ(at[2].Start, 0x40000u);  // bank 1, value 0
+  auto player = xmtest::Load(c.written.Bytes);
+  EXPECT_EQ(player->result.Loaded, 1) << player->result.Message;
+
+  // A 16-bit sample longer than a bank is stored as 8-bit.
+  inst.Samples = {xmtest::ToneSample(true, 140000)};
+  const xmtest::Converted long_one = Convert(m);
+  EXPECT_FALSE(long_one.result.Module.Instruments[0].Samples[0].SixteenBit);
+  EXPECT_TRUE(Warned(long_one, "instrument 1 sample 0", "longer than one 256 KB bank"));
+  EXPECT_EQ(long_one.result.Module.Instruments[0].Samples[0].Data[0], (90 * 256 + 128) >> 8);
+}
+
+TEST(XmConvert, DeltaCodedSamplesLoadToTheSameCardMemory) {
+  xm::Module m = xmtest::SmallXm(1, 1);
+  m.Instruments[0].Samples.push_back(xmtest::ToneSample(true, 300, xm::kLoopForward, 0, 300));
+  m.Instruments.push_back(xmtest::OneSampleInstrument(xmtest::ToneSample(false, 99)));
+  const xmtest::Converted plain = Convert(m, false);
+  const xmtest::Converted delta = Convert(m, true);
+  EXPECT_EQ(plain.written.Bytes[mxm_header::kModuleFlags] & kDeltaCoded, 0);
+  EXPECT_EQ(delta.written.Bytes[mxm_header::kModuleFlags] & kDeltaCoded, kDeltaCoded);
+  EXPECT_NE(plain.written.Bytes, delta.written.Bytes);
+  auto a = xmtest::Load(plain.written.Bytes);
+  auto b = xmtest::Load(delta.written.Bytes);
+  ASSERT_EQ(a->result.Loaded, 1);
+  ASSERT_EQ(b->result.Loaded, 1);
+  EXPECT_EQ(a->card->memory(), b->card->memory());
+}
+
+TEST(XmConvert, MissingPatternsPlayEmptyAndUnplayedOnesShrink) {
+  xm::Module m = xmtest::SmallXm(2, 8);
+  m.Patterns.emplace_back(32, 2);  // pattern 1: never played
+  At(m, 1, 3, 0) = {49, 1, 0, 0, 0};
+  m.Orders = {0, 9, 0};
+  const xmtest::Converted c = Convert(m);
+  const mxm::Module& out = c.result.Module;
+  ASSERT_EQ(out.Patterns.size(), 3u);
+  EXPECT_EQ(out.Patterns[1].Rows(), 1u);
+  EXPECT_EQ(out.Patterns[2].Rows(), 64u);
+  EXPECT_EQ(out.Orders, (std::vector<uint8_t>{0, 2, 0}));
+  EXPECT_TRUE(Warned(c, "order 1", "names pattern 9, which the file does not hold"));
+}
+
+}  // namespace
+}  // namespace swirl
