@@ -1,12 +1,13 @@
 // The bad-input table (docs/bad_input.md), row by row: the swirl program run
 // on damaged, missing, oversized and random data files, bad sound-card
-// settings and bad command lines. Each row checks what the program says, that
-// it ends (every run is bounded by a timeout), its exit status and whether
-// the show ran (turk.raw written).
+// settings and bad command lines, and the authoring tools on damaged XM and
+// PNG files. Each row checks what the program says, that it ends (every run
+// is bounded by a timeout), its exit status and what it leaves behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -272,6 +273,112 @@ TEST(BadInput, CommandLineAndEnvironmentRows) {
        "--headless --end-tick 60 --quiet --data-dir data", 0,
        "swirl: cannot open the audio device (", true},
   });
+}
+
+// ---- the authoring tools' readers
+
+// Runs a tool in the work folder; `args` without shell-sensitive characters.
+RunResult RunTool(const DataFolder& s, const char* binary, const std::string& args) {
+  std::string command = "cd '" + s.work.path().string() + "' && timeout 120 '" + binary + "' " + args +
+                        " >stdout.txt 2>stderr.txt </dev/null";
+  int raw = std::system(command.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.err = Slurp(s.work.path() / "stderr.txt");
+  return r;
+}
+
+uint32_t U32At(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; }
+
+TEST(BadInput, XmFileRows) {
+  const Bytes xm = Read(fs::path(SWIRL_DATA_DIR) / "tune.xm");
+  ASSERT_GT(xm.size(), 1000u);
+  // The first pattern follows the header, whose size field sits at offset 60.
+  const size_t pattern = 60 + U32At(xm, 60);
+  const size_t pattern_data = pattern + U32At(xm, pattern);
+  const size_t packed = xm[pattern + 7] | xm[pattern + 8] << 8;
+  ASSERT_GT(packed, 2u);
+  struct XmRow {
+    const char* name;
+    Bytes file;
+    std::string says;
+  } rows[] = {
+      {"bad header", [&] { Bytes b = xm; b[0] = 'X'; return b; }(),
+       "bad.xm: not an XM module: the file does not begin with \"Extended Module: \""},
+      {"truncated pattern", Bytes(xm.begin(), xm.begin() + static_cast<long>(pattern_data + packed / 2)),
+       "bad.xm: truncated: the data of pattern 0 needs"},
+      {"sample longer than the file", Bytes(xm.begin(), xm.end() - 1000), "truncated: the data of instrument"},
+  };
+  for (const XmRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    DataFolder s;
+    Write(s.work.path() / "bad.xm", row.file);
+    RunResult r = RunTool(s, SWIRL_TUNE_BINARY, "convert bad.xm -o out.dat");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(row.says), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(s.work.path() / "out.dat"));
+  }
+}
+
+// A PNG of `width` x `height` with all samples 0, of the given bit depth and
+// colour type, written chunk by chunk.
+Bytes Png(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour_type, size_t row_bytes) {
+  auto be32 = [](Bytes& b, uint32_t v) {
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, const Bytes& data) {
+    be32(png, static_cast<uint32_t>(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    be32(png, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+  };
+  Bytes header;
+  be32(header, width);
+  be32(header, height);
+  header.insert(header.end(), {depth, colour_type, 0, 0, 0});
+  chunk("IHDR", header);
+  Bytes raw(static_cast<size_t>(height) * (row_bytes + 1), 0);
+  uLongf packed = compressBound(static_cast<uLong>(raw.size()));
+  Bytes deflated(packed);
+  EXPECT_EQ(compress(deflated.data(), &packed, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
+  deflated.resize(packed);
+  chunk("IDAT", deflated);
+  chunk("IEND", {});
+  return png;
+}
+
+TEST(BadInput, PngFileRows) {
+  struct PngRow {
+    const char* name;
+    Bytes file;
+    int status;
+    std::string says;  // empty: a success line on standard output, nothing on standard error
+  } rows[] = {
+      {"the entry's size", Png(160, 100, 8, 0, 160), 0, ""},
+      {"wrong size", Png(100, 100, 8, 0, 100), 1, "is 100x100; this entry takes 160x100 or 320x200"},
+      {"1-bit grey (other depths are converted)", Png(160, 100, 1, 0, 20), 0, ""},
+      {"16-bit grey", Png(160, 100, 16, 0, 320), 0, ""},
+      {"grey with alpha", Png(160, 100, 8, 4, 320), 0, ""},
+      {"larger than 8192 a side", Png(9000, 9000, 1, 0, 1125), 1, "cannot be read as PNG"},
+      {"not a PNG", Bytes{'h', 'e', 'l', 'l', 'o'}, 1, "is not a PNG file"},
+  };
+  for (const PngRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    DataFolder s;
+    Write(s.work.path() / "in.png", row.file);
+    const std::string before = Slurp(s.data / "omena.dat");
+    RunResult r = RunTool(s, SWIRL_PACK_BINARY, "replace data/omena.dat 2 in.png");
+    EXPECT_EQ(r.status, row.status) << r.err;
+    if (row.says.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(row.says), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("is unchanged"), std::string::npos) << r.err;
+      EXPECT_EQ(Slurp(s.data / "omena.dat"), before);
+    }
+  }
 }
 
 }  // namespace
