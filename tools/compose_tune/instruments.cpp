@@ -167,20 +167,20 @@ std::vector<xm::Instrument> MakeInstruments() {
     list.push_back(std::move(inst));
   }
   {
-    xm::Sample s = MakeSample("pluck", Pluck(), true, 28, 72);
-    SetPitch(s, kPluckCycle + 0.5);  // the averaging loss adds half a value of delay
-    xm::Instrument inst = MakeInstrument("pluck", std::move(s));
-    inst.Volume = MakeEnvelope({{0, 64}, {6, 64}}, 1);
-    inst.Fadeout = 0x900;
-    list.push_back(std::move(inst));
-  }
-  {
     xm::Sample s = MakeSample("bell", Bell(), true, 26, 168);
     SetPitch(s, kBellCycle);
     xm::Instrument inst = MakeInstrument("bell", std::move(s));
     inst.Volume = MakeEnvelope({{0, 64}, {30, 58}, {120, 40}, {300, 0}});
     inst.Panning = MakeEnvelope({{0, 22}, {60, 42}, {140, 32}});
     inst.Fadeout = 0x300;
+    list.push_back(std::move(inst));
+  }
+  {
+    xm::Sample s = MakeSample("pluck", Pluck(), true, 28, 72);
+    SetPitch(s, kPluckCycle + 0.5);  // the averaging loss adds half a value of delay
+    xm::Instrument inst = MakeInstrument("pluck", std::move(s));
+    inst.Volume = MakeEnvelope({{0, 64}, {6, 64}}, 1);
+    inst.Fadeout = 0x900;
     list.push_back(std::move(inst));
   }
   {

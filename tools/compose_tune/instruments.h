@@ -1,5 +1,8 @@
 #pragma once
-// The tune's instruments, in the order of their XM instrument numbers.
+// The tune's instruments, in the order of their XM instrument numbers. The
+// order also places the samples in card memory (8-bit ones first, then the
+// 16-bit ones in this order, none crossing a 256 KB bank): the bell comes
+// before the pluck so that it still fits the first bank.
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +23,8 @@ enum Instrument : uint8_t {
   kWarmPad,
   kGlassPad,
   kLead,
-  kPluck,
   kBell,
+  kPluck,
   kNoise,
   kInstrumentCount = kNoise,
 };
