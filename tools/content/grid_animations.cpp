@@ -247,7 +247,7 @@ GridKeyframes Metaballs() {
 // Entry 43: bands of light flowing over a slowly turning plasma, the most
 // energetic field.
 GridKeyframes FlowingLight() {
-  const int period = 12;
+  const int period = 14;
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
@@ -257,10 +257,10 @@ GridKeyframes FlowingLight() {
         };
         ForLuma(f, [&](Point p) { return Sawtooth(plasma(p) * 0.5, s, period); });
         ForColour(f, [&](Point p, double& red, double& blue) {
-          Tint(plasma(p) * 0.12 + t, 0.9, red, blue);
+          Tint(plasma(p) * 0.12 + t, 1.15, red, blue);
         });
       },
-      96, 0.5, 0.8);
+      98, 0.5, 0.8);
 }
 
 // Entry 44: a lattice of light beams that turns and zooms, a cage of light
