@@ -120,7 +120,7 @@ struct Module {
   uint16_t Speed = 6;    // ticks per row ("tempo" in the file's terms)
   uint16_t Tempo = 125;  // beats per minute
   std::vector<uint8_t> Orders;  // the played order list; its size is the song length
-  std::vector<Pattern> Patterns;
+  std::vector<Pattern> Patterns;  // each of `Channels` channels
   std::vector<Instrument> Instruments;
   bool operator==(const Module&) const = default;
 };

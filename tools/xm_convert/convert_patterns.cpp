@@ -67,8 +67,11 @@ std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bo
     }
     const Pattern& in = xm.Patterns[p];
     mxm::Pattern pattern(in.Rows(), channels);
+    // A pattern built in code with fewer channels than the module is read
+    // for the channels it has.
+    const uint32_t stored = in.Channels() < channels ? in.Channels() : channels;
     for (uint32_t r = 0; r < in.Rows(); ++r) {
-      for (uint32_t c = 0; c < channels; ++c) {
+      for (uint32_t c = 0; c < stored; ++c) {
         const Cell& cell = in.At(r, c);
         if (cell.Empty()) continue;
         const std::string where = Format("pattern %u row %u channel %u", p, r, c);
@@ -90,8 +93,9 @@ std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bo
   for (uint32_t p = 0; p < out.size(); ++p) {
     if (!played[p]) continue;
     const Pattern& in = xm.Patterns[p];
+    const uint32_t stored = in.Channels() < channels ? in.Channels() : channels;
     for (uint32_t r = 0; r < in.Rows(); ++r) {
-      for (uint32_t c = 0; c < channels; ++c) {
+      for (uint32_t c = 0; c < stored; ++c) {
         const Cell& cell = in.At(r, c);
         if (cell.Effect == kPatternBreak) {
           break_rows.insert(10u * (cell.Parameter >> 4) + (cell.Parameter & 15));
@@ -101,7 +105,7 @@ std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bo
         if (!RowMayLeave(in, r)) continue;
         channels_leaving.insert(c);
         for (uint32_t q = 0; q < in.Rows(); ++q) {
-          for (uint32_t k = 0; k < channels; ++k) {
+          for (uint32_t k = 0; k < stored; ++k) {
             if (IsPatternLoop(in.At(q, k)) && (in.At(q, k).Parameter & 15) == 0) {
               MarkPresent(out[p], q, c);
             }
