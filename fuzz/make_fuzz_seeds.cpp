@@ -94,16 +94,27 @@ std::vector<std::pair<std::string, swirl::mxm::Module>> Modules() {
   rich.Patterns[1].At(1, 3) = {70, 1, 0, 0x0B, 0x00, true};
   out.push_back({"envelopes-delta-16bit", rich});
 
-  // Every effect number with a few parameters, and every volume-column
-  // command, one row each.
-  mxm::Module effects = SmallModule(2, 0x34 + 16);
-  for (uint32_t e = 0; e < 0x34; ++e) {
-    const uint8_t parameter = static_cast<uint8_t>(e * 0x1B + 0x11);
-    effects.Patterns[0].At(e, 0) = {static_cast<uint8_t>(1 + e % 96), 1, 0, static_cast<uint8_t>(e), parameter, true};
+  // Every effect number with a small parameter, one row each, and every
+  // volume-column command beside them. The pattern break and the position
+  // jump come last, so that every row before them is played.
+  std::vector<uint8_t> order;
+  for (uint8_t e = 0; e < 0x34; ++e) {
+    if (e != 0x0B && e != 0x0D) order.push_back(e);
   }
-  for (uint32_t v = 0; v < 16; ++v) {
-    effects.Patterns[0].At(0x34 + v, 1) = {40, 1, static_cast<uint8_t>(0x10 * v + 5), 0, 0, true};
+  order.push_back(0x0D);
+  order.push_back(0x0B);
+  mxm::Module effects = SmallModule(2, static_cast<uint32_t>(order.size()));
+  effects.Orders = {0, 0};
+  for (uint32_t row = 0; row < order.size(); ++row) {
+    const uint8_t e = order[row];
+    const uint8_t parameter = e == 0x0B ? 0x00 : e == 0x0D ? 0x02 : static_cast<uint8_t>(0x12 + row % 3);
+    effects.Patterns[0].At(row, 0) = {static_cast<uint8_t>(25 + row), 1, 0, e, parameter, true};
+    effects.Patterns[0].At(row, 1) = {static_cast<uint8_t>(row % 4 == 0 ? 40 : 0), 1,
+                                      static_cast<uint8_t>(0x10 * (row % 16) + 3), 0, 0, true};
   }
+  effects.Instruments[0].Volume = mxm::Envelope::Segments({{6, 64}, {6, 16}, {0, 40}});
+  effects.Instruments[0].Volume.SustainPoint = 1;
+  effects.Instruments[0].Fadeout = 4000;
   out.push_back({"every-effect", effects});
 
   // The widest module: 32 channels.
@@ -228,7 +239,8 @@ int main(int argc, char** argv) {
   {
     std::ifstream tune(data / "tune.dat", std::ios::binary);
     Bytes bytes((std::istreambuf_iterator<char>(tune)), std::istreambuf_iterator<char>());
-    if (!bytes.empty()) ok &= Put(out / "module", "demo-tune", bytes);
+    // The build's tune, where it is small enough for the fuzzer's length limit.
+    if (!bytes.empty() && bytes.size() <= 128 * 1024) ok &= Put(out / "module", "demo-tune", bytes);
   }
 
   // grid_delta: whole records, and one bare stream that changes nothing.
