@@ -93,7 +93,7 @@ void Tint(double hue, double amount, double& red, double& blue) {
   constexpr int kKeys = 6;
   const double h = (hue - std::floor(hue)) * kKeys;
   const int k = static_cast<int>(h) % kKeys;
-  const double w = SmoothStep(0, 1, h - std::floor(h));
+  const double w = h - std::floor(h);
   red = 8 + amount * Mix(keys[k][0], keys[(k + 1) % kKeys][0], w);
   blue = 8 + amount * Mix(keys[k][1], keys[(k + 1) % kKeys][1], w);
 }
@@ -113,8 +113,11 @@ GridKeyframes Clouds() {
         // The light gathers towards the horizon below.
         auto dawn = [](Point p) { return SmoothStep(-1.0, 1.0, p.y); };
         ForLuma(f, [&](Point p) {
-          const double light = SmoothStep(0.35, 0.72, density(p));
-          return 0.8 + 1.8 * dawn(p) + (5.5 + 4.5 * dawn(p)) * light * light;
+          // The sky's own glow follows the clouds too, so that its level
+          // steps never draw a straight line across the screen.
+          const double d = density(p);
+          const double light = SmoothStep(0.35, 0.72, d);
+          return 0.8 + 2.2 * dawn(p) * SmoothStep(0.15, 0.55, d) + (5.5 + 4.5 * dawn(p)) * light * light;
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double d = SmoothStep(0.3, 0.7, density(p));
