@@ -164,7 +164,8 @@ WriteResult WriteModule(const Module& module) {
                        std::to_string(s) + ": a 16-bit sample holds at most 131072 values";
         return result;
       }
-      if (end16 / kBankBytes != (end16 + bytes - 1) / kBankBytes) {
+      // An empty sample crosses nothing and stays where it is.
+      if (bytes > 0 && end16 / kBankBytes != (end16 + bytes - 1) / kBankBytes) {
         end16 = (end16 / kBankBytes + 1) * kBankBytes;
       }
       layout.Samples[i][s].ByteOffset = end16;
