@@ -142,7 +142,7 @@ GridKeyframes Tunnel() {
         ForLuma(f, [&](Point p) {
           const double r = std::hypot(p.x * 0.9, p.y);
           const double a = std::atan2(p.y, p.x) / kTau;
-          const double cap = std::floor(1 + 10 * SmoothStep(0.08, 0.7, r));
+          const double cap = std::floor(1 + 7 * SmoothStep(0.08, 0.7, r));
           return std::min(cap, Sawtooth(depth(p) * 3 + 2 * a, s, period));
         });
         ForColour(f, [&](Point p, double& red, double& blue) {

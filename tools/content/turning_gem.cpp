@@ -48,11 +48,13 @@ std::vector<Plane> GemPlanes() {
 }
 
 // Brightness of the surroundings in direction `r` (camera space, y up, z
-// into the screen): a dark room with a bright ceiling panel and three
-// softboxes. Their reflections flash across the facets as the gem turns.
+// into the screen): a dark room with a ceiling lit over the viewer and three
+// softboxes. Their reflections flash across the facets as the gem turns. The
+// table mirrors the dark far side of the room, as a cut stone's table does,
+// which keeps the gem's heart dark where the wobble magnifies it.
 double Environment(Vec3 r) {
-  double v = 0.08 + 0.3 * SmoothStep(0.2, 0.9, r.y);
-  const Vec3 boxes[] = {Normalise({-0.6, 0.5, -0.6}), Normalise({0.75, 0.3, -0.55}), Normalise({0.1, 0.95, 0.3})};
+  double v = 0.08 + 0.3 * SmoothStep(0.2, 0.9, r.y) * SmoothStep(0.3, -0.1, r.z);
+  const Vec3 boxes[] = {Normalise({-0.6, 0.5, -0.6}), Normalise({0.75, 0.3, -0.55}), Normalise({0.35, 0.9, -0.25})};
   const double power[] = {1.0, 0.8, 0.7};
   for (int k = 0; k < 3; ++k) v += power[k] * SmoothStep(0.80, 0.93, Dot(r, boxes[k]));
   return v;
@@ -73,9 +75,10 @@ std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
     return Vec3{cr * a.x + sr * a.z, a.y, -sr * a.x + cr * a.z};
   };
   const Vec3 light = Normalise({-0.4, 0.8, -0.6});  // in camera space
-  const double radius = 54;                         // girdle radius in pixels, across
+  const double radius = 52;                         // girdle radius in pixels, across
   const double aspect = 1.2;                        // pixels are taller than wide on a 4:3 screen
-  const double cx = 80, cy = 50;
+  // The dark table sits at the picture's centre, where the wobble magnifies.
+  const double cx = 80, cy = 58;
   const Vec3 dir = to_object({0, 0, 1});
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 160; ++x) {
@@ -110,7 +113,7 @@ std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
         const double around = std::atan2(nc.x, -nc.z);
         v = 0.12 + 0.2 * diffuse + 0.7 * std::pow(0.5 + 0.5 * std::cos(5 * around + 1.0), 3);
       } else {
-        v = 0.06 + 0.25 * diffuse + 0.75 * Environment(Reflect({0, 0, 1}, nc));
+        v = 0.06 + 0.12 * diffuse + 0.8 * Environment(Reflect({0, 0, 1}, nc));
       }
       out[y * 160 + x] = std::max<uint8_t>(1, QuantiseLevels(v, levels, 15));
     }
