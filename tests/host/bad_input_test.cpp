@@ -254,6 +254,8 @@ TEST(BadInput, SoundCardSettingRows) {
       {"fewer than four numbers", nullptr, "ULTRASND=240", kShow, 0, "", true},
       {"a port no card can have", nullptr, "ULTRASND=2x0,1,1,5,5", kShow, 0,
        "no sound card answers at port 0x2", true},
+      {"the interrupt controller's port", nullptr, "ULTRASND=21,1,1,5,5", kShow, 0,
+       "no sound card answers at port 0x21", true},
       {"absurdly long", nullptr, "ULTRASND=" + std::string(100000, '9'), kShow, 0,
        "no sound card answers at port 0x9999", true},
   });
