@@ -77,7 +77,7 @@ LoadResult LoadModule(uint8_t* module, uint32_t size, PlayerState& state,
 
   // 4, 5.
   if (card.CardPort == 0) {
-    RefuseLoad(result, "no sound card: the ULTRASND setting is missing");
+    RefuseLoad(result, "no sound card: the ULTRASND setting is missing or names no port");
     return result;
   }
   state.CardPort = card.CardPort;

@@ -246,7 +246,7 @@ TEST(BadInput, ModuleFileOf4GiBOrMoreIsRefusedAsTooLarge) {
 }
 
 TEST(BadInput, SoundCardSettingRows) {
-  const std::string no_setting = "no sound card: the ULTRASND setting is missing";
+  const std::string no_setting = "no sound card: the ULTRASND setting is missing or names no port";
   CheckRows({
       {"absent: the usual card", nullptr, "-u ULTRASND", kShow, 0, "", true},
       {"empty", nullptr, "ULTRASND=", kShow, 0, no_setting, true},

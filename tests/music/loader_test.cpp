@@ -198,7 +198,7 @@ TEST(LoadModule, RefusesWithoutACardOrItsMemory) {
     const char* message;
   };
   const Case cases[] = {
-      {"no setting", 0, 1u << 20, "no sound card: the ULTRASND setting is missing"},
+      {"no setting", 0, 1u << 20, "no sound card: the ULTRASND setting is missing or names no port"},
       {"no memory", kPort, 0, "no sound card answers at port 0x220"},
       {"too little memory", kPort, 0x40000,
        "the sample data of 300000 bytes does not fit the card's 262144 bytes of memory"},
