@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "warp/coord_maps.h"
 #include "warp/lerp_cube.h"
 
 namespace swirl {
@@ -76,7 +77,7 @@ bool LoadResources(Demo& demo) {
 
 bool AllocateWarpBuffers(Demo& demo) {
   Machine& pc = demo.pc;
-  uint8_t* maps = pc.arena().AllocateBlock(kCoordMapsSize);
+  uint8_t* maps = pc.arena().AllocateBlock(kCoordMapsBytes);
   if (maps == nullptr) return Fail(demo, "not enough memory for the coordinate maps (see --memory)");
   demo.buffers.CoordMaps = reinterpret_cast<int32_t*>(maps);  // the arena aligns every block
   demo.buffers.WarpSpare = pc.arena().AllocateBlock(kWarpSpareSize);
@@ -87,7 +88,7 @@ bool AllocateWarpBuffers(Demo& demo) {
 }
 
 bool BuildTables(Demo& demo) {
-  demo.buffers.LerpCube = demo.pc.arena().AllocateBlock(kLerpCubeSize);
+  demo.buffers.LerpCube = demo.pc.arena().AllocateBlock(kLerpCubeBytes);
   if (demo.buffers.LerpCube == nullptr) return Fail(demo, "not enough memory for the blend table (see --memory)");
   BuildLerpCube(demo.buffers.LerpCube);
   return true;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 
 #include "core/layer_routines.h"
 #include "gfx/additive_blends.h"
@@ -42,9 +43,10 @@ WarpParameters WarpSnapshot(Demo& d) {
   return d.warp;
 }
 
-uint32_t ReadCycleCounter(Demo& d) {
+// CycleCounter as the step that picks a picture reads it.
+int Cycle(Demo& d) {
   std::lock_guard lock(d.scene_lock);
-  return d.scene.CycleCounter;
+  return static_cast<int>(d.scene.CycleCounter);
 }
 
 // ---- the operations
@@ -57,7 +59,6 @@ void Unpack(Demo& d, int entry) {
   UnpackPicture(d.codec, b.ResourceTable[entry], ResourceSlotSize(entry), b.PictureBuffer, kPlaneBytes);
 }
 
-void UnpackCycled(Demo& d, int base) { Unpack(d, base + static_cast<int>(ReadCycleCounter(d))); }
 
 void UpscaleHalf(Demo& d) {
   const WorkBuffers& b = d.buffers;
@@ -116,7 +117,7 @@ void IntoFrame(Demo& d, const uint8_t* plane) { AddPlaneIntoFrame(plane, d.buffe
 
 // One of the six overlay pictures, added at half strength.
 void OverlayStep(Demo& d) {
-  UnpackCycled(d, 36);
+  Unpack(d, 36 + Cycle(d));
   UpscaleHalf(d);
   IntoFrame(d, d.buffers.PicturePlane);
 }
@@ -136,10 +137,12 @@ void GridScene(Demo& d, int entry) {
   ComposeGrid(d);
 }
 
-// As GridScene, with the mesh filled and expanded for a warping layer routine.
-void WobbledGridScene(Demo& d, int entry) {
+// As GridScene, with the mesh filled and expanded for a warping layer routine;
+// a scene that sets its own wobble zoom does so right before the fill.
+void WobbledGridScene(Demo& d, int entry, std::optional<double> zoom = std::nullopt) {
   Unpack(d, entry);
   UpscaleHalf(d);
+  if (zoom) SetWobble(d, *zoom);
   FillWobble(d);
   Expand(d);
   ComposeGrid(d);
@@ -165,12 +168,7 @@ void PictureScene(Demo& d, int colour_entry, bool swirl, int full_entry) {
 // A grid composed through a wobble, its frame warped into the Backdrop and
 // a picture's light added over it at a quarter strength.
 void GlideScene(Demo& d, int entry) {
-  Unpack(d, entry);
-  UpscaleHalf(d);
-  SetWobble(d, 1.2);
-  FillWobble(d);
-  Expand(d);
-  ComposeGrid(d);
+  WobbledGridScene(d, entry, 1.2);
   FrameToBackdrop(d);
   d.frame.OverlayShift = 2;
   OverBackdrop(d, d.buffers.PicturePlane);
@@ -188,16 +186,10 @@ void Draw02(Demo& d) {
     }
     d.frame.Draw02FirstRunDone = true;
   }
-  UnpackCycled(d, 4);
-  UpscaleHalf(d);
-  ComposeGrid(d);
+  GridScene(d, 4 + Cycle(d));
 }
 
-void Draw03(Demo& d) {
-  UnpackCycled(d, 2);
-  UpscaleHalf(d);
-  ComposeGrid(d);
-}
+void Draw03(Demo& d) { GridScene(d, 2 + Cycle(d)); }
 
 void Draw04(Demo& d) {
   int picture;
@@ -213,7 +205,7 @@ void Draw05(Demo& d) {
   FillSwirl(d);
   Expand(d);
   FrameToBackdrop(d);
-  UnpackCycled(d, 36);
+  Unpack(d, 36 + Cycle(d));
   UpscaleHalf(d);
   OverBackdrop(d, d.buffers.PicturePlane);
 }
@@ -254,33 +246,14 @@ void Draw13(Demo& d) {
 void Draw14(Demo& d) { WobbledGridScene(d, 31); }
 void Draw15(Demo& d) { WobbledGridScene(d, 32); }
 
-void Draw16(Demo& d) {
-  Unpack(d, 34);
-  UpscaleHalf(d);
-  SetWobble(d, 2.5);
-  FillWobble(d);
-  Expand(d);
-  ComposeGrid(d);
-}
-
-void Draw17(Demo& d) {
-  Unpack(d, 33);
-  UpscaleHalf(d);
-  SetWobble(d, 1.2);
-  FillWobble(d);
-  Expand(d);
-  ComposeGrid(d);
-}
+void Draw16(Demo& d) { WobbledGridScene(d, 34, 2.5); }
+void Draw17(Demo& d) { WobbledGridScene(d, 33, 1.2); }
 
 void Draw18(Demo& d) { GlideScene(d, 27); }
 void Draw19(Demo& d) { GlideScene(d, 10); }
 void Draw20(Demo& d) { GridScene(d, 9); }
 
-void Draw21(Demo& d) {
-  UnpackCycled(d, 8);
-  UpscaleHalf(d);
-  ComposeGrid(d);
-}
+void Draw21(Demo& d) { GridScene(d, 8 + Cycle(d)); }
 
 void Draw22(Demo& d) { GlideScene(d, 8); }
 

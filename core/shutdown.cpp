@@ -15,15 +15,15 @@ void MonoPrintHex(uint8_t* mono_text, uint32_t value, uint32_t offset) {
 }
 
 bool SaveScreenshot(Demo& demo) {
-  std::vector<uint8_t> widened(kFrameBytes);
+  std::vector<uint8_t> widened(kFrameBufferBytes);
   const uint8_t* frame = demo.buffers.FrameBuffer;
-  for (uint32_t i = 0; i < kFrameBytes; ++i) widened[i] = static_cast<uint8_t>(frame[i] << 2);
+  for (uint32_t i = 0; i < kFrameBufferBytes; ++i) widened[i] = static_cast<uint8_t>(frame[i] << 2);
   FileService& files = demo.pc.files();
   uint32_t moved = 0;
   // The DOS program did not check this; a screenshot that silently fails to
   // appear is reported here instead.
-  bool ok = files.FileCreate(kScreenshotFileName) && files.FileWrite(widened.data(), kFrameBytes, &moved) &&
-            moved == kFrameBytes;
+  bool ok = files.FileCreate(kScreenshotFileName) && files.FileWrite(widened.data(), kFrameBufferBytes, &moved) &&
+            moved == kFrameBufferBytes;
   files.FileClose();
   if (!ok) {
     demo.pc.console().Error(std::string("cannot write \"") + files.Resolve(kScreenshotFileName) +

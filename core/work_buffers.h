@@ -10,11 +10,8 @@ namespace swirl {
 
 inline constexpr uint32_t kWorkBlockSize = 896000;
 inline constexpr uint32_t kWorkBlockCleared = 768000;
-inline constexpr uint32_t kCoordMapsSize = 512000;
 inline constexpr uint32_t kWarpSpareSize = 65536;
-inline constexpr uint32_t kLerpCubeSize = 262144;
 inline constexpr uint32_t kModuleBufferSize = 700000;
-inline constexpr uint32_t kFrameBytes = 192000;
 
 struct WorkBuffers {
   // The resource block and its table made absolute: entry n points at its

@@ -84,13 +84,20 @@ void Machine::CardAccessCost() {
   if (whole > 0) Spend(whole);
 }
 
+bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
+  if (!card_ || port < card_base_ || port >= card_base_ + card_->PortSpan()) return false;
+  // The access costs its bus time, and the card is mixed up to the moment it
+  // lands, so that it takes effect at its exact sample.
+  CardAccessCost();
+  MixCardTo(Now());
+  offset = static_cast<uint16_t>(port - card_base_);
+  return true;
+}
+
 uint8_t Machine::In8(uint16_t port) {
   std::lock_guard lock(bus_);
-  if (card_ && port >= card_base_ && port < card_base_ + card_->PortSpan()) {
-    CardAccessCost();
-    MixCardTo(Now());
-    return card_->Read8(static_cast<uint16_t>(port - card_base_));
-  }
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) return card_->Read8(offset);
   switch (port) {
     case KeyboardController::kDataPort: return keyboard_.ReadData();
     case InterruptController::kCommandPort:
@@ -101,10 +108,9 @@ uint8_t Machine::In8(uint16_t port) {
 
 void Machine::Out8(uint16_t port, uint8_t value) {
   std::lock_guard lock(bus_);
-  if (card_ && port >= card_base_ && port < card_base_ + card_->PortSpan()) {
-    CardAccessCost();
-    MixCardTo(Now());
-    card_->Write8(static_cast<uint16_t>(port - card_base_), value);
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) {
+    card_->Write8(offset, value);
     return;
   }
   switch (port) {
@@ -120,20 +126,16 @@ void Machine::Out8(uint16_t port, uint8_t value) {
 
 uint16_t Machine::In16(uint16_t port) {
   std::lock_guard lock(bus_);
-  if (card_ && port >= card_base_ && port < card_base_ + card_->PortSpan()) {
-    CardAccessCost();
-    MixCardTo(Now());
-    return card_->Read16(static_cast<uint16_t>(port - card_base_));
-  }
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) return card_->Read16(offset);
   return static_cast<uint16_t>(In8(port) | (In8(static_cast<uint16_t>(port + 1)) << 8));
 }
 
 void Machine::Out16(uint16_t port, uint16_t value) {
   std::lock_guard lock(bus_);
-  if (card_ && port >= card_base_ && port < card_base_ + card_->PortSpan()) {
-    CardAccessCost();
-    MixCardTo(Now());
-    card_->Write16(static_cast<uint16_t>(port - card_base_), value);
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) {
+    card_->Write16(offset, value);
     return;
   }
   Out8(port, static_cast<uint8_t>(value));

@@ -134,6 +134,9 @@ class Machine final : public PortBus {
   void DeliverPending();
   void MixCardTo(uint64_t time);
   void CardAccessCost();
+  // Whether `port` is the sound card's; if so, accounts for the access and
+  // gives the offset from the card's base.
+  bool ReachCard(uint16_t port, uint16_t& offset);
 
   MachineConfig config_;
   Arena arena_;

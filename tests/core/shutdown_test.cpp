@@ -17,11 +17,11 @@ TEST(Shutdown, ScreenshotIsTheFrameTimesFourInFrameOrder) {
   Machine pc;
   pc.files().SetResolver([&](const std::string& name) { return dir.File(name); });
   Demo demo(pc);
-  std::vector<uint8_t> frame(kFrameBytes, 0);
+  std::vector<uint8_t> frame(kFrameBufferBytes, 0);
   frame[0] = 63;  // blue
   frame[1] = 0;   // green
   frame[2] = 32;  // red
-  frame[kFrameBytes - 1] = 1;
+  frame[kFrameBufferBytes - 1] = 1;
   demo.buffers.FrameBuffer = frame.data();
   ASSERT_TRUE(SaveScreenshot(demo));
   std::ifstream in(dir.File("turk.raw"), std::ios::binary);
@@ -40,7 +40,7 @@ TEST(Shutdown, ScreenshotThatCannotBeWrittenIsReported) {
   pc.console().CaptureOutput(true);
   pc.files().SetResolver([&](const std::string& name) { return dir.File(name); });
   Demo demo(pc);
-  std::vector<uint8_t> frame(kFrameBytes, 0);
+  std::vector<uint8_t> frame(kFrameBufferBytes, 0);
   demo.buffers.FrameBuffer = frame.data();
   EXPECT_FALSE(SaveScreenshot(demo));
   EXPECT_NE(pc.console().captured_errors().find("turk.raw"), std::string::npos);
