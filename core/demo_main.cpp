@@ -51,19 +51,26 @@ bool Startup(Demo& demo) {
   return true;
 }
 
-void FrameLoop(Demo& demo) {
-  for (uint64_t pass = 0;; ++pass) {
-    if (demo.host) demo.host->BeforeFrame(pass);
-    DrawRoutine scene = demo.timeline.SceneRoutine.load(std::memory_order_acquire);
-    if (scene != nullptr) scene(demo);
-    PresentFrame(demo.video, demo.pc, demo.buffers.FrameBuffer);
-    ++demo.frames_presented;
-    if (demo.host) demo.host->FramePresented(pass);
-    if (ShouldStop(demo)) break;
-  }
+}  // namespace
+
+bool DemoStart(Demo& demo) {
+  demo.timeline.SceneRoutine.store(&Draw01, std::memory_order_release);
+  demo.timeline.LayerRoutine.store(static_cast<LayerRoutineFn>(&AddPictureToLuma), std::memory_order_release);
+  return Startup(demo);
 }
 
-int Shutdown(Demo& demo) {
+bool DemoFrame(Demo& demo) {
+  const uint64_t pass = demo.frames_presented;
+  if (demo.host) demo.host->BeforeFrame(pass);
+  DrawRoutine scene = demo.timeline.SceneRoutine.load(std::memory_order_acquire);
+  if (scene != nullptr) scene(demo);
+  PresentFrame(demo.video, demo.pc, demo.buffers.FrameBuffer);
+  ++demo.frames_presented;
+  if (demo.host) demo.host->FramePresented(pass);
+  return !ShouldStop(demo);
+}
+
+int DemoFinish(Demo& demo) {
   Machine& pc = demo.pc;
   StopPlayback(demo.music_timer);
   pc.display().BiosSetMode(DisplayAdapter::kTextMode);
@@ -74,14 +81,11 @@ int Shutdown(Demo& demo) {
   return status;
 }
 
-}  // namespace
-
 int DemoMain(Demo& demo) {
-  demo.timeline.SceneRoutine.store(&Draw01, std::memory_order_release);
-  demo.timeline.LayerRoutine.store(static_cast<LayerRoutineFn>(&AddPictureToLuma), std::memory_order_release);
-  if (!Startup(demo)) return demo.pc.exit_status();
-  FrameLoop(demo);
-  return Shutdown(demo);
+  if (!DemoStart(demo)) return demo.pc.exit_status();
+  while (DemoFrame(demo)) {
+  }
+  return DemoFinish(demo);
 }
 
 }  // namespace swirl

@@ -1,4 +1,3 @@
 #pragma once
-namespace swirl {
-inline constexpr const char* kSwirlVersion = "0.1.0";
-}
+// The version comes from the project's version in CMake.
+#include "swirl_version.h"
