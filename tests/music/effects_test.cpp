@@ -144,12 +144,14 @@ TEST(Effects, PanningSlide) {
   struct Case {
     uint8_t p;
     std::vector<int> pans;
+    uint8_t volume_byte = 0;  // a starting pan from the volume column
   };
   const Case cases[] = {{0x40, {128, 124, 120}}, {0x04, {128, 132, 136}},
-                        {0xF0, {128, 113, 98}}, {0x0F, {128, 143, 158}}};
+                        {0xF0, {128, 113, 98}}, {0x0F, {128, 143, 158}},
+                        {0x0F, {238, 253, 255}, 0xCE}, {0xF0, {17, 2, 0}, 0xC1}};
   for (const Case& c : cases) {
     mxm::Module m = OneChannel(1, 3);
-    Put(m, 0, 0, 0, 0, 0, 0, 0x19, c.p);
+    Put(m, 0, 0, 0, 0, 0, c.volume_byte, 0x19, c.p);
     auto p = StartPlayer(m);
     EXPECT_EQ(Collect(*p, 3, Pan), c.pans) << int(c.p);
   }
@@ -315,13 +317,15 @@ TEST(Effects, SlidesStopAtThePeriodLimits) {
   EXPECT_EQ(Collect(*p, 4, Period), (std::vector<int>{kNote49, kNote49 - 64, kNote49 - 100, kNote49 - 100}));
 }
 
-TEST(Effects, TonePortamentoStopsOnItsTarget) {
-  mxm::Module m = OneChannel(2, 4);
+TEST(Effects, TonePortamentoKeepsItsSpeedAndStopsOnItsTarget) {
+  mxm::Module m = OneChannel(3, 4);
   Put(m, 0, 0, 0, 49, 1);
-  Put(m, 0, 1, 0, 50, 0, 0, 0x03, 6);  // 96 per tick toward note 50 (256 lower)
+  Put(m, 0, 1, 0, 51, 0, 0, 0x03, 6);  // 96 per tick toward note 51 (512 lower)
+  Put(m, 0, 2, 0, 0, 0, 0, 0x03, 0);   // goes on at the remembered speed
   auto p = StartPlayer(m);
   p->Tick(4);
-  EXPECT_EQ(Collect(*p, 4, Period), (std::vector<int>{kNote49, kNote49 - 96, kNote49 - 192, kNote49 - 256}));
+  EXPECT_EQ(Collect(*p, 8, Period), (std::vector<int>{kNote49, kNote49 - 96, kNote49 - 192, kNote49 - 288,
+                                                      kNote49 - 288, kNote49 - 384, kNote49 - 480, kNote49 - 512}));
 }
 
 TEST(Effects, GlissandoRoundsToSemitonesInBothPeriodModes) {
@@ -360,6 +364,16 @@ TEST(Effects, VibratoAndTremoloFollowTheirWaveforms) {
     // The position moves after use on other ticks: 0, 0, 32, 64 give the
     // square values -64, -64, 64, 64, times 60 >> 3.
     EXPECT_EQ(Collect(*p, 4, PeriodShift), (std::vector<int>{-480, -480, 480, 480}));
+  }
+  {
+    mxm::Module m = OneChannel(2, 6);
+    Put(m, 0, 0, 0, 49, 1);
+    Put(m, 0, 1, 0, 0, 0, 0, 0x04, 0xF1);  // sine, speed 60, depth 4
+    auto p = StartPlayer(m);
+    p->Tick(6);
+    // Sine at 0, 0, 60, 120, 180, 240: 0, 0, 64, 12, -61, -24, times 4 >> 3;
+    // the odd negative product rounds down (-30.5 -> -31).
+    EXPECT_EQ(Collect(*p, 6, PeriodShift), (std::vector<int>{0, 0, 32, 6, -31, -12}));
   }
   {
     mxm::Module m = OneChannel(2, 4);

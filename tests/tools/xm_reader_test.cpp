@@ -160,6 +160,8 @@ TEST(XmReader, RefusesDamagedFilesSayingWhatAndWhere) {
        "instrument 1 at offset"},
       {"13 envelope points", [](auto& b, auto& l) { b[l.Instruments[0] + 225] = 13; },
        "instrument 1: its volume envelope has 13 points"},
+      {"13 panning envelope points", [](auto& b, auto& l) { b[l.Instruments[0] + 226] = 13; },
+       "instrument 1: its panning envelope has 13 points"},
       {"sample header size", [](auto& b, auto& l) { PutU32(b, l.Instruments[0] + 29, 4); },
        "instrument 1: sample header size 4"},
       {"sample data past the end",
