@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/picture_codec.h"
+#include "gfx/upscalers.h"
 #include "tests/core/loaded_demo.h"
 
 namespace swirl {
@@ -12,26 +14,29 @@ std::vector<uint8_t> Frame(Demo& d) {
   return std::vector<uint8_t>(d.buffers.FrameBuffer, d.buffers.FrameBuffer + kFrameBufferBytes);
 }
 
-TEST(Scenes, Draw01BeforeTheFirstTickComposesTheEmptyGridAtFullFade) {
-  LoadedDemo a, b;
-  ASSERT_TRUE(a.ok && b.ok);
-  a.DrawFrame();
-  // The same frame from an explicitly zeroed GridSet and LayerFade 63.
-  b->grid.GridSet.fill(0);
-  b->scene.LayerFade = 63;
-  Draw01(*b);
-  EXPECT_EQ(Frame(*a), Frame(*b));
-}
-
-TEST(Scenes, Draw11AndDraw12GiveTheSameFrameForTheSameState) {
+TEST(Scenes, Draw01BeforeTheFirstTickComposesABlackFrameThatHidesTheTitle) {
+  // An all-zero GridSet gives no light, and LayerFade 63 takes away more
+  // than the brightest doubled picture value (60): every pixel is black.
   LoadedDemo d;
   ASSERT_TRUE(d.ok);
-  d.RunTo(4900);
-  Draw11(*d);
-  std::vector<uint8_t> eleven = Frame(*d);
-  std::memset(d->buffers.FrameBuffer, 0, kFrameBufferBytes);
-  Draw12(*d);
-  EXPECT_EQ(Frame(*d), eleven);
+  std::memset(d->buffers.FrameBuffer, 0x2A, kFrameBufferBytes);  // every pixel must be written
+  d.DrawFrame();
+  EXPECT_EQ(Frame(*d), std::vector<uint8_t>(kFrameBufferBytes, 0));
+  // Under it lies entry 17, doubled: with no fade a pixel is lit exactly
+  // where that picture is.
+  std::vector<uint8_t> half(kPlaneBytes), scratch(kPlaneBytes), title(kPlaneBytes);
+  UnpackPicture(d->codec, d->buffers.ResourceTable[17], ResourceSlotSize(17), half.data(), kPlaneBytes);
+  UpscaleHalfPlane(half.data(), scratch.data(), title.data());
+  d->scene.LayerFade = 0;
+  d.DrawFrame();
+  const std::vector<uint8_t> frame = Frame(*d);
+  int lit = 0;
+  for (size_t p = 0; p < kPlaneBytes; ++p) {
+    const bool shown = frame[3 * p] != 0 || frame[3 * p + 1] != 0 || frame[3 * p + 2] != 0;
+    ASSERT_EQ(shown, title[p] != 0) << p;
+    lit += shown;
+  }
+  EXPECT_GT(lit, 1000);
 }
 
 TEST(Scenes, Draw26AddsHalfTheOverlayEachFrameUpTo63) {

@@ -100,15 +100,25 @@ TEST(CombineLayers, PixelExamples) {
   }
 }
 
-TEST(CombineLayers, GoesThroughTheRamp) {
-  // With the tint ramp of phase 0 every stored byte is a ramp entry.
-  std::vector<uint8_t> luma(64000, 40), red(64000, 32), blue(64000, 32), frame(192000);
+TEST(CombineLayers, BuildsTheRampOfTheGivenPhaseAndGoesThroughIt) {
+  // Luminance 10 with neutral colour: blue and red are ramp[10], green is
+  // ramp[30 - 2 x ramp[10]]. Phase 64 (mix 45) blends the tint curve (14 at
+  // 10, 13 at 8) to ramp[10] = 11 and ramp[8] = 9; phase 0 (mix 0) gives
+  // ramp[10] = 13 and ramp[4] = 7; phase 128 the identity ramp. One
+  // ColourState for all calls, so each must rebuild what the last one left.
+  struct Case {
+    int32_t phase;
+    int blue, green, red;
+  };
+  const Case cases[] = {{64, 11, 9, 11}, {0, 13, 7, 13}, {128, 10, 10, 10}};
+  std::vector<uint8_t> luma(64000, 10), red(64000, 32), blue(64000, 32), frame(192000);
   ColourState colour;
-  CombineLayers(colour, 0, LerpCube().data(), luma.data(), red.data(), blue.data(), frame.data());
-  const int b = colour.ColourRamp[40];
-  EXPECT_EQ(frame[0], b);
-  EXPECT_EQ(frame[2], b);
-  EXPECT_EQ(frame[1], colour.ColourRamp[ClampChannelIndex(120 - 2 * b)]);
+  for (const Case& c : cases) {
+    CombineLayers(colour, c.phase, LerpCube().data(), luma.data(), red.data(), blue.data(), frame.data());
+    EXPECT_EQ(frame[0], c.blue) << c.phase;
+    EXPECT_EQ(frame[1], c.green) << c.phase;
+    EXPECT_EQ(frame[191999], c.red) << c.phase;
+  }
 }
 
 TEST(CombineLayers, FastFormMatchesPlainFormOnRandomInput) {

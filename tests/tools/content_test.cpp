@@ -45,7 +45,7 @@ TEST(ProductionContent, EveryEntryHasTheKindSizeAndValuesItsScenesRead) {
         // Colour grids lean away from the neutral 8 but never to the ends.
         EXPECT_LE(Largest(e.pixels, 16000, 18000), 16);
         const auto low = *std::min_element(e.pixels.begin() + 16000, e.pixels.end());
-        EXPECT_GE(low, 0);
+        EXPECT_GE(low, 1) << "a colour grid at its low end";
         long sum = 0;
         for (size_t i = 16000; i < 18000; ++i) sum += e.pixels[i];
         EXPECT_NEAR(sum / 2000.0, 8.0, 3.0);
