@@ -8,8 +8,8 @@
 # grows in BUILD/fuzz/corpus/TARGET, starting from the generated seeds and
 # the corpus kept in fuzz/corpus/TARGET. Exits 0 when nothing was found, and
 # non-zero on a finding, with the input that shows it saved under
-# BUILD/fuzz/findings/TARGET/ (add it to tests/fuzz/regressions/TARGET/,
-# named for the fault, together with the fix).
+# BUILD/fuzz/findings/TARGET/ (keep it in fuzz/corpus/TARGET/, named for the
+# fault, together with the fix and a test that shows the fault).
 # Environment: SWIRL_FUZZ_BUILD (build folder), SWIRL_FUZZ_JOBS (parallel
 # fuzzing processes for this target, default 1).
 set -euo pipefail
