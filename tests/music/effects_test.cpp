@@ -185,12 +185,15 @@ TEST(Effects, VolumeColumnSlidesAndVibrato) {
     uint8_t volume_byte;
     std::function<int(Player&)> value;
     std::vector<int> values;
+    uint8_t pan = 128;  // set on row 0
   };
   const Case cases[] = {
       {0x63, Volume, {40, 37, 34}},
       {0x73, Volume, {40, 43, 46}},
       {0xD5, Pan, {128, 123, 118}},
       {0xE5, Pan, {128, 133, 138}},
+      {0xDF, Pan, {18, 3, 0}, 18},
+      {0xEF, Pan, {237, 252, 255}, 237},
       // Depth 4 x 8 = 32 with the speed set by an earlier 0xA8 (32 per
       // tick): sine at positions 0, 0, 32 -> (45 x 32) >> 3.
       {0xB8, PeriodShift, {0, 0, 180}},
@@ -198,7 +201,7 @@ TEST(Effects, VolumeColumnSlidesAndVibrato) {
   for (const Case& c : cases) {
     mxm::Module m = OneChannel(2, 3);
     m.Instruments[0].Samples[0].DefaultVolume = 40;
-    Put(m, 0, 0, 0, 49, 1, 0xA8);
+    Put(m, 0, 0, 0, 49, 1, 0xA8, 0x08, c.pan);
     Put(m, 0, 1, 0, 0, 0, c.volume_byte);
     auto p = StartPlayer(m);
     p->Tick(3);
@@ -318,14 +321,26 @@ TEST(Effects, SlidesStopAtThePeriodLimits) {
 }
 
 TEST(Effects, TonePortamentoKeepsItsSpeedAndStopsOnItsTarget) {
-  mxm::Module m = OneChannel(3, 4);
-  Put(m, 0, 0, 0, 49, 1);
-  Put(m, 0, 1, 0, 51, 0, 0, 0x03, 6);  // 96 per tick toward note 51 (512 lower)
-  Put(m, 0, 2, 0, 0, 0, 0, 0x03, 0);   // goes on at the remembered speed
-  auto p = StartPlayer(m);
-  p->Tick(4);
-  EXPECT_EQ(Collect(*p, 8, Period), (std::vector<int>{kNote49, kNote49 - 96, kNote49 - 192, kNote49 - 288,
-                                                      kNote49 - 288, kNote49 - 384, kNote49 - 480, kNote49 - 512}));
+  struct Case {
+    const char* name;
+    uint8_t note;                          // the target, on row 1
+    uint8_t volume1, effect1, p1;          // row 1 slides toward it
+    uint8_t volume2, effect2, p2;          // row 2 goes on at the remembered speed
+    std::vector<int> shifts;               // Period - kNote49, rows 1 and 2
+  };
+  const Case cases[] = {
+      {"3-06, 3-00", 51, 0, 0x03, 6, 0, 0x03, 0, {0, -96, -192, -288, -288, -384, -480, -512}},
+      {"volume column F1, F0", 53, 0xF1, 0, 0, 0xF0, 0, 0, {0, -256, -512, -768, -768, -1024, -1024, -1024}},
+  };
+  for (const Case& c : cases) {
+    mxm::Module m = OneChannel(3, 4);
+    Put(m, 0, 0, 0, 49, 1);
+    Put(m, 0, 1, 0, c.note, 0, c.volume1, c.effect1, c.p1);
+    Put(m, 0, 2, 0, 0, 0, c.volume2, c.effect2, c.p2);
+    auto p = StartPlayer(m);
+    p->Tick(4);
+    EXPECT_EQ(Collect(*p, 8, [](Player& q) { return q.Channel(0).Period - kNote49; }), c.shifts) << c.name;
+  }
 }
 
 TEST(Effects, GlissandoRoundsToSemitonesInBothPeriodModes) {
