@@ -29,8 +29,8 @@ namespace {
 constexpr uint32_t kTicksPerFrame = 32;
 
 // The frame of pass p shows the state after the handlers of ticks 0 .. 32p - 1
-// (pass 0: before any). Pass 0, and for every run that starts before the end
-// tick the pass whose last handler call is nearest the run's middle.
+// (pass 0: before any). Kept: pass 0, and for every run that starts before
+// the end tick the last pass drawn at or before the run's middle.
 std::map<uint64_t, int> KeptPasses() {
   std::map<uint64_t, int> kept = {{0, -1}};
   for (size_t r = 0; r < kTimelineRuns.size(); ++r) {
