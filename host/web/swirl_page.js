@@ -40,6 +40,7 @@
     loadMs: 0,    // from navigation until the page was ready to start
     startMs: 0,   // from the click until the first frame was shown
     fps: 0,
+    work: { frames: 0, ms: 0, maxMs: 0 }, // time spent composing frames
     exitStatus: null,
     messages: "",
     error: "",
@@ -246,6 +247,7 @@
     page.exitStatus = null;
     page.audio = { played: 0, starved: 0, mixed: 0, sumSquares: 0 };
     page.startMs = 0;
+    page.work = { frames: 0, ms: 0, maxMs: 0 };
     page.state = "running";
     startedAt = clickedAt;
     showSeconds = 0;
@@ -264,7 +266,12 @@
       showSeconds += dt;
       swirl._swirl_advance_seconds(showSeconds);
     }
+    const before = performance.now();
     const goOn = swirl._swirl_frame();
+    const spent = performance.now() - before;
+    page.work.frames += 1;
+    page.work.ms += spent;
+    if (spent > page.work.maxMs) page.work.maxMs = spent;
     const ptr = swirl._swirl_picture();
     picture.data.set(swirl.HEAPU8.subarray(ptr, ptr + WIDTH * HEIGHT * 4));
     context2d.putImageData(picture, 0, 0);

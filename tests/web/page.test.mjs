@@ -1,0 +1,163 @@
+// The page in a real browser: the system's Chromium, headless, driven by
+// Playwright, loading the built page from a local server.
+//
+// SWIRL_WEB_DIR names the built page (default build-web/web), SWIRL_BUILD_DIR
+// the native build whose program gives the reference frame (default build),
+// SWIRL_CHROMIUM the browser (default: chromium on PATH).
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { delimiter, extname, join, normalize, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { decodePng } from "./png.mjs";
+
+const root = resolve(fileURLToPath(new URL(".", import.meta.url)), "../..");
+const webDir = resolve(process.env.SWIRL_WEB_DIR || join(root, "build-web/web"));
+const buildDir = resolve(process.env.SWIRL_BUILD_DIR || join(root, "build"));
+
+function findChromium() {
+  if (process.env.SWIRL_CHROMIUM) return process.env.SWIRL_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const path = join(dir, name);
+      if (existsSync(path) && statSync(path).isFile()) return path;
+    }
+  }
+  throw new Error("no chromium on PATH; install it (scripts/setup_web.sh) or set SWIRL_CHROMIUM");
+}
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+
+// A static server for the built page on a free loopback port.
+function serve(dir) {
+  const server = createServer((req, res) => {
+    const path = normalize(join(dir, decodeURIComponent(new URL(req.url, "http://x").pathname)));
+    const file = path.endsWith("/") ? join(path, "index.html") : path;
+    if (!file.startsWith(dir) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    const body = readFileSync(file);
+    res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream", "Content-Length": body.length });
+    res.end(body);
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+}
+
+let server, browser, base;
+
+before(async () => {
+  assert.ok(existsSync(join(webDir, "swirl.wasm")), `no built page in ${webDir}; run scripts/build_web.sh`);
+  server = await serve(webDir);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: [
+      "--autoplay-policy=no-user-gesture-required",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+    ],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function openPage(query) {
+  const page = await browser.newPage({ viewport: { width: 800, height: 660 } });
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(base + query);
+  await page.waitForFunction(() => ["ready", "error"].includes(window.swirlPage.state));
+  assert.equal(await page.evaluate(() => window.swirlPage.error), "");
+  return { page, errors };
+}
+
+const state = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.swirlPage)));
+
+// The canvas as 320x200 red, green, blue bytes.
+async function canvasRgb(page) {
+  const rgba = await page.evaluate(() => {
+    const c = document.getElementById("screen-canvas");
+    return Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data);
+  });
+  const rgb = Buffer.alloc((rgba.length / 4) * 3);
+  for (let p = 0; p < rgba.length / 4; ++p) {
+    rgb[3 * p] = rgba[4 * p];
+    rgb[3 * p + 1] = rgba[4 * p + 1];
+    rgb[3 * p + 2] = rgba[4 * p + 2];
+  }
+  return rgb;
+}
+
+const hash = (bytes) => createHash("sha256").update(bytes).digest("hex");
+
+test("in deterministic mode the last frame equals the native program's frame at the same tick", async () => {
+  const swirl = join(buildDir, "host/swirl");
+  assert.ok(existsSync(swirl), `no native program at ${swirl}; build the native tree first`);
+  const work = mkdtempSync(join(tmpdir(), "swirl-web-"));
+  try {
+    execFileSync(swirl, ["--headless", "--ticks-per-frame", "64", "--end-tick", "960", "--quiet",
+                         "--data-dir", join(buildDir, "data"), "--frames", join(work, "frames")], { cwd: work });
+    const frames = readdirSync(join(work, "frames")).sort();
+    const native = decodePng(readFileSync(join(work, "frames", frames.at(-1))));
+
+    const { page, errors } = await openPage("?ticks-per-frame=64&end-tick=960");
+    await page.click("#overlay-button");
+    await page.waitForFunction(() => window.swirlPage.state === "ended");
+    const s = await state(page);
+    assert.equal(s.clock, "frames");
+    assert.equal(s.frames, frames.length, "one page frame per native frame");
+    assert.equal(s.tick, 960);
+    assert.equal(s.exitStatus, 0);
+    assert.match(s.messages, /FFFFFFFB\s+FFFFFFF9/);
+    const rgb = await canvasRgb(page);
+    assert.equal(hash(rgb), hash(native.pixels), "canvas differs from the native frame");
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+test("in real time the page draws changing frames, plays sound and ends on Esc", async () => {
+  const { page, errors } = await openPage("");
+  const s0 = await state(page);
+  await page.click("#overlay-button");
+  await page.waitForFunction(() => window.swirlPage.state === "running");
+  // Past the first second, so that the picture moves and the tune plays.
+  await page.waitForFunction(() => window.swirlPage.tick > 100, null, { timeout: 10000 });
+  const first = hash(await canvasRgb(page));
+  const t0 = await state(page);
+  await page.waitForTimeout(1500);
+  const second = hash(await canvasRgb(page));
+  const s = await state(page);
+  assert.equal(s.clock, "audio");
+  assert.notEqual(first, second, "the picture did not change");
+  assert.ok(s.frames > t0.frames + 10, `only ${s.frames - t0.frames} frames in 1.5 s`);
+  assert.ok(s.audio.played > 0, "no sound was played");
+  const rms = Math.sqrt(s.audio.sumSquares / (2 * s.audio.mixed));
+  assert.ok(rms > 30, `sound is silent (RMS ${rms.toFixed(1)})`);
+  console.log(`page ready after ${s0.loadMs} ms, first frame ${s.startMs} ms after the click, ` +
+              `${s.fps} frames a second, sound RMS ${rms.toFixed(0)}, ${s.audio.starved} frames starved`);
+
+  await page.keyboard.down("Escape");
+  await page.waitForFunction(() => window.swirlPage.state === "ended");
+  await page.keyboard.up("Escape");
+  const end = await state(page);
+  assert.equal(end.exitStatus, 0);
+  assert.ok(end.tick < 14097, "Esc did not end the show early");
+  assert.equal(await page.isVisible("#overlay-button"), true, "no replay button after Esc");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
