@@ -161,7 +161,10 @@
       putFile("omena.dat", omena);
       putFile("tune.dat", tune);
     } catch (e) {
-      fail(`swirl could not load: ${e.message || e}`);
+      const hint = window.location.protocol === "file:"
+        ? " (a page opened as a file cannot load its data: serve its folder, for example with python3 -m http.server)"
+        : "";
+      fail(`swirl could not load: ${e.message || e}${hint}`);
       return;
     }
     page.loadMs = Math.round(performance.now());
@@ -174,11 +177,21 @@
   }
 
   // ---- sound
-  // The context is made inside the click, as browsers start sound only then.
-  async function openAudio() {
+  // The context is made inside the click, as browsers start sound only then;
+  // the output is connected once the production has started, so that its
+  // first demand finds the machine ready.
+  function makeAudioContext() {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return null;
-    const context = new AudioContextClass({ latencyHint: "interactive" });
+    try {
+      return new AudioContextClass({ latencyHint: "interactive" });
+    } catch (e) {
+      console.warn(`swirl: no sound: ${e.message || e}`);
+      return null;
+    }
+  }
+
+  async function connectAudio(context) {
     try {
       if (!context.audioWorklet) throw new Error("no audio worklet (the page must come from localhost or https)");
       await context.audioWorklet.addModule("swirl_audio.js");
@@ -232,16 +245,18 @@
     page.state = "starting";
     overlay.hidden = true;
     const clickedAt = performance.now();
-    audio = !s.deterministic && s.sound ? await openAudio() : null;
-    const rate = audio ? audio.context.sampleRate : 48000;
-    const ok = swirl._swirl_start(rate, s.sound ? 1 : 0, audio ? 1 : 0, s.vesa, s.endTick, s.ticksPerFrame, s.fps);
+    const context = !s.deterministic && s.sound ? makeAudioContext() : null;
+    const rate = context ? context.sampleRate : 48000;
+    const ok = swirl._swirl_start(rate, s.sound ? 1 : 0, context ? 1 : 0, s.vesa, s.endTick, s.ticksPerFrame, s.fps);
     page.messages = swirl.UTF8ToString(swirl._swirl_messages());
     if (page.messages) console.log(page.messages.trimEnd());
     if (!ok) {
-      closeAudio();
+      if (context) context.close();
       fail(`swirl could not start: ${page.messages.trim() || "startup failed"}`);
       return;
     }
+    audio = context ? await connectAudio(context) : null;
+    if (context && !audio) swirl._swirl_keep_audio(0); // the page's clock takes over, silent
     page.clock = s.deterministic ? "frames" : audio ? "audio" : "page";
     page.frames = 0;
     page.exitStatus = null;

@@ -63,6 +63,12 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* swirl_picture() { return session ? session->
 // Mixes `frames` more frames of sound, advancing the clock by as much.
 EMSCRIPTEN_KEEPALIVE const int16_t* swirl_audio(int frames) { return session ? session->Audio(frames) : nullptr; }
 
+// Whether the mixed sound is kept for swirl_audio(); off when the page
+// cannot play it after all.
+EMSCRIPTEN_KEEPALIVE void swirl_keep_audio(int keep) {
+  if (session) session->KeepAudio(keep != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void swirl_advance_seconds(double seconds) {
   if (session) session->AdvanceToSeconds(seconds);
 }

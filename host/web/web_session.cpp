@@ -110,6 +110,11 @@ void WebSession::AdvanceToSeconds(double seconds) {
   if (until > 0) machine_->AdvanceTo(static_cast<uint64_t>(until));
 }
 
+void WebSession::KeepAudio(bool keep) {
+  settings_.keep_audio = keep;
+  machine_->SetKeepAudio(keep);
+}
+
 void WebSession::SeekToRun(int run) {
   if (!started_ || finished_) return;
   if (run < 0) run = 0;

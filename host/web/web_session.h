@@ -58,6 +58,9 @@ class WebSession final : public FrameHost {
   // `seconds` after the show started.
   void AdvanceToSeconds(double seconds);
 
+  // Whether Audio() is to be called: the mixed sound is kept until then.
+  void KeepAudio(bool keep);
+
   // Jumps to the first tick of the script's run `run` (0..40): forward by
   // running the timer interrupts in between, back by starting over.
   void SeekToRun(int run);

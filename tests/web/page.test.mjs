@@ -85,19 +85,23 @@ async function openPage(query) {
 
 const state = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.swirlPage)));
 
-// The canvas as 320x200 red, green, blue bytes.
+// The canvas as 320x200 red, green, blue bytes (packed in the page, so that
+// the page's thread is held up as little as possible).
 async function canvasRgb(page) {
-  const rgba = await page.evaluate(() => {
+  const base64 = await page.evaluate(() => {
     const c = document.getElementById("screen-canvas");
-    return Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data);
+    const rgba = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const rgb = new Uint8Array((rgba.length / 4) * 3);
+    for (let p = 0, q = 0; p < rgba.length; p += 4, q += 3) {
+      rgb[q] = rgba[p];
+      rgb[q + 1] = rgba[p + 1];
+      rgb[q + 2] = rgba[p + 2];
+    }
+    let text = "";
+    for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode(...rgb.subarray(i, i + 0x8000));
+    return btoa(text);
   });
-  const rgb = Buffer.alloc((rgba.length / 4) * 3);
-  for (let p = 0; p < rgba.length / 4; ++p) {
-    rgb[3 * p] = rgba[4 * p];
-    rgb[3 * p + 1] = rgba[4 * p + 1];
-    rgb[3 * p + 2] = rgba[4 * p + 2];
-  }
-  return rgb;
+  return Buffer.from(base64, "base64");
 }
 
 const hash = (bytes) => createHash("sha256").update(bytes).digest("hex");
@@ -123,6 +127,14 @@ test("in deterministic mode the last frame equals the native program's frame at 
     assert.match(s.messages, /FFFFFFFB\s+FFFFFFF9/);
     const rgb = await canvasRgb(page);
     assert.equal(hash(rgb), hash(native.pixels), "canvas differs from the native frame");
+    // The page's own PNG of the frame holds the same pixels.
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save")]);
+    assert.equal(download.suggestedFilename(), "swirl-tick-00960.png");
+    const saved = decodePng(readFileSync(await download.path()));
+    const savedRgb = Buffer.alloc(320 * 200 * 3);
+    const n = saved.channels;
+    for (let p = 0; p < 320 * 200; ++p) saved.pixels.copy(savedRgb, 3 * p, n * p, n * p + 3);
+    assert.equal(hash(savedRgb), hash(native.pixels), "the saved PNG differs from the frame");
     assert.deepEqual(errors, []);
     await page.close();
   } finally {
@@ -158,6 +170,38 @@ test("in real time the page draws changing frames, plays sound and ends on Esc",
   assert.equal(end.exitStatus, 0);
   assert.ok(end.tick < 14097, "Esc did not end the show early");
   assert.equal(await page.isVisible("#overlay-button"), true, "no replay button after Esc");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("Space pauses the show, and with ?dev the arrow keys jump between the script's runs", async () => {
+  // Without sound the page's own clock paces the show.
+  const { page, errors } = await openPage("?dev&no-sound");
+  await page.click("#overlay-button");
+  await page.waitForFunction(() => window.swirlPage.tick > 20);
+  assert.equal((await state(page)).clock, "page");
+
+  await page.keyboard.press("Space");
+  const paused = await state(page);
+  assert.equal(paused.state, "paused");
+  await page.waitForTimeout(500);
+  assert.equal((await state(page)).tick, paused.tick, "the clock moved while paused");
+  await page.keyboard.press("Space");
+  await page.waitForFunction((t) => window.swirlPage.tick > t, paused.tick);
+
+  // Right goes to the start of the next run, Left back to the start of the
+  // one before (the production starts over and runs up to it).
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowRight");
+  const ahead = await state(page);
+  assert.equal(ahead.run, 2);
+  const runStart = ahead.tick;
+  await page.keyboard.press("ArrowLeft");
+  const back = await state(page);
+  assert.equal(back.run, 1);
+  assert.ok(back.tick < runStart, `Left went to tick ${back.tick}, not before ${runStart}`);
+  await page.waitForFunction((t) => window.swirlPage.tick > t + 10, back.tick);
+  assert.equal((await state(page)).state, "running");
   assert.deepEqual(errors, []);
   await page.close();
 });
