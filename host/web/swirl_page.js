@@ -244,6 +244,7 @@
     const s = page.settings;
     page.state = "starting";
     overlay.hidden = true;
+    setStatus("Starting…");
     const clickedAt = performance.now();
     const context = !s.deterministic && s.sound ? makeAudioContext() : null;
     const rate = context ? context.sampleRate : 48000;

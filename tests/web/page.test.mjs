@@ -169,7 +169,11 @@ test("in real time the page draws changing frames, plays sound and ends on Esc",
   const end = await state(page);
   assert.equal(end.exitStatus, 0);
   assert.ok(end.tick < 14097, "Esc did not end the show early");
-  assert.equal(await page.isVisible("#overlay-button"), true, "no replay button after Esc");
+  // The replay button starts a new showing from the beginning.
+  await page.click("#overlay-button");
+  await page.waitForFunction(() => window.swirlPage.state === "running" && window.swirlPage.frames > 5);
+  const again = await state(page);
+  assert.ok(again.tick < end.tick, `the new showing began at tick ${again.tick}`);
   assert.deepEqual(errors, []);
   await page.close();
 });
