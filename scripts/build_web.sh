@@ -38,7 +38,7 @@ else
   SWIRL_TARGETS="${native_targets[*]}" "$root/scripts/setup.sh" "$native"
 fi
 
-emcmake cmake -S "$root" -B "$web" -G Ninja -DSWIRL_NATIVE_BUILD_DIR="$native" >/dev/null
+emcmake cmake -S "$root" -B "$web" -G Ninja -DSWIRL_NATIVE_BUILD_DIR="$native" -DSWIRL_NODE_PATH="$NODE_PATH" >/dev/null
 cmake --build "$web" -j "$jobs"
 
 site="$web/web"

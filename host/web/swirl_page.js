@@ -374,9 +374,16 @@
   }
 
   // ---- full screen and saving the frame
+  // In full screen the page asks to keep Esc (where the browser allows it),
+  // so that a press ends the show; holding Esc still leaves full screen.
   function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (screen.requestFullscreen) screen.requestFullscreen().catch(() => {});
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (screen.requestFullscreen) {
+      screen.requestFullscreen()
+        .then(() => navigator.keyboard && navigator.keyboard.lock && navigator.keyboard.lock(["Escape"]))
+        .catch(() => {});
+    }
   }
 
   function saveFrame(e) {

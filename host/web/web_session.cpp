@@ -93,6 +93,8 @@ int WebSession::Finish() {
 const int16_t* WebSession::Audio(int frames) {
   audio_.assign(static_cast<size_t>(frames) * 2, 0);
   if (!started_ || finished_ || frames <= 0) return audio_.data();
+  // Anything kept from before is not this request's sound.
+  if (machine_->audio_available() > 0) machine_->DiscardAudio();
   const uint64_t target = machine_->audio_frames() + static_cast<uint64_t>(frames);
   machine_->AdvanceTo(TimeOfFrames(target, machine_->audio_rate()));
   machine_->TakeAudio(audio_.data(), static_cast<size_t>(frames));
