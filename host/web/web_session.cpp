@@ -56,9 +56,11 @@ void WebSession::Build() {
   demo_->host = this;
   started_ = false;
   finished_ = false;
+  audio_base_ = 0;
+  audio_handed_ = 0;
   fps_base_pass_ = 0;
   fps_base_time_ = 0;
-  wall_rebase_ = true;
+  wall_offset_ = 0;
 }
 
 bool WebSession::Start() {
@@ -93,22 +95,19 @@ int WebSession::Finish() {
 const int16_t* WebSession::Audio(int frames) {
   audio_.assign(static_cast<size_t>(frames) * 2, 0);
   if (!started_ || finished_ || frames <= 0) return audio_.data();
-  // Anything kept from before is not this request's sound.
-  if (machine_->audio_available() > 0) machine_->DiscardAudio();
-  const uint64_t target = machine_->audio_frames() + static_cast<uint64_t>(frames);
-  machine_->AdvanceTo(TimeOfFrames(target, machine_->audio_rate()));
+  // The target counts from the last jump, so that an interrupt routine that
+  // ran past the previous target (its card accesses take time) leaves its
+  // extra sound for this request instead of moving the target on.
+  audio_handed_ += static_cast<uint64_t>(frames);
+  machine_->AdvanceTo(TimeOfFrames(audio_base_ + audio_handed_, machine_->audio_rate()));
   machine_->TakeAudio(audio_.data(), static_cast<size_t>(frames));
   return audio_.data();
 }
 
 void WebSession::AdvanceToSeconds(double seconds) {
   if (!started_ || finished_) return;
-  const int64_t at = static_cast<int64_t>(std::floor(seconds * Machine::kTimerHz));
-  if (wall_rebase_) {
-    wall_offset_ = static_cast<int64_t>(machine_->Now()) - at;
-    wall_rebase_ = false;
-  }
-  const int64_t until = at + wall_offset_;
+  wall_seconds_ = seconds;
+  const int64_t until = static_cast<int64_t>(std::floor(seconds * Machine::kTimerHz)) + wall_offset_;
   if (until > 0) machine_->AdvanceTo(static_cast<uint64_t>(until));
 }
 
@@ -131,9 +130,12 @@ void WebSession::SeekToRun(int run) {
   machine_->SetKeepAudio(false);
   machine_->RunTimerInterrupts(target - Tick());
   machine_->SetKeepAudio(settings_.keep_audio);
+  // Every clock goes on from here.
+  audio_base_ = machine_->audio_frames();
+  audio_handed_ = 0;
   fps_base_pass_ = demo_->frames_presented;
   fps_base_time_ = machine_->Now();
-  wall_rebase_ = true;
+  wall_offset_ = static_cast<int64_t>(machine_->Now()) - static_cast<int64_t>(std::floor(wall_seconds_ * Machine::kTimerHz));
 }
 
 uint32_t WebSession::Tick() const { return demo_->timeline.TickCounter.load(std::memory_order_acquire); }

@@ -67,6 +67,7 @@ class WebSession final : public FrameHost {
 
   void KeyEvent(uint8_t scan_code) { machine_->keyboard().KeyEvent(scan_code); }
   uint32_t Tick() const;
+  uint64_t Now() const { return machine_->Now(); }
   uint64_t Frames() const { return demo_->frames_presented; }
   bool Started() const { return started_; }
   // What the production printed: its console text, its error lines, and the
@@ -86,11 +87,14 @@ class WebSession final : public FrameHost {
   std::vector<uint8_t> rgb_;
   std::vector<uint8_t> rgba_;
   std::vector<int16_t> audio_;
-  // The fixed-rate clock counts frames from the last jump.
+  // Each clock counts from the start or the last jump: the sound in frames
+  // mixed then and handed out since, the fixed rate in frames presented, the
+  // page's clock by the emulated time its seconds map to.
+  uint64_t audio_base_ = 0;
+  uint64_t audio_handed_ = 0;
   uint64_t fps_base_pass_ = 0;
   uint64_t fps_base_time_ = 0;
-  // The page's clock maps onto emulated time from the last jump.
-  bool wall_rebase_ = true;
+  double wall_seconds_ = 0;
   int64_t wall_offset_ = 0;
 };
 
