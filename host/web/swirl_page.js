@@ -344,7 +344,7 @@
   // ---- keys
   function onKey(e, down) {
     const showing = page.state === "running" || page.state === "paused";
-    if (down && e.code === "F11") {
+    if (down && (e.code === "F11" || (e.code === "Enter" && e.altKey))) {
       e.preventDefault();
       toggleFullscreen();
       return;
