@@ -1,0 +1,97 @@
+// The functions the page calls: one session of the production at a time,
+// driven from JavaScript (see web_session.h). Pointers handed back point into
+// the module's memory and stay valid until the next call.
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/timeline.h"
+#include "host/web/web_session.h"
+
+using namespace swirl;
+
+namespace {
+
+std::unique_ptr<WebSession> session;
+WebSettings settings;
+std::string messages;
+
+}  // namespace
+
+extern "C" {
+
+// Puts a data file the page fetched into the module's file system, where the
+// production reads it. Gives 1 when written.
+EMSCRIPTEN_KEEPALIVE int swirl_put_file(const char* name, const uint8_t* data, uint32_t size) {
+  mkdir(settings.data_dir.c_str(), 0755);
+  std::string path = settings.data_dir + "/" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return 0;
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  ok = std::fclose(f) == 0 && ok;
+  return ok ? 1 : 0;
+}
+
+// Starts a showing. `vesa`: 0 all modes, 1 the 15-bit mode only, 2 none.
+// `ticks_per_frame` and `fps` of 0 mean real time. Gives 1 when the
+// production started; swirl_messages() says why it did not.
+EMSCRIPTEN_KEEPALIVE int swirl_start(int audio_rate, int sound, int keep_audio, int vesa, uint32_t end_tick,
+                                     uint32_t ticks_per_frame, double fps) {
+  WebSettings s;
+  s.audio_rate = audio_rate > 0 ? audio_rate : 48000;
+  s.sound = sound != 0;
+  s.keep_audio = keep_audio != 0;
+  s.vesa = vesa == 1 ? VesaOffer::kOnly15 : vesa == 2 ? VesaOffer::kNone : VesaOffer::kAll;
+  s.end_tick = end_tick;
+  if (ticks_per_frame > 0) s.ticks_per_frame = ticks_per_frame;
+  if (fps > 0) s.fps = fps;
+  settings = s;
+  session.reset();
+  session = std::make_unique<WebSession>(settings);
+  return session->Start() ? 1 : 0;
+}
+
+// One frame; gives 1 while the production goes on, 0 when it ends.
+EMSCRIPTEN_KEEPALIVE int swirl_frame() { return session && session->Frame() ? 1 : 0; }
+
+// The presented screen: 320x200 pixels of red, green, blue, alpha.
+EMSCRIPTEN_KEEPALIVE const uint8_t* swirl_picture() { return session ? session->Picture() : nullptr; }
+
+// Mixes `frames` more frames of sound, advancing the clock by as much.
+EMSCRIPTEN_KEEPALIVE const int16_t* swirl_audio(int frames) { return session ? session->Audio(frames) : nullptr; }
+
+// Whether the mixed sound is kept for swirl_audio(); off when the page
+// cannot play it after all.
+EMSCRIPTEN_KEEPALIVE void swirl_keep_audio(int keep) {
+  if (session) session->KeepAudio(keep != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void swirl_advance_seconds(double seconds) {
+  if (session) session->AdvanceToSeconds(seconds);
+}
+
+EMSCRIPTEN_KEEPALIVE void swirl_seek_run(int run) {
+  if (session) session->SeekToRun(run);
+}
+
+EMSCRIPTEN_KEEPALIVE void swirl_key(int scan_code) {
+  if (session) session->KeyEvent(static_cast<uint8_t>(scan_code));
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_tick() { return session ? session->Tick() : 0; }
+
+// The script's run (0..40) that the current tick belongs to.
+EMSCRIPTEN_KEEPALIVE int swirl_run() { return TimelineRunOf(swirl_tick()); }
+
+// Ends the showing; gives the exit status.
+EMSCRIPTEN_KEEPALIVE int swirl_finish() { return session ? session->Finish() : 1; }
+
+EMSCRIPTEN_KEEPALIVE const char* swirl_messages() {
+  messages = session ? session->Messages() : std::string();
+  return messages.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,152 @@
+#include "host/web/web_session.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/demo_main.h"
+#include "core/timeline.h"
+#include "music/ultrasnd_setting.h"
+#include "platform/gf1_synth.h"
+
+namespace swirl {
+
+namespace {
+
+// Where the emulated PC's card sits: the usual setting of such a machine.
+constexpr const char* kUltrasndSetting = "220,1,1,5,5";
+
+// The first moment at which the machine has mixed `frames` frames at `rate`.
+uint64_t TimeOfFrames(uint64_t frames, int rate) {
+  const uint64_t r = static_cast<uint64_t>(rate);
+  return (frames * Machine::kTimerHz + r - 1) / r;
+}
+
+}  // namespace
+
+WebSession::WebSession(const WebSettings& settings)
+    : settings_(settings), rgb_(320 * 200 * 3), rgba_(320 * 200 * 4, 255) {
+  Build();
+}
+
+WebSession::~WebSession() = default;
+
+void WebSession::Build() {
+  demo_.reset();
+  MachineConfig config;
+  config.vesa = settings_.vesa;
+  config.audio_rate = settings_.audio_rate;
+  config.keep_audio = settings_.keep_audio;
+  machine_ = std::make_unique<Machine>(config);
+  machine_->console().CaptureOutput(true);
+  const std::string dir = settings_.data_dir;
+  machine_->files().SetResolver([dir](const std::string& name) -> std::string {
+    if (name == "omena.dat" || name == "tune.dat") return dir + "/" + name;
+    return name;
+  });
+  if (settings_.sound) {
+    machine_->environment().Set("ULTRASND", kUltrasndSetting);
+    CardSetting card;
+    if (ReadUltrasndSetting(machine_->environment().strings(), card)) {
+      machine_->AttachSoundCard(card.CardPort, std::make_unique<Gf1Synth>());
+    }
+  }
+  DemoOptions options;
+  options.end_tick = settings_.end_tick;
+  demo_ = std::make_unique<Demo>(*machine_, options);
+  demo_->host = this;
+  started_ = false;
+  finished_ = false;
+  audio_base_ = 0;
+  audio_handed_ = 0;
+  fps_base_pass_ = 0;
+  fps_base_time_ = 0;
+  wall_offset_ = 0;
+}
+
+bool WebSession::Start() {
+  started_ = DemoStart(*demo_);
+  return started_;
+}
+
+void WebSession::BeforeFrame(uint64_t pass) {
+  if (pass == 0) return;  // the first frame is composed before any interrupt
+  if (settings_.ticks_per_frame) {
+    machine_->RunTimerInterrupts(*settings_.ticks_per_frame);
+  } else if (settings_.fps) {
+    const double since = static_cast<double>(pass - fps_base_pass_) * Machine::kTimerHz / *settings_.fps;
+    machine_->AdvanceTo(fps_base_time_ + static_cast<uint64_t>(std::floor(since)));
+  }
+}
+
+bool WebSession::Frame() {
+  if (!started_ || finished_) return false;
+  bool go_on = DemoFrame(*demo_);
+  machine_->display().ScanOut(rgb_.data());
+  for (size_t p = 0; p < 320 * 200; ++p) std::memcpy(&rgba_[4 * p], &rgb_[3 * p], 3);
+  return go_on;
+}
+
+int WebSession::Finish() {
+  if (!started_ || finished_) return machine_->exit_status();
+  finished_ = true;
+  return DemoFinish(*demo_);
+}
+
+const int16_t* WebSession::Audio(int frames) {
+  audio_.assign(static_cast<size_t>(frames) * 2, 0);
+  if (!started_ || finished_ || frames <= 0) return audio_.data();
+  // The target counts from the last jump, so that an interrupt routine that
+  // ran past the previous target (its card accesses take time) leaves its
+  // extra sound for this request instead of moving the target on.
+  audio_handed_ += static_cast<uint64_t>(frames);
+  machine_->AdvanceTo(TimeOfFrames(audio_base_ + audio_handed_, machine_->audio_rate()));
+  machine_->TakeAudio(audio_.data(), static_cast<size_t>(frames));
+  return audio_.data();
+}
+
+void WebSession::AdvanceToSeconds(double seconds) {
+  if (!started_ || finished_) return;
+  wall_seconds_ = seconds;
+  const int64_t until = static_cast<int64_t>(std::floor(seconds * Machine::kTimerHz)) + wall_offset_;
+  if (until > 0) machine_->AdvanceTo(static_cast<uint64_t>(until));
+}
+
+void WebSession::KeepAudio(bool keep) {
+  settings_.keep_audio = keep;
+  machine_->SetKeepAudio(keep);
+}
+
+void WebSession::SeekToRun(int run) {
+  if (!started_ || finished_) return;
+  if (run < 0) run = 0;
+  if (run >= static_cast<int>(kTimelineRuns.size())) run = static_cast<int>(kTimelineRuns.size()) - 1;
+  const uint32_t target = kTimelineRuns[static_cast<size_t>(run)].first_tick;
+  if (Tick() > target) {
+    Build();
+    if (!Start()) return;
+  }
+  // Every timer interrupt advances the tick counter by one; the sound of the
+  // skipped time is mixed (the card's voices move on) but not kept.
+  machine_->SetKeepAudio(false);
+  machine_->RunTimerInterrupts(target - Tick());
+  machine_->SetKeepAudio(settings_.keep_audio);
+  // Every clock goes on from here.
+  audio_base_ = machine_->audio_frames();
+  audio_handed_ = 0;
+  fps_base_pass_ = demo_->frames_presented;
+  fps_base_time_ = machine_->Now();
+  wall_offset_ = static_cast<int64_t>(machine_->Now()) - static_cast<int64_t>(std::floor(wall_seconds_ * Machine::kTimerHz));
+}
+
+uint32_t WebSession::Tick() const { return demo_->timeline.TickCounter.load(std::memory_order_acquire); }
+
+std::string WebSession::Messages() const {
+  std::string text = machine_->console().captured();
+  text += machine_->console().captured_errors();
+  if (finished_) {
+    for (const auto& [row, line] : machine_->mono_text().NonBlankRows()) text += line + "\n";
+  }
+  return text;
+}
+
+}  // namespace swirl
