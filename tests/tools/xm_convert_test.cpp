@@ -55,7 +55,7 @@ TEST(XmConvert, CarriesEveryHeaderField) {
               linear ? -15104 : static_cast<int32_t>(PitchCurve(15104)));
     EXPECT_EQ(ReadS32(h + mxm_header::kMaxPeriod),
               linear ? 15360 : static_cast<int32_t>(PitchCurve(-15360)));
-    for (uint32_t ch = 0; ch < 32; ++ch) EXPECT_EQ(h[mxm_header::kInitialPan + ch], 128);
+    for (uint32_t ch = 0; ch < 32; ++ch) EXPECT_EQ(h[mxm_header::kInitialPan + ch], 120);  // card centre
     EXPECT_EQ(h[mxm_header::kOrderTable + 0], 1);
     EXPECT_EQ(h[mxm_header::kOrderTable + 1], 0);
     EXPECT_EQ(h[mxm_header::kOrderTable + 2], 1);
@@ -101,7 +101,7 @@ TEST(XmConvert, MapsEachEffectLetterToThePlayersNumber) {
       {0x5, 0x02, 0x05, 0x02, nullptr},   // 5
       {0x6, 0x20, 0x06, 0x20, nullptr},   // 6
       {0x7, 0x44, 0x07, 0x44, nullptr},   // 7 tremolo
-      {0x8, 0xC0, 0x08, 0xC0, nullptr},   // 8 panning
+      {0x8, 0xC0, 0x08, 185, nullptr},    // 8 panning, mapped to the card's positions
       {0x9, 0x10, 0x09, 0x10, nullptr},   // 9 sample offset
       {0xA, 0x0F, 0x0A, 0x0F, nullptr},   // A volume slide
       {0xB, 0x02, 0x0B, 0x02, nullptr},   // B position jump
@@ -130,7 +130,7 @@ TEST(XmConvert, MapsEachEffectLetterToThePlayersNumber) {
       {0xE, 0x54, 0, 0, "E54 (set fine tune) has no counterpart"},
       {0xE, 0x63, 0x2A, 0x03, nullptr},   // E6 pattern loop
       {0xE, 0x71, 0x2B, 0x01, nullptr},   // E7 tremolo waveform
-      {0xE, 0x87, 0x2C, 0x07, nullptr},
+      {0xE, 0x87, 0x2C, 0x06, nullptr},   // E8: 17 x 6 lands where XM's 16 x 7 does
       {0xE, 0x93, 0x2D, 0x03, nullptr},   // E9 retrigger
       {0xE, 0xA2, 0x2E, 0x02, nullptr},
       {0xE, 0xB2, 0x2F, 0x02, nullptr},
@@ -171,7 +171,7 @@ TEST(XmConvert, KeepsTheVolumeColumnWhereThePlayerMeansTheSame) {
   const std::vector<std::pair<uint8_t, uint8_t>> table = {
       {0x05, 0},    {0x10, 0x10}, {0x35, 0x35}, {0x50, 0x50}, {0x51, 0},    {0x5F, 0},
       {0x63, 0x63}, {0x72, 0x72}, {0x84, 0x84}, {0x93, 0x93}, {0xA4, 0xA4}, {0xB5, 0xB5},
-      {0xC8, 0xC8}, {0xD2, 0xD2}, {0xE3, 0xE3}, {0xF4, 0xF4},
+      {0xC8, 0xC7}, {0xD2, 0xD2}, {0xE3, 0xE3}, {0xF4, 0xF4},
   };
   xm::Module m = xmtest::SmallXm(1, 2 * static_cast<uint32_t>(table.size()));
   for (uint32_t k = 0; k < table.size(); ++k) At(m, 0, 2 * k, 0) = {49, 1, table[k].first, 0, 0};
@@ -367,7 +367,7 @@ TEST(XmConvert, PlacesSamplesInCardMemoryWithTheirLoops) {
   EXPECT_EQ(h[mxm_sample::kMode], 0);
   EXPECT_EQ(ReadU24(h + mxm_sample::kEnd), 70u);
   EXPECT_EQ(h[mxm_sample::kDefaultVolume], 33);
-  EXPECT_EQ(h[mxm_sample::kDefaultPan], 9);
+  EXPECT_EQ(h[mxm_sample::kDefaultPan], 16);  // XM 9 on the card's positions
   EXPECT_EQ(ReadS16(h + mxm_sample::kPitchOffset), -12 * 256 + 80);
   h = SampleHeaderOf(Instrument(c.written.Bytes, 1), 2);
   EXPECT_EQ(h[mxm_sample::kMode], kModeLoop);

@@ -22,7 +22,7 @@ ConvertResult ConvertToMxm(const Module& xm, const ConvertOptions& options) {
   m.LinearPitch = xm.LinearFrequencies;
   m.KeepChannelPan = false;  // an instrument number always resets the panning in XM
   m.DeltaCoded = options.DeltaCoded;
-  m.InitialPan = mxm::Module::MakeCentrePan();
+  m.InitialPan.fill(MapPan(128));  // XM channels start at the centre
   m.RestartPosition = xm.RestartPosition;
   if (xm.RestartPosition >= xm.Orders.size()) {
     log.Add("header", Format("restart position %u is past the song's %zu order entries; 0 is used",
