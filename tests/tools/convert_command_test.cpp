@@ -80,8 +80,9 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
       {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "unknown option '--fast'"},
       {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm: cannot open the file"},
       {{dir.File("old.xm"), "-o", dir.File("x.dat")}, 1, "XM version 0x0103 is not supported"},
-      {{dir.File("big.xm"), "-o", dir.File("x.dat"), "--check-production"}, 1,
-       "more than the production's 700000-byte module buffer"},
+      {{dir.File("big.xm"), "-o", dir.File("x.dat")}, 1,
+       "more than the production's 700000-byte module buffer; the largest samples: instrument 1 "
+       "sample 0"},
   };
   for (const Case& c : table) {
     const Outcome r = Convert(c.args);
@@ -89,8 +90,10 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::ifstream(dir.File("x.dat")).good());
-  // Without the production's limit a large module is written.
-  EXPECT_EQ(Convert({dir.File("big.xm"), "-o", dir.File("big.dat")}).status, 0);
+  // --force writes a large module, with a warning.
+  const Outcome forced = Convert({dir.File("big.xm"), "-o", dir.File("big.dat"), "--force"});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_NE(forced.err.find("warning: the module would be"), std::string::npos) << forced.err;
 }
 
 }  // namespace

@@ -40,10 +40,11 @@ xm::Module SmallXm(uint32_t channels, uint32_t rows) {
   return m;
 }
 
-Converted Convert(const xm::Module& m, bool delta) {
+Converted Convert(const xm::Module& m, bool delta, bool tune_pitch) {
   Converted c;
   xm::ConvertOptions options;
   options.DeltaCoded = delta;
+  options.TunePitch = tune_pitch;
   c.result = xm::ConvertToMxm(m, options);
   c.written = mxm::WriteModule(c.result.Module);
   return c;

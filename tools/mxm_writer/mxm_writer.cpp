@@ -204,8 +204,8 @@ WriteResult WriteModule(const Module& module) {
   }
   uint32_t end16 = banks.back().next;
   if (end16 > kCardMemoryBytes) {
-    result.Error = "the sample data (" + std::to_string(end16) +
-                   " bytes) does not fit the card's 1 MB";
+    result.Error = "the sample data (" + std::to_string(end16) + " bytes, " +
+                   std::to_string(end16 - kCardMemoryBytes) + " more than the card holds) does not fit the card's 1 MB";
     return result;
   }
   // The loader uploads whole 16-byte units only, so the data is padded with
