@@ -411,6 +411,51 @@ TEST(XmConvert, KeepsSixteenBitSamplesInsideOneBank) {
   EXPECT_EQ(long_one.result.Module.Instruments[0].Samples[0].Data[0], (90 * 256 + 128) >> 8);
 }
 
+TEST(XmConvert, PlacesSixteenBitSamplesByBestFitToSavePadding) {
+  // In XM order the 200,000-byte sample would not fit after the first and
+  // would open bank 1, leaving 42,144 bytes of bank 0 as stored padding; by
+  // size, largest first into the fullest bank with room, bank 0 is filled.
+  xm::Module m = xmtest::SmallXm(1, 1);
+  m.Instruments[0].Samples = {xmtest::ToneSample(false, 100000), xmtest::ToneSample(true, 60000),
+                              xmtest::ToneSample(true, 100000), xmtest::ToneSample(true, 20000)};
+  const xmtest::Converted c = Convert(m);
+  ASSERT_TRUE(c.written.Ok()) << c.written.Error;
+  const std::vector<mxm::SamplePlacement>& at = c.written.Placement.Samples[0];
+  EXPECT_EQ(at[2].ByteOffset, 0x40000u);
+  EXPECT_EQ(at[1].ByteOffset, 100000u);
+  EXPECT_EQ(at[3].ByteOffset, 220000u);
+  for (int s = 1; s < 4; ++s) {
+    EXPECT_EQ(at[s].ByteOffset / 0x40000, (at[s].ByteOffset + at[s].Bytes - 1) / 0x40000) << s;
+  }
+  EXPECT_EQ(c.written.Placement.SampleBytes8 + 2 * c.written.Placement.SampleWords16, 0x40000u + 200000u);
+  auto player = xmtest::Load(c.written.Bytes);
+  EXPECT_EQ(player->result.Loaded, 1) << player->result.Message;
+}
+
+TEST(XmConvert, WarnsOfAnAutoVibratoOnlyWhenItIsHeard) {
+  struct Case {
+    uint8_t type, depth, rate;
+    const char* warning;
+  };
+  const std::vector<Case> table = {
+      {0, 128, 0, nullptr},  {5, 40, 0, nullptr}, {0, 0, 30, nullptr},
+      {0, 40, 5, "auto-vibrato depth 40 is above 31"}, {5, 10, 5, "auto-vibrato waveform 5"},
+  };
+  for (const Case& k : table) {
+    xm::Module m = xmtest::SmallXm(1, 1);
+    m.Instruments[0].VibratoType = k.type;
+    m.Instruments[0].VibratoDepth = k.depth;
+    m.Instruments[0].VibratoRate = k.rate;
+    const xmtest::Converted c = Convert(m);
+    if (k.warning == nullptr) {
+      EXPECT_TRUE(c.result.Warnings.empty()) << int(k.depth) << " " << c.result.Warnings[0].What;
+    } else {
+      EXPECT_TRUE(Warned(c, "instrument 1", k.warning)) << k.warning;
+    }
+    EXPECT_LE(c.result.Module.Instruments[0].Vibrato.Depth, 31);
+  }
+}
+
 TEST(XmConvert, DeltaCodedSamplesLoadToTheSameCardMemory) {
   xm::Module m = xmtest::SmallXm(1, 1);
   m.Instruments[0].Samples.push_back(xmtest::ToneSample(true, 300, xm::kLoopForward, 0, 300));

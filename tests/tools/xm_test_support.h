@@ -53,5 +53,7 @@ struct TraceLine {
 // Runs `swirl-tune trace` on the converted module and returns channel
 // `channel`'s lines.
 std::vector<TraceLine> Trace(const xm::Module& m, uint32_t ticks, uint32_t channel);
+// The same for a module already written.
+std::vector<TraceLine> TraceConverted(const std::vector<uint8_t>& bytes, uint32_t ticks, uint32_t channel);
 
 }  // namespace swirl::xmtest
