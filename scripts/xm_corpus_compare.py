@@ -28,14 +28,23 @@ def run_timed(cmd):
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime), proc.stdout
 
 
+def seconds_of(path):
+    with wave.open(path, 'rb') as w:
+        return w.getnframes() / w.getframerate()
+
+
 def similarity(tool, a, b):
-    text = subprocess.run([sys.executable, tool, a, b, '--drift'], capture_output=True, text=True).stdout
+    # A reference player stops at the song's end; compare the time both play.
+    seconds = min(seconds_of(a), seconds_of(b))
+    text = subprocess.run([sys.executable, tool, a, b, '--drift', '--seconds', f'{seconds:.3f}'],
+                          capture_output=True, text=True).stdout
     return float(text.split()[1])
 
 
-def balance_db(path):
+def balance_db(path, seconds):
     with wave.open(path, 'rb') as w:
-        x = np.frombuffer(w.readframes(w.getnframes()), '<i2').astype(np.float64).reshape(-1, 2)
+        frames = min(w.getnframes(), int(seconds * w.getframerate()))
+        x = np.frombuffer(w.readframes(frames), '<i2').astype(np.float64).reshape(-1, 2)
     left, right = np.sqrt(np.mean(x[:, 0] ** 2)), np.sqrt(np.mean(x[:, 1] ** 2))
     return 20 * np.log10((right + 1e-9) / (left + 1e-9))
 
@@ -83,7 +92,8 @@ def main():
         sim, ref = similarity(args.similarity, out('.swirl.wav'), out('.openmpt.wav')), \
             similarity(args.similarity, out('.xmp.wav'), out('.openmpt.wav'))
         cents, worst = pitch_mean(report)
-        bal = balance_db(out('.swirl.wav')) - balance_db(out('.openmpt.wav'))
+        both = min(seconds_of(out('.swirl.wav')), seconds_of(out('.openmpt.wav')))
+        bal = balance_db(out('.swirl.wav'), both) - balance_db(out('.openmpt.wav'), both)
         sims.append(sim)
         worst_pitch.append(cents)
         balances.append(bal)

@@ -50,9 +50,10 @@ TEST(XmConvert, CarriesEveryHeaderField) {
     EXPECT_EQ(h[mxm_header::kInitialSpeed], 5);
     EXPECT_EQ(h[mxm_header::kInitialTempo], 150);
     EXPECT_EQ(h[mxm_header::kModuleFlags], linear ? kLinearPitch : 0);
-    // One octave beyond notes 96 and 1 in the module's period mode.
+    // XM's highest note with its relative note (B-9), and one octave below
+    // note 1, in the module's period mode.
     EXPECT_EQ(ReadS32(h + mxm_header::kMinPeriod),
-              linear ? -15104 : static_cast<int32_t>(PitchCurve(15104)));
+              linear ? -18176 : static_cast<int32_t>(PitchCurve(18176)));
     EXPECT_EQ(ReadS32(h + mxm_header::kMaxPeriod),
               linear ? 15360 : static_cast<int32_t>(PitchCurve(-15360)));
     for (uint32_t ch = 0; ch < 32; ++ch) EXPECT_EQ(h[mxm_header::kInitialPan + ch], 120);  // card centre

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "music/module_format.h"
+#include "music/pitch_curve.h"
 
 #include "tools/xm_convert/conversion_parts.h"
 
@@ -11,6 +12,10 @@ namespace swirl::xm {
 namespace {
 
 constexpr uint32_t kMissingPatternRows = 64;
+// XM plays a note with its relative note up to B-9 (note 120 counted from
+// C-0 as 1); the module's highest pitch is that note's period, so that
+// samples with a high relative note are not clamped below their pitch.
+constexpr int32_t kHighestLinearPeriod = 0x3000 - 119 * 256;
 
 }  // namespace
 
@@ -22,6 +27,8 @@ ConvertResult ConvertToMxm(const Module& xm, const ConvertOptions& options) {
   m.InitialSpeed = static_cast<uint8_t>(xm.Speed);
   m.InitialTempo = static_cast<uint8_t>(xm.Tempo);
   m.LinearPitch = xm.LinearFrequencies;
+  m.MinPeriod = xm.LinearFrequencies ? kHighestLinearPeriod
+                                     : static_cast<int32_t>(PitchCurve(-kHighestLinearPeriod));
   m.KeepChannelPan = false;  // an instrument number always resets the panning in XM
   m.DeltaCoded = options.DeltaCoded;
   m.InitialPan.fill(MapPan(128));  // XM channels start at the centre
