@@ -292,7 +292,15 @@ void Gf1Synth::MixChunk(int frames) {
   }
   std::fill(sums_, sums_ + 2 * frames, 0);
   for (int v = 0; v < active_voices_; ++v) {
-    MixVoice(voices_[v], memory_.data(), ticks_, frames, sums_);
+    Voice& voice = voices_[v];
+    // A stopped voice whose volume and gains stand still and that sounds
+    // nothing changes in no way while it is mixed: it is left out.
+    if (!voice.running() && !voice.ramp.running() && voice.glide.remaining == 0) {
+      if (voice.held == 0) continue;
+      const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
+      if (gains.left == 0 && gains.right == 0) continue;
+    }
+    MixVoice(voice, memory_.data(), ticks_, frames, sums_);
   }
 }
 
