@@ -29,7 +29,7 @@ constexpr int kBiasLow = -32, kBiasHigh = 127;
 // many cents or more.
 constexpr double kWorthwhileCents = 0.25;
 // A sample whose notes are this close on average needs no higher factor.
-constexpr double kGoodEnoughCents = 1.0;
+constexpr double kGoodEnoughCents = 2.0;
 
 int Log2(uint32_t factor) { return factor == 4 ? 2 : factor == 2 ? 1 : 0; }
 
@@ -149,7 +149,7 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     Fit fits[3];
     bool allowed[3] = {true, false, false};
     double weight = 0;
-    uint32_t factor = 1;
+    int preferred = 0;  // the factor index the sample would take with memory enough
     size_t report_index;
   };
   std::vector<Choice> choices;
@@ -281,6 +281,7 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
         break;
       }
     }
+    choices[i].preferred = preferred;
     for (int f = 1; f <= preferred; ++f) {
       if (!choices[i].allowed[f]) continue;
       const double better = choices[i].fits[0].mean - choices[i].fits[f].mean;
@@ -345,9 +346,10 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     entry.WorstAfter = c.fits[f].worst;
     entry.MeanAfter = c.fits[f].mean;
     entry.WorstNote = c.fits[f].worst_note;
-    if (f < 2 && entry.Limit.empty() && c.allowed[f + 1 < 3 ? f + 1 : 2]) {
-      const double better = c.fits[0].mean - c.fits[f + 1].mean;
-      if (better >= kWorthwhileCents) entry.Limit = "memory";
+    if (f < c.preferred) {
+      entry.Limit = "memory";
+    } else if (entry.MeanAfter <= kGoodEnoughCents) {
+      entry.Limit.clear();  // nothing held back that would be heard
     }
   }
   return report;
