@@ -76,7 +76,7 @@ TEST(XmPitch, FactorIsHeldBackWhereRaisingWouldChangeTheMusic) {
   const std::vector<Case> table = {
       {"sample offset counts sample values", true, 37, 0x09, 0x02, "sample offset"},
       {"Amiga periods slide by period units", false, 37, 0x01, 0x04, "period slides"},
-      {"a note near the top would pass the period limit", true, 92, 0, 0, "the period limits"},
+      {"a note at the top would pass the period limit", true, 96, 0, 0, "the period limits"},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -85,7 +85,9 @@ TEST(XmPitch, FactorIsHeldBackWhereRaisingWouldChangeTheMusic) {
     m.Instruments[0].Samples[0] = Sine(256, 32, false);
     m.Instruments[0].Samples[0].RelativeNote = 12;
     At(m, 0, 0, 0) = {c.note, 1, 0, c.effect, c.parameter};
-    At(m, 0, 2, 0) = {37, 1, 0, 0, 0};
+    At(m, 0, 1, 0) = {37, 1, 0, 0, 0};  // low notes that the bias alone cannot hold
+    At(m, 0, 2, 0) = {39, 1, 0, 0, 0};
+    At(m, 0, 3, 0) = {42, 1, 0, 0, 0};
     const xmtest::Converted tuned = xmtest::Convert(m, false, true);
     ASSERT_EQ(tuned.result.Pitch.size(), 1u);
     EXPECT_EQ(tuned.result.Pitch[0].Factor, 1u);
