@@ -20,7 +20,8 @@ constexpr double kXmC4Rate = 8363;
 // Card frames a second at one active voice, and the card's frequency scale.
 constexpr double kVoiceClock = 617400;
 // A raised sample keeps its played notes at least a semitone inside the
-// period limits, so slides and vibrato near the top still behave.
+// period limits (an octave when it slides), so that slides and vibrato near
+// the top still behave.
 constexpr int32_t kLimitMargin = 256;
 // Bias range, in 1/256 semitone: the truncation loses up to one frequency
 // step, some 36 cents (92 units) at the lowest rates the search considers.
@@ -174,13 +175,13 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
   };
   // True when every played note stays inside the period limits (with a
   // margin), the pitch offset fits its 16 bits and no period wraps.
-  auto within = [&](const Choice& c, int32_t offset) {
+  auto within = [&](const Choice& c, int32_t offset, int32_t margin) {
     if (offset < -32768 || offset > 32767) return false;
     for (const PlayedNote& n : c.notes) {
       int32_t period;
       if (!LinearPeriod(n.note, offset, period)) return false;
       if (linear) {
-        if (period < min_period + kLimitMargin || period > max_period) return false;
+        if (period < min_period + margin || period > max_period) return false;
       } else {
         const int32_t amiga = static_cast<int32_t>(PitchCurve(-period));
         if (amiga < min_period + min_period / 16 || amiga > max_period) return false;
@@ -211,12 +212,15 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     entry.WorstBefore = plain.worst;
     entry.MeanBefore = plain.mean;
     const Instrument& xi = xm.Instruments[instrument - 1];
+    // A sample that slides keeps an octave between its notes and the top,
+    // since a raised sample reaches the highest period sooner in pitch.
+    const int32_t margin = use.period_effect ? kOctave : kLimitMargin;
     for (int f = 0; f < 3; ++f) {
       const uint32_t factor = kFactors[f];
       Fit best;
       bool any = false;
       for (int bias = kBiasLow; bias <= kBiasHigh; ++bias) {
-        if (!within(c, sample.PitchOffset + kOctave * Log2(factor) + bias)) continue;
+        if (!within(c, sample.PitchOffset + kOctave * Log2(factor) + bias, f == 0 ? kLimitMargin : margin)) continue;
         const Fit candidate = fit(c, factor, bias);
         if (!any || candidate.mean < best.mean) best = candidate;
         any = true;
