@@ -138,6 +138,15 @@ TEST(SwirlTuneRender, WritesTheSongOnceTheSameEveryRun) {
   ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"}).status, 0);
   EXPECT_EQ(ReadFile(wav), first);
 
+  // The exact card changes volume at once: another sound of the same length,
+  // the same on every run.
+  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--exact-card"}).status, 0);
+  const std::vector<uint8_t> exact = ReadFile(wav);
+  EXPECT_EQ(exact.size(), first.size());
+  EXPECT_NE(exact, first);
+  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--exact-card"}).status, 0);
+  EXPECT_EQ(ReadFile(wav), exact);
+
   // A length asked for: exactly that many frames, starting where the song
   // itself does; the sound of the start order.
   ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--seconds", "0.25"}).status, 0);

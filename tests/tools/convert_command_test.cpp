@@ -54,6 +54,12 @@ TEST(ConvertCommand, WritesTheSameBytesOnEveryRunAndWarnsWithPlaces) {
   EXPECT_NE(a.err.find("... and 2 more places where effect I01"), std::string::npos) << a.err;
   EXPECT_NE(a.out.find("7 warnings"), std::string::npos) << a.out;
   const std::vector<uint8_t> plain = ReadFile(dir.File("a.dat"));
+  // The pitch report: one line per played sample, then the summary line.
+  const Outcome report = Convert({dir.File("in.xm"), "-o", dir.File("r.dat"), "--pitch-report"});
+  ASSERT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(report.out.find("instrument 1 sample 0: factor "), 0u) << report.out;
+  EXPECT_NE(report.out.find("cents before"), std::string::npos) << report.out;
+  EXPECT_EQ(ReadFile(dir.File("r.dat")), plain);
   const Outcome delta = Convert({dir.File("in.xm"), "-o", dir.File("d.dat"), "--delta"});
   ASSERT_EQ(delta.status, 0) << delta.err;
   EXPECT_EQ(ReadFile(dir.File("d.dat")).size(), plain.size());
