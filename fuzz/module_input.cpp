@@ -13,12 +13,12 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_inputs.h"
 #include "music/card_setting.h"
-#include "platform/gf1_registers.h"
 #include "music/load_module.h"
 #include "music/module_format.h"
 #include "music/player_state.h"
 #include "music/replay.h"
 #include "music/voice_output.h"
+#include "platform/gf1_registers.h"
 #include "platform/gf1_synth.h"
 #include "platform/port_bus.h"
 
@@ -40,7 +40,9 @@ class CardBus final : public PortBus {
   uint8_t In8(uint16_t port) override {
     if (!Mine(port)) return 0xFF;
     const uint8_t value = synth_.Read8(port - kCardPort);
-    if (port - kCardPort != synth::kPortDataHigh || selected_ != (synth::kReadOffset + synth::kRegRampControl) || (value & 1) != 0) return value;
+    const bool ramp_read = port - kCardPort == synth::kPortDataHigh &&
+                           selected_ == synth::kReadOffset + synth::kRegRampControl;
+    if (!ramp_read || (value & synth::kRampStopped) != 0) return value;
     int16_t frame[2];
     synth_.MixStereo16(frame, 1, Gf1Synth::kMinHostRate);
     return synth_.Read8(port - kCardPort);

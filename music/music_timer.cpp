@@ -1,8 +1,8 @@
 #include "music/music_timer.h"
 
-#include "platform/gf1_registers.h"
 #include "music/replay.h"
 #include "music/voice_output.h"
+#include "platform/gf1_registers.h"
 
 namespace swirl {
 

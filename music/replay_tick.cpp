@@ -1,5 +1,5 @@
-#include "music/module_format.h"
 #include "music/effect_commands.h"
+#include "music/module_format.h"
 #include "music/replay.h"
 #include "music/replay_internal.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gf1_registers.h"
 #include "music/replay.h"
 #include "music/ultrasnd_setting.h"
 #include "music/voice_output.h"
+#include "platform/gf1_registers.h"
 #include "platform/gf1_synth.h"
 #include "tests/music/music_test_support.h"
 
