@@ -104,11 +104,26 @@ SideGains GainsOf(uint16_t volume, uint8_t pan) {
 
 namespace {
 
+// The card's side gains of the last volume seen, worked out again only when
+// the volume moves (the pan stands while a voice is mixed).
+struct CardGains {
+  uint16_t volume;
+  SideGains gains;
+  explicit CardGains(const Voice& voice) : volume(voice.ramp.volume), gains(GainsOf(volume, voice.pan)) {}
+  const SideGains& Of(const Voice& voice) {
+    if (voice.ramp.volume != volume) {
+      volume = voice.ramp.volume;
+      gains = GainsOf(volume, voice.pan);
+    }
+    return gains;
+  }
+};
+
 // One host frame of a voice's gains: the card frames that begin there move
-// its ramp, the glide aims at the card's gains and takes its step.
-SideGains FrameGains(Voice& voice, uint8_t ticks) {
+// its ramp, and a glide under way takes its step.
+SideGains FrameGains(Voice& voice, uint8_t ticks, CardGains& cache) {
   for (int t = 0; t < ticks; ++t) voice.ramp.Tick();
-  const SideGains card = GainsOf(voice.ramp.volume, voice.pan);
+  const SideGains card = cache.Of(voice);
   GainGlide& glide = voice.glide;
   if (glide.remaining == 0) return card;
   glide.Advance();
@@ -123,6 +138,7 @@ bool Settled(const Voice& voice) { return !voice.ramp.running() && voice.glide.r
 
 void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums) {
   SideGains ramp_gains[kRampFrames];
+  CardGains cache(voice);
   int f = 0;
   while (f < frames && !Settled(voice)) {
     // The ramp and the glide do not depend on the voice's position: work out
@@ -130,7 +146,7 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
     // one go.
     int n = 0;
     while (n < kRampFrames && f + n < frames && !Settled(voice)) {
-      ramp_gains[n] = FrameGains(voice, ticks[f + n]);
+      ramp_gains[n] = FrameGains(voice, ticks[f + n], cache);
       ++n;
     }
     Run(voice, memory, ramp_gains, true, n, sums + 2 * f);
@@ -138,7 +154,7 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
   }
   if (f < frames) {
     // Settled: ticks move nothing, and the heard gains are the card's.
-    const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
+    const SideGains gains = cache.Of(voice);
     if (gains.left == 0 && gains.right == 0 && !voice.running()) return;  // silent and stopped
     Run(voice, memory, &gains, false, frames - f, sums + 2 * f);
   }
@@ -146,7 +162,8 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
 
 void MixVoicePlain(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums) {
   for (int f = 0; f < frames; ++f) {
-    const SideGains gains = FrameGains(voice, ticks[f]);
+    CardGains card(voice);
+    const SideGains gains = FrameGains(voice, ticks[f], card);
     const int32_t value = voice.running() ? voice.ValueNow(memory) : voice.held;
     sums[2 * f] += Share(value, gains.left);
     sums[2 * f + 1] += Share(value, gains.right);
