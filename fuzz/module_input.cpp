@@ -13,12 +13,12 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_inputs.h"
 #include "music/card_setting.h"
-#include "music/gf1_registers.h"
 #include "music/load_module.h"
 #include "music/module_format.h"
 #include "music/player_state.h"
 #include "music/replay.h"
 #include "music/voice_output.h"
+#include "platform/gf1_registers.h"
 #include "platform/gf1_synth.h"
 #include "platform/port_bus.h"
 
@@ -40,14 +40,16 @@ class CardBus final : public PortBus {
   uint8_t In8(uint16_t port) override {
     if (!Mine(port)) return 0xFF;
     const uint8_t value = synth_.Read8(port - kCardPort);
-    if (port - kCardPort != gf1::kData8 || selected_ != gf1::kReadRampControl || (value & 1) != 0) return value;
+    const bool ramp_read = port - kCardPort == synth::kPortDataHigh &&
+                           selected_ == synth::kReadOffset + synth::kRegRampControl;
+    if (!ramp_read || (value & synth::kRampStopped) != 0) return value;
     int16_t frame[2];
     synth_.MixStereo16(frame, 1, Gf1Synth::kMinHostRate);
     return synth_.Read8(port - kCardPort);
   }
   void Out8(uint16_t port, uint8_t value) override {
     if (!Mine(port)) return;
-    if (port - kCardPort == gf1::kRegisterSelect) selected_ = value;
+    if (port - kCardPort == synth::kPortRegisterSelect) selected_ = value;
     synth_.Write8(port - kCardPort, value);
   }
   uint16_t In16(uint16_t port) override { return Mine(port) ? synth_.Read16(port - kCardPort) : 0xFFFF; }

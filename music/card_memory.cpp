@@ -1,18 +1,18 @@
 #include "music/card_memory.h"
 
-#include "music/gf1_registers.h"
+#include "platform/gf1_registers.h"
 
 namespace swirl {
 namespace {
 
 void SetMemoryAddressHigh(PortBus& bus, uint16_t base, uint32_t address) {
-  bus.Out8(base + gf1::kRegisterSelect, gf1::kMemoryAddressHigh);
-  bus.Out8(base + gf1::kData8, static_cast<uint8_t>(address >> 16));
+  bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressHigh);
+  bus.Out8(base + synth::kPortDataHigh, static_cast<uint8_t>(address >> 16));
 }
 
 void SetMemoryAddressLow(PortBus& bus, uint16_t base, uint32_t address) {
-  bus.Out8(base + gf1::kRegisterSelect, gf1::kMemoryAddressLow);
-  bus.Out16(base + gf1::kData16, static_cast<uint16_t>(address));
+  bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressLow);
+  bus.Out16(base + synth::kPortDataLow, static_cast<uint16_t>(address));
 }
 
 }  // namespace
@@ -21,12 +21,12 @@ uint32_t DetectCard(const PlayerState& state, PortBus& bus) {
   const uint16_t base = state.CardPort;
   if (base == 0) return 0;
   uint32_t found = 0;
-  for (uint32_t k = 0; k < gf1::kMaxMemorySteps; ++k) {
-    const uint32_t address = k * gf1::kMemoryStepBytes;
+  for (uint32_t k = 0; k < kMaxMemorySteps; ++k) {
+    const uint32_t address = k * kMemoryStepBytes;
     SetMemoryAddressHigh(bus, base, address);
     SetMemoryAddressLow(bus, base, address);
-    bus.Out8(base + gf1::kMemoryData, 0xAA);
-    if (bus.In8(base + gf1::kMemoryData) != 0xAA) break;
+    bus.Out8(base + synth::kPortMemoryData, 0xAA);
+    if (bus.In8(base + synth::kPortMemoryData) != 0xAA) break;
     ++found;
   }
   return found;
@@ -43,10 +43,10 @@ void UploadSamples(const PlayerState& state, PortBus& bus, const uint8_t* block,
     // A unit never crosses a 64 KB line, so the high address byte is set
     // once per unit and only the low word per byte.
     SetMemoryAddressHigh(bus, base, address);
-    bus.Out8(base + gf1::kRegisterSelect, gf1::kMemoryAddressLow);
+    bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressLow);
     for (uint32_t i = 0; i < 16; ++i) {
-      bus.Out16(base + gf1::kData16, static_cast<uint16_t>(address));
-      bus.Out8(base + gf1::kMemoryData, block[address]);
+      bus.Out16(base + synth::kPortDataLow, static_cast<uint16_t>(address));
+      bus.Out8(base + synth::kPortMemoryData, block[address]);
       ++address;
     }
     bus.EnableInterrupts();

@@ -8,6 +8,10 @@
 
 namespace swirl {
 
+// Card memory is probed in steps of 256 KB, at most this many.
+inline constexpr uint32_t kMemoryStepBytes = 0x40000;
+inline constexpr uint32_t kMaxMemorySteps = 5;
+
 // Number (0..5) of 256 KB steps of card memory that answer: writes 0xAA at
 // each step and reads it back, stopping at the first that does not.
 // Touches no port when the state's CardPort is 0 (and finds nothing).

@@ -1,3 +1,4 @@
+#include "music/effect_commands.h"
 #include "music/pitch_curve.h"
 #include "music/replay.h"
 #include "music/replay_internal.h"
@@ -99,7 +100,7 @@ uint8_t RetriggerVolume(uint8_t change, uint8_t v) {
   return Limit64(r);
 }
 
-// The 0x31 tick part: the saved note starts now, with the channel's current
+// The note delay's tick part: the saved note starts now, with the channel's current
 // instrument, but keeps the channel's volume and panning.
 void StartSavedNote(PlayerState& state, uint32_t channel) {
   ChannelState& ch = state.Channels[channel];
@@ -196,94 +197,94 @@ void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
   const uint8_t x = p >> 4;
   const uint8_t y = p & 15;
   switch (effect) {
-    case 0x00:
+    case fx::kArpeggio:
       ch.ArpeggioOffsets[0] = 0;
       ch.ArpeggioOffsets[1] = x;
       ch.ArpeggioOffsets[2] = y;
       if (p == 0) ch.ActiveEffect = kNoEffect;
       break;
-    case 0x01:
+    case fx::kPortamentoUp:
       if (p != 0) ch.PortamentoUpSpeed = 16 * p;
       break;
-    case 0x02:
+    case fx::kPortamentoDown:
       if (p != 0) ch.PortamentoDownSpeed = 16 * p;
       break;
-    case 0x03:
+    case fx::kTonePortamento:
       if (p != 0) ch.PortamentoSpeed = 16 * p;
       break;
-    case 0x04:
+    case fx::kVibrato:
       if (y != 0) ch.VibratoDepth = static_cast<uint8_t>(4 * y);
       if (x != 0) ch.VibratoSpeed = static_cast<uint8_t>(4 * x);
       break;
-    case 0x05:
-    case 0x06:
-    case 0x0A:
+    case fx::kTonePortamentoVolumeSlide:
+    case fx::kVibratoVolumeSlide:
+    case fx::kVolumeSlide:
       if (p != 0) ch.VolumeSlideMemory = p;
       break;
-    case 0x07:
+    case fx::kTremolo:
       if (y != 0) ch.TremoloDepth = static_cast<uint8_t>(4 * y);
       if (x != 0) ch.TremoloSpeed = static_cast<uint8_t>(4 * x);
       break;
-    case 0x08:
+    case fx::kSetPan:
       ch.Pan = ch.PanOut = p;
       break;
-    case 0x0B:
+    case fx::kPositionJump:
       state.PendingOrder = p;
       state.StartRow = 0;
       break;
-    case 0x0C:
+    case fx::kSetVolume:
       ch.Volume = ch.VolumeOut = Min64(p);
       break;
-    case 0x0D:
+    case fx::kPatternBreak:
       if (state.PendingOrder == kNoPendingOrder) {
         state.PendingOrder = state.OrderPosition + 1;
       }
       state.StartRow = 10u * x + y;
       break;
-    case 0x0F:
+    case fx::kSpeedTempo:
       if (p >= 0x20) {
         state.TickLength = kTickLengthTempoOne / p;
       } else if (p != 0) {
         state.Speed = p;
       }
       break;
-    case 0x10:
+    case fx::kGlobalVolume:
       state.GlobalVolume = Min64(p);
       break;
-    case 0x11:
+    case fx::kGlobalVolumeSlide:
       if (p != 0) ch.GlobalVolumeSlideMemory = p;
       break;
-    case 0x14:
-    case 0x2D:
-    case 0x30:
-    case 0x31:
+    case fx::kKeyOff:
+    case fx::kRetrigger:
+    case fx::kNoteCut:
+    case fx::kNoteDelay:
       ch.TickParameter = p;
       break;
-    case 0x15:
+    case fx::kEnvelopePosition:
       if (ch.EnvelopeInstrument != nullptr) SetEnvelopePositions(ch, p);
       break;
-    case 0x19:
+    case fx::kPanningSlide:
       if (p != 0) ch.PanningSlideMemory = p;
       break;
-    case 0x1B:
+    case fx::kMultiRetrigger:
       if (p != 0) {
         ch.RetriggerInterval = y;
         ch.RetriggerVolumeChange = x;
         ch.RetriggerCounter = 0;
       }
       break;
-    case 0x1C:
-    case 0x33:
+    case fx::kSyncValue:
+    case fx::kExtendedSync:
       state.SyncValue = p;
       break;
-    case 0x1D:
+    case fx::kTremor:
       if (p != 0) {
         ch.TremorOnTime = static_cast<uint8_t>(x + 1);
         ch.TremorCycle = static_cast<uint8_t>((x + 1) + (y + 1));
         ch.TremorCounter = 0;
       }
       break;
-    case 0x21:
+    case fx::kExtraFinePortamento:
       if (x == 1) {
         if (y != 0) ch.ExtraFineUpMemory = y;
         ch.Period = ClampPeriod(state, WrapSub(ch.Period, 4 * ch.ExtraFineUpMemory));
@@ -294,44 +295,44 @@ void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
         ch.PeriodOut = ch.Period;
       }
       break;
-    case 0x25:
+    case fx::kFinePortamentoUp:
       if (p != 0) ch.FinePortamentoUpMemory = p;
       ch.Period = ClampPeriod(state, WrapSub(ch.Period, 16 * ch.FinePortamentoUpMemory));
       ch.PeriodOut = ch.Period;
       break;
-    case 0x26:
+    case fx::kFinePortamentoDown:
       if (p != 0) ch.FinePortamentoDownMemory = p;
       ch.Period = ClampPeriod(state, WrapAdd(ch.Period, 16 * ch.FinePortamentoDownMemory));
       ch.PeriodOut = ch.Period;
       break;
-    case 0x27:
+    case fx::kGlissando:
       ch.Glissando = p;
       break;
-    case 0x28:
+    case fx::kVibratoWaveform:
       ch.VibratoWaveform = p & 3;
       break;
-    case 0x2A:
+    case fx::kPatternLoop:
       PatternLoop(state, ch, p);
       break;
-    case 0x2B:
+    case fx::kTremoloWaveform:
       ch.TremoloWaveform = p & 3;
       break;
-    case 0x2C:
+    case fx::kSetPanCoarse:
       ch.Pan = ch.PanOut = static_cast<uint8_t>(17 * p);
       break;
-    case 0x2E:
+    case fx::kFineVolumeUp:
       if (p != 0) ch.FineVolumeUpMemory = p;
       ch.Volume = ch.VolumeOut = Min64(ch.Volume + ch.FineVolumeUpMemory);
       break;
-    case 0x2F:
+    case fx::kFineVolumeDown:
       if (p != 0) ch.FineVolumeDownMemory = p;
       ch.Volume = ch.VolumeOut = Max0(ch.Volume - ch.FineVolumeDownMemory);
       break;
-    case 0x32:
+    case fx::kPatternDelay:
       state.PatternDelay = p;
       break;
     default:
-      // 0x09 acts at the note start; the other numbers do nothing.
+      // The sample offset acts at the note start; the other numbers do nothing.
       break;
   }
 }
@@ -340,7 +341,7 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
   ChannelState& ch = state.Channels[channel];
   const bool other = OtherTick(state);
   switch (ch.ActiveEffect) {
-    case 0x00: {
+    case fx::kArpeggio: {
       const uint8_t s = ch.ArpeggioOffsets[ch.ArpeggioPhase];
       if (state.Header.ModuleFlags & kLinearPitch) {
         ch.PeriodOut = ClampPeriod(state, WrapSub(ch.PeriodOut, 256 * s));
@@ -354,33 +355,33 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
       if (ch.ArpeggioPhase == 3) ch.ArpeggioPhase = 0;
       break;
     }
-    case 0x01:
+    case fx::kPortamentoUp:
       if (other) {
         ch.Period = ClampPeriod(state, WrapSub(ch.Period, ch.PortamentoUpSpeed));
         ch.PeriodOut = ch.Period;
       }
       break;
-    case 0x02:
+    case fx::kPortamentoDown:
       if (other) {
         ch.Period = ClampPeriod(state, WrapAdd(ch.Period, ch.PortamentoDownSpeed));
         ch.PeriodOut = ch.Period;
       }
       break;
-    case 0x03:
+    case fx::kTonePortamento:
       TonePortamento(state, ch);
       break;
-    case 0x04:
+    case fx::kVibrato:
       Vibrato(state, ch);
       break;
-    case 0x05:
+    case fx::kTonePortamentoVolumeSlide:
       TonePortamento(state, ch);
       VolumeSlide(state, ch);
       break;
-    case 0x06:
+    case fx::kVibratoVolumeSlide:
       Vibrato(state, ch);
       VolumeSlide(state, ch);
       break;
-    case 0x07: {
+    case fx::kTremolo: {
       const int w = Waveform(state, ch.TremoloWaveform)[ch.TremoloPosition];
       ch.VolumeOut = Limit64(ch.VolumeOut + ((w * ch.TremoloDepth) >> 6));
       if (other) {
@@ -388,10 +389,10 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
       }
       break;
     }
-    case 0x0A:
+    case fx::kVolumeSlide:
       VolumeSlide(state, ch);
       break;
-    case 0x11:
+    case fx::kGlobalVolumeSlide:
       if (other) {
         const uint8_t m = ch.GlobalVolumeSlideMemory;
         if (m >> 4) {
@@ -401,10 +402,10 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
         }
       }
       break;
-    case 0x14:
+    case fx::kKeyOff:
       if (other && state.Tick == ch.TickParameter) ch.KeyHeld = 0;
       break;
-    case 0x19:
+    case fx::kPanningSlide:
       if (other) {
         const uint8_t m = ch.PanningSlideMemory;
         if ((m >> 4) == 0) {
@@ -415,7 +416,7 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
       }
       ch.PanOut = ch.Pan;
       break;
-    case 0x1B: {
+    case fx::kMultiRetrigger: {
       const uint8_t c = ch.RetriggerCounter;
       ch.RetriggerCounter = static_cast<uint8_t>(c + 1);
       if (c == ch.RetriggerInterval) {
@@ -428,22 +429,22 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
       }
       break;
     }
-    case 0x1D:
+    case fx::kTremor:
       if (ch.TremorCounter >= ch.TremorOnTime) ch.VolumeOut = 0;
       if (other) {
         ch.TremorCounter = static_cast<uint8_t>(ch.TremorCounter + 1);
         if (ch.TremorCounter == ch.TremorCycle) ch.TremorCounter = 0;
       }
       break;
-    case 0x2D:
+    case fx::kRetrigger:
       if (ch.TickParameter != 0 && state.Tick % ch.TickParameter == 0) {
         ch.RestartOffset = 0;
       }
       break;
-    case 0x30:
+    case fx::kNoteCut:
       if (other && state.Tick == ch.TickParameter) ch.Volume = ch.VolumeOut = 0;
       break;
-    case 0x31:
+    case fx::kNoteDelay:
       if (other && state.Tick == ch.TickParameter) StartSavedNote(state, channel);
       break;
     default:

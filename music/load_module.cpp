@@ -1,7 +1,6 @@
 #include "music/load_module.h"
 
 #include "music/card_memory.h"
-#include "music/gf1_registers.h"
 #include "music/log_volume_table.h"
 #include "music/module_format.h"
 #include "music/validate_module.h"
@@ -95,7 +94,7 @@ LoadResult LoadModule(uint8_t* module, uint32_t size, PlayerState& state,
       static_cast<uint64_t>(ReadU32(module + mxm_header::kSampleBytes8)) +
       2 * static_cast<uint64_t>(ReadU32(module + mxm_header::kSampleWords16));
   const uint64_t card_bytes =
-      static_cast<uint64_t>(state.CardMemorySteps) * gf1::kMemoryStepBytes;
+      static_cast<uint64_t>(state.CardMemorySteps) * kMemoryStepBytes;
   if (sample_bytes > card_bytes) {
     RefuseLoad(result,
                "the sample data of %llu bytes does not fit the card's %llu "

@@ -89,7 +89,6 @@ inline constexpr uint8_t kEntryHasVolume = 0x40;
 inline constexpr uint8_t kEntryHasEffect = 0x80;
 
 inline constexpr uint8_t kNoteKeyOff = 97;
-inline constexpr uint8_t kFirstIgnoredEffect = 0x34;
 
 inline uint16_t ReadU16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));

@@ -1,8 +1,8 @@
 #include "music/music_timer.h"
 
-#include "music/gf1_registers.h"
 #include "music/replay.h"
 #include "music/voice_output.h"
+#include "platform/gf1_registers.h"
 
 namespace swirl {
 
@@ -17,8 +17,8 @@ void StartPlayback(MusicTimer& timer, uint32_t start_order) {
   Machine& pc = *timer.pc;
   if (state.CardPort != 0) {
     ResetSynth(state, pc, state.Header.ChannelCount);
-    pc.Out8(state.CardPort + gf1::kVoiceSelect, 0);
-    pc.Out8(state.CardPort + gf1::kMixControl, 0x09);
+    pc.Out8(state.CardPort + synth::kPortVoiceSelect, 0);
+    pc.Out8(state.CardPort + synth::kPortMixControl, 0x09);
   }
   StartReplay(state, start_order);
   if (!timer.music) state.TickLength = kFixedTickLength;

@@ -1,3 +1,4 @@
+#include "music/effect_commands.h"
 #include "music/module_format.h"
 #include "music/pitch_curve.h"
 #include "music/replay.h"
@@ -27,7 +28,7 @@ void ProcessNote(PlayerState& state, uint32_t channel) {
 
   // 1. The cell slides to its note instead of starting it.
   state.PortamentoFlag =
-      (cell.Effect == 0x03 || cell.Effect == 0x05 || cell.Volume >= 0xF0) ? 1 : 0;
+      (cell.Effect == fx::kTonePortamento || cell.Effect == fx::kTonePortamentoVolumeSlide || cell.Volume >= 0xF0) ? 1 : 0;
   // 2. Key off.
   uint8_t note = cell.Note;
   if (note == kNoteKeyOff) {
@@ -45,7 +46,7 @@ void ProcessNote(PlayerState& state, uint32_t channel) {
     if (cell.Instrument != 0) ch.KeyHeld = 1;
     ch.SavedNote = note;
     // 7. A delayed note starts later, from the effect's tick part.
-    if (cell.Effect == 0x31 && cell.Parameter != 0) return;
+    if (cell.Effect == fx::kNoteDelay && cell.Parameter != 0) return;
     if (state.PortamentoFlag) {
       // 8.
       ch.PortamentoTarget = NotePeriod(state, note, ch.PitchOffset);
@@ -73,7 +74,7 @@ void ProcessNote(PlayerState& state, uint32_t channel) {
       ch.PeriodOut = ch.Period;
       ch.PortamentoTarget = ch.Period;
       ch.RestartOffset = 0;
-      if (cell.Effect == 0x09) {
+      if (cell.Effect == fx::kSampleOffset) {
         if (cell.Parameter != 0) ch.SampleOffsetMemory = cell.Parameter;
         ch.RestartOffset = ch.SampleOffsetMemory * 256;
       }

@@ -1,3 +1,4 @@
+#include "music/effect_commands.h"
 #include "music/module_format.h"
 #include "music/replay.h"
 #include "music/replay_internal.h"
@@ -74,7 +75,7 @@ void ReadRow(PlayerState& state) {
     const uint8_t k = cell.Volume >> 4;
     ch.VolumeCommand = k;
     VolumeColumnRowPart(state, ch, k, cell.Volume & 15);
-    if (cell.Effect < kFirstIgnoredEffect) {
+    if (cell.Effect < fx::kFirstIgnoredEffect) {
       ch.ActiveEffect = cell.Effect;
       EffectRowPart(state, c, cell.Effect, cell.Parameter);
     }

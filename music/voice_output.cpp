@@ -1,36 +1,40 @@
 #include "music/voice_output.h"
 
 #include "music/card_setting.h"
-#include "music/gf1_registers.h"
+#include "platform/gf1_registers.h"
 
 namespace swirl {
 
 namespace {
 
+constexpr uint8_t kStopVoice = synth::kVoiceStopped | synth::kVoiceStop;
+constexpr uint8_t kStopRamp = synth::kRampStopped | synth::kRampStop;
+constexpr uint8_t kFastestRamp = 0x3F;  // increment 63 at every card frame
+
 struct Card {
   PortBus& bus;
   uint16_t base;
 
-  void Select(uint32_t voice) { bus.Out8(base + gf1::kVoiceSelect, static_cast<uint8_t>(voice)); }
+  void Select(uint32_t voice) { bus.Out8(base + synth::kPortVoiceSelect, static_cast<uint8_t>(voice)); }
   void Write8(uint8_t reg, uint8_t value) {
-    bus.Out8(base + gf1::kRegisterSelect, reg);
-    bus.Out8(base + gf1::kData8, value);
+    bus.Out8(base + synth::kPortRegisterSelect, reg);
+    bus.Out8(base + synth::kPortDataHigh, value);
   }
   void Write16(uint8_t reg, uint16_t value) {
-    bus.Out8(base + gf1::kRegisterSelect, reg);
-    bus.Out16(base + gf1::kData16, value);
+    bus.Out8(base + synth::kPortRegisterSelect, reg);
+    bus.Out16(base + synth::kPortDataLow, value);
   }
   uint8_t Read8(uint8_t reg) {
-    bus.Out8(base + gf1::kRegisterSelect, reg);
-    return bus.In8(base + gf1::kData8);
+    bus.Out8(base + synth::kPortRegisterSelect, reg);
+    return bus.In8(base + synth::kPortDataHigh);
   }
   uint16_t Read16(uint8_t reg) {
-    bus.Out8(base + gf1::kRegisterSelect, reg);
-    return bus.In16(base + gf1::kData16);
+    bus.Out8(base + synth::kPortRegisterSelect, reg);
+    return bus.In16(base + synth::kPortDataLow);
   }
   // A short wait: seven reads of the card memory data port.
   void Wait() {
-    for (int i = 0; i < 7; ++i) bus.In8(base + gf1::kMemoryData);
+    for (int i = 0; i < 7; ++i) bus.In8(base + synth::kPortMemoryData);
   }
   // Writes the card repeats once after a wait: ramp control, and voice
   // control when it stops the voice.
@@ -51,48 +55,48 @@ void ResetSynth(PlayerState& state, PortBus& bus, uint32_t channels) {
   state.VoiceCount = VoiceCountFor(channels);
   if (state.CardPort == 0) return;
   Card card{bus, state.CardPort};
-  card.Write8(gf1::kReset, 0);
+  card.Write8(synth::kRegReset, 0);  // held in reset
   card.Wait();
   card.Wait();
-  card.Write8(gf1::kReset, 1);
+  card.Write8(synth::kRegReset, synth::kResetRunning);
   card.Wait();
   card.Wait();
-  card.Write8(gf1::kActiveVoices, static_cast<uint8_t>((state.VoiceCount - 1) | 0xC0));
+  card.Write8(synth::kRegActiveVoices, static_cast<uint8_t>((state.VoiceCount - 1) | 0xC0));
   for (uint32_t voice = 0; voice < kMaxChannels; ++voice) {
     card.Select(voice);
-    card.Write16(gf1::kCurrentVolume, 0);
-    card.WriteTwice(gf1::kVoiceControl, 3);
-    card.WriteTwice(gf1::kRampControl, 3);
-    card.Write8(gf1::kRampRate, 0x3F);
+    card.Write16(synth::kRegVolume, 0);
+    card.WriteTwice(synth::kRegVoiceControl, kStopVoice);
+    card.WriteTwice(synth::kRegRampControl, kStopRamp);
+    card.Write8(synth::kRegRampRate, kFastestRamp);
     card.Wait();
   }
-  card.Write8(gf1::kReset, 7);
+  card.Write8(synth::kRegReset, synth::kResetRunning | synth::kResetOutputOn | synth::kResetInterrupts);
   card.Select(0);
-  bus.Out8(state.CardPort + gf1::kMixControl, 0x08);
+  bus.Out8(state.CardPort + synth::kPortMixControl, 0x08);
 }
 
 void FadeVoiceOut(const PlayerState& state, PortBus& bus) {
   Card card{bus, state.CardPort};
-  card.Write8(gf1::kRampStart, 0x04);
-  card.Write8(gf1::kRampEnd, 0xFC);
-  card.WriteTwice(gf1::kRampControl, 0x40);
+  card.Write8(synth::kRegRampStart, 0x04);
+  card.Write8(synth::kRegRampEnd, 0xFC);
+  card.WriteTwice(synth::kRegRampControl, synth::kRampDownward);
 }
 
 void RampVolumeTo(const PlayerState& state, PortBus& bus, uint16_t target) {
   Card card{bus, state.CardPort};
-  uint16_t current = card.Read16(gf1::kReadCurrentVolume);
+  uint16_t current = card.Read16(synth::kReadOffset + synth::kRegVolume);
   if (current == target) return;
   bool downward = current > target;
   uint32_t lo = downward ? target : current, hi = downward ? current : target;
   if (hi - lo < 0x1000) {
-    card.Write16(gf1::kCurrentVolume, target);
+    card.Write16(synth::kRegVolume, target);
     return;
   }
   if (lo < 0x1000) lo = 0x1000;
   if (hi > 0xFC00) hi = 0xFC00;
-  card.Write8(gf1::kRampStart, static_cast<uint8_t>(lo >> 8));
-  card.Write8(gf1::kRampEnd, static_cast<uint8_t>(hi >> 8));
-  card.WriteTwice(gf1::kRampControl, downward ? 0x40 : 0x00);
+  card.Write8(synth::kRegRampStart, static_cast<uint8_t>(lo >> 8));
+  card.Write8(synth::kRegRampEnd, static_cast<uint8_t>(hi >> 8));
+  card.WriteTwice(synth::kRegRampControl, downward ? synth::kRampDownward : 0);
 }
 
 void UpdateVoices(PlayerState& state, PortBus& bus) {
@@ -105,7 +109,7 @@ void UpdateVoices(PlayerState& state, PortBus& bus) {
     ChannelState& ch = state.Channels[c];
     if (!ch.Active || !ch.StartPending) continue;
     card.Select(c);
-    card.WriteTwice(gf1::kVoiceControl, static_cast<uint8_t>(ch.Mode | 3));
+    card.WriteTwice(synth::kRegVoiceControl, static_cast<uint8_t>(ch.Mode | kStopVoice));
     FadeVoiceOut(state, bus);
     ch.StartPending = 0;
   }
@@ -114,7 +118,7 @@ void UpdateVoices(PlayerState& state, PortBus& bus) {
   for (uint32_t c = 0; c < channels; ++c) {
     card.Select(c);
     for (uint32_t reads = 0; reads < kRampWaitLimit; ++reads) {
-      if (card.Read8(gf1::kReadRampControl) & 1) break;
+      if (card.Read8(synth::kReadOffset + synth::kRegRampControl) & synth::kRampStopped) break;
     }
   }
   // 3. Each voice gets its channel's values.
@@ -125,21 +129,21 @@ void UpdateVoices(PlayerState& state, PortBus& bus) {
       FadeVoiceOut(state, bus);
     } else {
       if (ch.NewSample) {
-        card.WriteAddress(gf1::kLoopStartHigh, gf1::kLoopStartLow, ch.LoopStart);
-        card.WriteAddress(gf1::kEndHigh, gf1::kEndLow, ch.SampleEnd);
+        card.WriteAddress(synth::kRegLoopStartHigh, synth::kRegLoopStartLow, ch.LoopStart);
+        card.WriteAddress(synth::kRegEndHigh, synth::kRegEndLow, ch.SampleEnd);
       }
       if (ch.RestartOffset != -1) {
         uint32_t position = ch.SampleStart + static_cast<uint32_t>(ch.RestartOffset);
         if (position > ch.SampleEnd - 1 || position < ch.SampleStart) position = ch.SampleEnd - 1;
-        card.WriteAddress(gf1::kPositionHigh, gf1::kPositionLow, position);
-        uint8_t control = card.Read8(gf1::kReadVoiceControl);
-        card.Write8(gf1::kVoiceControl, static_cast<uint8_t>((control & 0x40) | ch.Mode));
+        card.WriteAddress(synth::kRegPositionHigh, synth::kRegPositionLow, position);
+        uint8_t control = card.Read8(synth::kReadOffset + synth::kRegVoiceControl);
+        card.Write8(synth::kRegVoiceControl, static_cast<uint8_t>((control & synth::kVoiceBackward) | ch.Mode));
       }
-      if (card.Read8(gf1::kReadVoiceControl) & 1) {
+      if (card.Read8(synth::kReadOffset + synth::kRegVoiceControl) & synth::kVoiceStopped) {
         FadeVoiceOut(state, bus);
       } else {
-        card.Write8(gf1::kPan, ch.CardPan);
-        card.Write16(gf1::kFrequency, ch.CardFrequency);
+        card.Write8(synth::kRegPan, ch.CardPan);
+        card.Write16(synth::kRegFrequency, ch.CardFrequency);
         RampVolumeTo(state, bus, ch.CardVolume);
       }
     }

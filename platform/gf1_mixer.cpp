@@ -102,36 +102,68 @@ SideGains GainsOf(uint16_t volume, uint8_t pan) {
   return {static_cast<int32_t>((gain * sides.left) >> kDrop), static_cast<int32_t>((gain * sides.right) >> kDrop)};
 }
 
+namespace {
+
+// The card's side gains of the last volume seen, worked out again only when
+// the volume moves (the pan stands while a voice is mixed).
+struct CardGains {
+  uint16_t volume;
+  SideGains gains;
+  explicit CardGains(const Voice& voice) : volume(voice.ramp.volume), gains(GainsOf(volume, voice.pan)) {}
+  const SideGains& Of(const Voice& voice) {
+    if (voice.ramp.volume != volume) {
+      volume = voice.ramp.volume;
+      gains = GainsOf(volume, voice.pan);
+    }
+    return gains;
+  }
+};
+
+// One host frame of a voice's gains: the card frames that begin there move
+// its ramp, and a glide under way takes its step.
+SideGains FrameGains(Voice& voice, uint8_t ticks, CardGains& cache) {
+  for (int t = 0; t < ticks; ++t) voice.ramp.Tick();
+  const SideGains card = cache.Of(voice);
+  GainGlide& glide = voice.glide;
+  if (glide.remaining == 0) return card;
+  glide.Advance();
+  return {GainGlide::Heard(card.left, glide.offset_left), GainGlide::Heard(card.right, glide.offset_right)};
+}
+
+// Nothing moves the voice's gains: no ramp runs and no glide is under way,
+// so the heard gains are the card's.
+bool Settled(const Voice& voice) { return !voice.ramp.running() && voice.glide.remaining == 0; }
+
+}  // namespace
+
 void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums) {
   SideGains ramp_gains[kRampFrames];
+  CardGains cache(voice);
   int f = 0;
-  while (f < frames && voice.ramp.running()) {
-    // The ramp does not depend on the voice's position: work out the gains
-    // of each frame until it stops, then play those frames in one go.
+  while (f < frames && !Settled(voice)) {
+    // The ramp and the glide do not depend on the voice's position: work out
+    // the gains of each frame until they settle, then play those frames in
+    // one go.
     int n = 0;
-    uint16_t volume = voice.ramp.volume;
-    SideGains gains = GainsOf(volume, voice.pan);
-    while (n < kRampFrames && f + n < frames && voice.ramp.running()) {
-      for (int t = 0; t < ticks[f + n]; ++t) voice.ramp.Tick();
-      if (voice.ramp.volume != volume) {
-        volume = voice.ramp.volume;
-        gains = GainsOf(volume, voice.pan);
-      }
-      ramp_gains[n++] = gains;
+    while (n < kRampFrames && f + n < frames && !Settled(voice)) {
+      ramp_gains[n] = FrameGains(voice, ticks[f + n], cache);
+      ++n;
     }
     Run(voice, memory, ramp_gains, true, n, sums + 2 * f);
     f += n;
   }
   if (f < frames) {
-    const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
+    // Settled: ticks move nothing, and the heard gains are the card's.
+    const SideGains gains = cache.Of(voice);
+    if (gains.left == 0 && gains.right == 0 && !voice.running()) return;  // silent and stopped
     Run(voice, memory, &gains, false, frames - f, sums + 2 * f);
   }
 }
 
 void MixVoicePlain(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums) {
   for (int f = 0; f < frames; ++f) {
-    for (int t = 0; t < ticks[f]; ++t) voice.ramp.Tick();
-    const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
+    CardGains card(voice);
+    const SideGains gains = FrameGains(voice, ticks[f], card);
     const int32_t value = voice.running() ? voice.ValueNow(memory) : voice.held;
     sums[2 * f] += Share(value, gains.left);
     sums[2 * f + 1] += Share(value, gains.right);

@@ -52,6 +52,7 @@ inline constexpr uint8_t kRampDownward = 0x40;
 // Reset register bits.
 inline constexpr uint8_t kResetRunning = 0x01;
 inline constexpr uint8_t kResetOutputOn = 0x02;
+inline constexpr uint8_t kResetInterrupts = 0x04;  // stored; the card raises none
 
 // Card geometry and clock.
 inline constexpr int kVoices = 32;

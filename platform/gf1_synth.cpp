@@ -197,18 +197,26 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
     case kRegRampEnd:
       voice.ramp.end = static_cast<uint8_t>(value);
       break;
-    case kRegVolume:
+    case kRegVolume: {
+      const SideGains before = GainsOf(voice.ramp.volume, voice.pan);
       voice.ramp.volume = value;
+      const SideGains after = GainsOf(voice.ramp.volume, voice.pan);
+      voice.glide.Jump(before.left, before.right, after.left, after.right);
       break;
+    }
     case kRegPositionHigh:
       voice.WritePositionRegisters(high | (voice.PositionRegisters() & 0xFFFF));
       break;
     case kRegPositionLow:
       voice.WritePositionRegisters((voice.PositionRegisters() & 0xFFFF0000u) | value);
       break;
-    case kRegPan:
+    case kRegPan: {
+      const SideGains before = GainsOf(voice.ramp.volume, voice.pan);
       voice.pan = static_cast<uint8_t>(value & 0x0F);
+      const SideGains after = GainsOf(voice.ramp.volume, voice.pan);
+      voice.glide.Jump(before.left, before.right, after.left, after.right);
       break;
+    }
     case kRegRampControl:
       voice.ramp.WriteControl(static_cast<uint8_t>(value));
       break;
@@ -245,6 +253,12 @@ void Gf1Synth::SetHostRate(int host_rate) {
 
 void Gf1Synth::UpdateStep(Voice& voice) const {
   voice.step = host_rate_ > 0 ? StepPerHostFrame(voice.frequency, active_voices_, host_rate_) : 0;
+  voice.glide.length = exact_card_ ? 0 : host_rate_ / kGlidesPerSecond;
+}
+
+void Gf1Synth::SetExactCard(bool exact) {
+  exact_card_ = exact;
+  for (Voice& voice : voices_) UpdateStep(voice);
 }
 
 void Gf1Synth::MixInto(int32_t* stereo, int frames, int host_rate) {
@@ -278,7 +292,15 @@ void Gf1Synth::MixChunk(int frames) {
   }
   std::fill(sums_, sums_ + 2 * frames, 0);
   for (int v = 0; v < active_voices_; ++v) {
-    MixVoice(voices_[v], memory_.data(), ticks_, frames, sums_);
+    Voice& voice = voices_[v];
+    // A stopped voice whose volume and gains stand still and that sounds
+    // nothing changes in no way while it is mixed: it is left out.
+    if (!voice.running() && !voice.ramp.running() && voice.glide.remaining == 0) {
+      if (voice.held == 0) continue;
+      const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
+      if (gains.left == 0 && gains.right == 0) continue;
+    }
+    MixVoice(voice, memory_.data(), ticks_, frames, sums_);
   }
 }
 

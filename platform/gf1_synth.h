@@ -37,6 +37,14 @@ class Gf1Synth : public SoundCardDevice {
   // The power-on state; card memory is cleared.
   void Reset();
 
+  // Where the card changes a voice's volume or pan at once, the emulated
+  // card glides the voice's gains there over 1 ms (kGlidesPerSecond), so a
+  // step does not click; the registers and everything else keep the card's
+  // own timing. An exact card changes the gains at once, as the chip does.
+  static constexpr int kGlidesPerSecond = 1000;
+  void SetExactCard(bool exact);
+  bool exact_card() const { return exact_card_; }
+
   // Port access; `offset` is the port minus the card's base port. Ports the
   // card does not decode read 0xFF and ignore writes. A 16-bit access at the
   // data port moves the low byte at 0x104 and the high byte at 0x105.
@@ -91,6 +99,7 @@ class Gf1Synth : public SoundCardDevice {
   int active_voices_ = synth::kMinActiveVoices;
 
   int host_rate_ = 0;
+  bool exact_card_ = false;
   // Card frame clock against the host clock: grows by kVoiceClock per host
   // frame, and each active_voices x host_rate in it is one card frame.
   uint64_t card_phase_ = 0;

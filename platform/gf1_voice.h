@@ -78,6 +78,53 @@ constexpr int64_t StepPerHostFrame(uint16_t frequency, int active_voices, int ho
                               (static_cast<uint64_t>(active_voices) * static_cast<uint64_t>(host_rate)));
 }
 
+// The gains a voice is heard at. Where the card changes a voice's volume or
+// pan at once (a write of its volume or pan register), the emulated card
+// glides the heard gains from where they were to the new ones in a straight
+// line over `length` host frames (about a millisecond, set by the
+// synthesizer from the host rate), so that a volume step or a pan change does
+// not click. Changes the card makes gradually, its volume ramps, are heard as
+// they happen. The glide is kept as the difference `offset` between the
+// heard gains and the card's, with 16 fraction bits, shrinking to 0; with
+// `length` 0 the gains change at once, as on the card itself.
+struct GainGlide {
+  static constexpr int kFractionBits = 16;
+  int32_t offset_left = 0, offset_right = 0;
+  int32_t step_left = 0, step_right = 0;  // per frame while gliding
+  int32_t remaining = 0;                  // frames still to glide
+  int32_t length = 0;                     // frames a glide takes; 0: none
+
+  // The card's gains jump from `from` to `to` (side gains, left and right):
+  // the heard gains go on from where they are (to the whole unit).
+  void Jump(int32_t from_left, int32_t from_right, int32_t to_left, int32_t to_right) {
+    if (length <= 1) return;
+    offset_left = (Heard(from_left, offset_left) - to_left) * (1 << kFractionBits);
+    offset_right = (Heard(from_right, offset_right) - to_right) * (1 << kFractionBits);
+    if (offset_left == 0 && offset_right == 0) {
+      remaining = 0;
+      return;
+    }
+    step_left = -offset_left / length;
+    step_right = -offset_right / length;
+    remaining = length;
+  }
+  // One host frame of the glide; the last one lands exactly on the card's.
+  void Advance() {
+    if (remaining == 0) return;
+    if (--remaining == 0) {
+      offset_left = offset_right = 0;
+    } else {
+      offset_left += step_left;
+      offset_right += step_right;
+    }
+  }
+  // The heard side gain from the card's.
+  static int32_t Heard(int32_t card, int32_t offset) {
+    const int32_t heard = card + (offset >> kFractionBits);
+    return heard < 0 ? 0 : (heard > 32767 ? 32767 : heard);
+  }
+};
+
 struct Voice {
   uint8_t control = kVoiceStopped | kVoiceStop;
   uint16_t frequency = 0;
@@ -90,6 +137,7 @@ struct Voice {
   VolumeRamp ramp;
   int32_t held = 0;   // what the voice sounds while stopped
   int64_t step = 0;   // position advance per host frame, set by the synthesizer
+  GainGlide glide;
 
   bool running() const { return (control & (kVoiceStopped | kVoiceStop)) == 0; }
   bool sixteen_bit() const { return (control & kVoice16Bit) != 0; }

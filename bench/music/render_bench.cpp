@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "music/effect_commands.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/swirl_tune/render.h"
 
@@ -52,8 +53,11 @@ std::vector<uint8_t> BusyModule() {
     inst.Vibrato = {0, 20, 8, 12};
     m.Instruments.push_back(inst);
   }
-  const uint8_t effects[][2] = {{0x04, 0x46}, {0x00, 0x37}, {0x05, 0x02}, {0x07, 0x35}, {0x06, 0x01},
-                                {0x0A, 0x10}, {0x03, 0x08}, {0x01, 0x01}, {0x02, 0x01}, {0x19, 0x02}};
+  const uint8_t effects[][2] = {{fx::kVibrato, 0x46},        {fx::kArpeggio, 0x37},
+                                {fx::kTonePortamentoVolumeSlide, 0x02}, {fx::kTremolo, 0x35},
+                                {fx::kVibratoVolumeSlide, 0x01}, {fx::kVolumeSlide, 0x10},
+                                {fx::kTonePortamento, 0x08}, {fx::kPortamentoUp, 0x01},
+                                {fx::kPortamentoDown, 0x01}, {fx::kPanningSlide, 0x02}};
   for (int p = 0; p < 2; ++p) {
     m.Patterns.emplace_back(64, 32);
     for (uint32_t r = 0; r < 64; ++r) {
@@ -76,6 +80,7 @@ void BM_RenderBusyModule(benchmark::State& state) {
   const std::vector<uint8_t> module = BusyModule();
   tune::RenderSettings settings;
   settings.sample_rate = 48000;
+  settings.exact_card = state.range(0) != 0;
   double seconds = 0;
   for (auto _ : state) {
     tune::Rendering out;
@@ -90,6 +95,7 @@ void BM_RenderBusyModule(benchmark::State& state) {
   state.counters["sound_s_per_cpu_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
   state.counters["sound_s"] = seconds / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RenderBusyModule)->Unit(benchmark::kMillisecond);
+// Argument 0: the emulated card glides volume and pan; 1: the exact card.
+BENCHMARK(BM_RenderBusyModule)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

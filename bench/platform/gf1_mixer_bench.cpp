@@ -88,7 +88,7 @@ void BM_Mix32Voices(benchmark::State& state) {
   }
   state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Mix32Voices)->Arg(512)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix32Voices)->Arg(512)->Arg(16)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same into a 32-bit sum buffer.
 void BM_Mix32VoicesInto32(benchmark::State& state) {

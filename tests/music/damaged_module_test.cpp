@@ -2,6 +2,8 @@
 // still load.
 #include <gtest/gtest.h>
 
+#include "music/effect_commands.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -303,9 +305,9 @@ namespace {
 TEST(DamagedModule, RandomDamageIsRefusedOrPlaysSafely) {
   mxm::Module base = BaseModule();
   // Envelope and effect variety for the damage to work on.
-  Put(base, 0, 2, 0, 60, 1, 0xF3, 0x15, 9);
-  Put(base, 0, 3, 1, 0, 1, 0x55, 0x31, 2);
-  Put(base, 1, 0, 1, 50, 1, 0, 0x0D, 0x01);
+  Put(base, 0, 2, 0, 60, 1, 0xF3, fx::kEnvelopePosition, 9);
+  Put(base, 0, 3, 1, 0, 1, 0x55, fx::kNoteDelay, 2);
+  Put(base, 1, 0, 1, 50, 1, 0, fx::kPatternBreak, 0x01);
   const Bytes whole = Write(base);
   uint32_t seed = 12345;
   auto next = [&seed] {

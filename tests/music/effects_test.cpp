@@ -1,6 +1,8 @@
 // Effect commands and volume-column commands.
 #include <gtest/gtest.h>
 
+#include "music/effect_commands.h"
+
 #include <functional>
 
 #include "music/module_format.h"
@@ -43,9 +45,9 @@ mxm::Module OneChannel(uint32_t rows, uint8_t speed) {
 
 TEST(Effects, ArpeggioKeepsItsPhaseAcrossRows) {
   mxm::Module m = OneChannel(4, 4);
-  Put(m, 0, 0, 0, 49, 1, 0, 0x00, 0x37);
-  Put(m, 0, 1, 0, 0, 0, 0, 0x00, 0x37);
-  Put(m, 0, 2, 0, 0, 0, 0, 0x00, 0x37);
+  Put(m, 0, 0, 0, 49, 1, 0, fx::kArpeggio, 0x37);
+  Put(m, 0, 1, 0, 0, 0, 0, fx::kArpeggio, 0x37);
+  Put(m, 0, 2, 0, 0, 0, 0, fx::kArpeggio, 0x37);
   auto p = StartPlayer(m);
   EXPECT_EQ(Collect(*p, 12, PeriodShift),
             (std::vector<int>{0, -768, -1792, 0, -768, -1792, 0, -768, -1792, 0, -768, -1792}));
@@ -54,7 +56,7 @@ TEST(Effects, ArpeggioKeepsItsPhaseAcrossRows) {
 TEST(Effects, ArpeggioWithAmigaPeriodsScalesBySemitones) {
   mxm::Module m = OneChannel(1, 3);
   m.LinearPitch = false;
-  Put(m, 0, 0, 0, 49, 1, 0, 0x00, 0x0C);
+  Put(m, 0, 0, 0, 49, 1, 0, fx::kArpeggio, 0x0C);
   auto p = StartPlayer(m);
   EXPECT_EQ(Collect(*p, 3, [](Player& q) { return q.Channel(0).PeriodOut; }),
             (std::vector<int>{6848, 6848, 3424}));
@@ -70,7 +72,7 @@ TEST(Effects, SpeedAndTempo) {
                         {0x00, 6, 2983615 / 125}, {0x01, 1, 2983615 / 125}};
   for (const Case& c : cases) {
     mxm::Module m = OneChannel(2, 6);
-    Put(m, 0, 0, 0, 0, 0, 0, 0x0F, c.p);
+    Put(m, 0, 0, 0, 0, 0, 0, fx::kSpeedTempo, c.p);
     auto p = StartPlayer(m);
     p->Tick();
     EXPECT_EQ(p->state->Speed, c.speed) << int(c.p);
@@ -86,16 +88,16 @@ TEST(Effects, TickZeroEffectsFireOnlyOnThePatternDelayRepeat) {
     std::function<int(Player&)> fired;
   };
   const Case cases[] = {
-      {0x14, [](Player& q) { return q.Channel(0).KeyHeld == 0; }},
-      {0x30, [](Player& q) { return q.Channel(0).Volume == 0; }},
-      {0x31, [](Player& q) { return q.Channel(0).VolumeEnvelopeTick == 0 && q.Channel(0).StartPending; }},
+      {fx::kKeyOff, [](Player& q) { return q.Channel(0).KeyHeld == 0; }},
+      {fx::kNoteCut, [](Player& q) { return q.Channel(0).Volume == 0; }},
+      {fx::kNoteDelay, [](Player& q) { return q.Channel(0).VolumeEnvelopeTick == 0 && q.Channel(0).StartPending; }},
   };
   for (const Case& c : cases) {
     mxm::Module m = SmallModule(2, 2);
     m.InitialSpeed = 2;
     Put(m, 0, 0, 0, 49, 1);
     Put(m, 0, 1, 0, 0, 0, 0, c.effect, 0);
-    Put(m, 0, 1, 1, 0, 0, 0, 0x32, 1);
+    Put(m, 0, 1, 1, 0, 0, 0, fx::kPatternDelay, 1);
     auto p = StartPlayer(m);
     p->Tick(2);
     p->Channel(0).StartPending = 0;
@@ -114,14 +116,14 @@ TEST(Effects, TickZeroEffectsFireOnlyOnThePatternDelayRepeat) {
 TEST(Effects, RetriggerEveryThreeTicksAndEveryThirdTick) {
   {
     mxm::Module m = OneChannel(1, 6);
-    Put(m, 0, 0, 0, 0, 0, 0, 0x2D, 3);  // no note in the cell
+    Put(m, 0, 0, 0, 0, 0, 0, fx::kRetrigger, 3);  // no note in the cell
     auto p = StartPlayer(m);
     EXPECT_EQ(Collect(*p, 6, Restarted), (std::vector<int>{1, 0, 0, 1, 0, 0}));
   }
   {
     mxm::Module m = OneChannel(2, 6);
-    Put(m, 0, 0, 0, 49, 1, 0, 0x1B, 0x02);
-    Put(m, 0, 1, 0, 0, 0, 0, 0x1B, 0x00);  // keeps the settings and the count
+    Put(m, 0, 0, 0, 49, 1, 0, fx::kMultiRetrigger, 0x02);
+    Put(m, 0, 1, 0, 0, 0, 0, fx::kMultiRetrigger, 0x00);  // keeps the settings and the count
     auto p = StartPlayer(m);
     p->Tick();
     p->Channel(0).RestartOffset = -1;
@@ -133,7 +135,7 @@ TEST(Effects, MultiRetriggerVolumeChanges) {
   const int expected[16] = {40, 39, 38, 36, 32, 24, 25, 20, 40, 41, 42, 44, 48, 56, 60, 64};
   for (int x = 0; x < 16; ++x) {
     mxm::Module m = OneChannel(1, 2);
-    Put(m, 0, 0, 0, 49, 1, 0x38, 0x1B, static_cast<uint8_t>(x << 4));  // volume 40, interval 0
+    Put(m, 0, 0, 0, 49, 1, 0x38, fx::kMultiRetrigger, static_cast<uint8_t>(x << 4));  // volume 40, interval 0
     auto p = StartPlayer(m);
     p->Tick();
     EXPECT_EQ(p->Channel(0).Volume, expected[x]) << x;
@@ -151,7 +153,7 @@ TEST(Effects, PanningSlide) {
                         {0x0F, {238, 253, 255}, 0xCE}, {0xF0, {17, 2, 0}, 0xC1}};
   for (const Case& c : cases) {
     mxm::Module m = OneChannel(1, 3);
-    Put(m, 0, 0, 0, 0, 0, c.volume_byte, 0x19, c.p);
+    Put(m, 0, 0, 0, 0, 0, c.volume_byte, fx::kPanningSlide, c.p);
     auto p = StartPlayer(m);
     EXPECT_EQ(Collect(*p, 3, Pan), c.pans) << int(c.p);
   }
@@ -217,8 +219,8 @@ TEST(Effects, BreakAndJumpOnOneRow) {
     m.Patterns.emplace_back(4, 6);
     m.Patterns.emplace_back(4, 6);
     m.Orders = {0, 1, 2};
-    Put(m, 0, 0, jump_first ? 2 : 5, 0, 0, 0, 0x0B, 2);
-    Put(m, 0, 0, jump_first ? 5 : 2, 0, 0, 0, 0x0D, 0x02);
+    Put(m, 0, 0, jump_first ? 2 : 5, 0, 0, 0, fx::kPositionJump, 2);
+    Put(m, 0, 0, jump_first ? 5 : 2, 0, 0, 0, fx::kPatternBreak, 0x02);
     auto p = StartPlayer(m);
     p->Tick(2);
     EXPECT_EQ(p->state->OrderPosition, 2u) << jump_first;
@@ -231,7 +233,7 @@ TEST(Effects, BreakPastTheNextPatternStartsItAtItsFirstRow) {
   m.InitialSpeed = 1;
   m.Patterns.emplace_back(16, 1);
   m.Orders = {0, 1};
-  Put(m, 0, 0, 0, 0, 0, 0, 0x0D, 0x1F);  // row 25 of a 16-row pattern
+  Put(m, 0, 0, 0, 0, 0, 0, fx::kPatternBreak, 0x1F);  // row 25 of a 16-row pattern
   Put(m, 1, 0, 0, 49, 1);
   auto p = StartPlayer(m);
   p->Tick(2);
@@ -242,8 +244,8 @@ TEST(Effects, BreakPastTheNextPatternStartsItAtItsFirstRow) {
 
 TEST(Effects, PatternLoopPlaysItsRowsFourTimesWithP3) {
   mxm::Module m = OneChannel(4, 1);
-  Put(m, 0, 1, 0, 0, 0, 0, 0x2A, 0);
-  Put(m, 0, 2, 0, 0, 0, 0, 0x2A, 3);
+  Put(m, 0, 1, 0, 0, 0, 0, fx::kPatternLoop, 0);
+  Put(m, 0, 2, 0, 0, 0, 0, fx::kPatternLoop, 3);
   auto p = StartPlayer(m);
   std::vector<int> rows = Collect(*p, 11, [](Player& q) { return static_cast<int>(q.state->Row); });
   EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 1, 2, 1, 2, 1, 2, 3, 0}));
@@ -255,7 +257,7 @@ TEST(Effects, SetEnvelopePositionUsesEachEnvelopesOwnSegments) {
   inst.Volume = mxm::Envelope::Segments({{4, 64}, {4, 0}, {0, 32}});
   inst.Panning = mxm::Envelope::Segments({{2, 0}, {2, 64}, {3, 0}, {0, 32}});
   Put(m, 0, 0, 0, 49, 1);
-  Put(m, 0, 1, 0, 0, 0, 0, 0x15, 5);
+  Put(m, 0, 1, 0, 0, 0, 0, fx::kEnvelopePosition, 5);
   auto p = StartPlayer(m);
   p->Tick(9);  // row 1 read; positions set, then one step
   const ChannelState& ch = p->Channel(0);
@@ -286,16 +288,16 @@ TEST(Effects, SlidesAndFineSlides) {
     std::vector<int> values;  // row 1 (effect with P), then row 2 (same effect, P = 0)
   };
   const Case cases[] = {
-      {"portamento up", 0x01, 2, Period, {kNote49, kNote49 - 32, kNote49 - 32, kNote49 - 64}},
-      {"portamento down", 0x02, 1, Period, {kNote49, kNote49 + 16, kNote49 + 16, kNote49 + 32}},
-      {"fine up", 0x25, 3, Period, {kNote49 - 48, kNote49 - 48, kNote49 - 96, kNote49 - 96}},
-      {"fine down", 0x26, 1, Period, {kNote49 + 16, kNote49 + 16, kNote49 + 32, kNote49 + 32}},
-      {"extra fine up", 0x21, 0x13, Period, {kNote49 - 12, kNote49 - 12, kNote49 - 24, kNote49 - 24}},
-      {"extra fine down", 0x21, 0x22, Period, {kNote49 + 8, kNote49 + 8, kNote49 + 16, kNote49 + 16}},
-      {"volume slide down", 0x0A, 0x04, Volume, {40, 36, 36, 32}},
-      {"volume slide up", 0x0A, 0x30, Volume, {40, 43, 43, 46}},
-      {"fine volume up", 0x2E, 5, Volume, {45, 45, 50, 50}},
-      {"fine volume down", 0x2F, 7, Volume, {33, 33, 26, 26}},
+      {"portamento up", fx::kPortamentoUp, 2, Period, {kNote49, kNote49 - 32, kNote49 - 32, kNote49 - 64}},
+      {"portamento down", fx::kPortamentoDown, 1, Period, {kNote49, kNote49 + 16, kNote49 + 16, kNote49 + 32}},
+      {"fine up", fx::kFinePortamentoUp, 3, Period, {kNote49 - 48, kNote49 - 48, kNote49 - 96, kNote49 - 96}},
+      {"fine down", fx::kFinePortamentoDown, 1, Period, {kNote49 + 16, kNote49 + 16, kNote49 + 32, kNote49 + 32}},
+      {"extra fine up", fx::kExtraFinePortamento, 0x13, Period, {kNote49 - 12, kNote49 - 12, kNote49 - 24, kNote49 - 24}},
+      {"extra fine down", fx::kExtraFinePortamento, 0x22, Period, {kNote49 + 8, kNote49 + 8, kNote49 + 16, kNote49 + 16}},
+      {"volume slide down", fx::kVolumeSlide, 0x04, Volume, {40, 36, 36, 32}},
+      {"volume slide up", fx::kVolumeSlide, 0x30, Volume, {40, 43, 43, 46}},
+      {"fine volume up", fx::kFineVolumeUp, 5, Volume, {45, 45, 50, 50}},
+      {"fine volume down", fx::kFineVolumeDown, 7, Volume, {33, 33, 26, 26}},
   };
   for (const Case& c : cases) {
     mxm::Module m = OneChannel(3, 2);
@@ -303,7 +305,7 @@ TEST(Effects, SlidesAndFineSlides) {
     Put(m, 0, 0, 0, 49, 1);
     Put(m, 0, 1, 0, 0, 0, 0, c.effect, c.p);
     // The extra fine slide keeps its memory through x = 1 / 2 with y = 0.
-    const uint8_t again = c.effect == 0x21 ? static_cast<uint8_t>(c.p & 0xF0) : 0;
+    const uint8_t again = c.effect == fx::kExtraFinePortamento ? static_cast<uint8_t>(c.p & 0xF0) : 0;
     Put(m, 0, 2, 0, 0, 0, 0, c.effect, again);
     auto p = StartPlayer(m);
     p->Tick(2);
@@ -315,7 +317,7 @@ TEST(Effects, SlidesStopAtThePeriodLimits) {
   mxm::Module m = OneChannel(1, 8);
   m.MinPeriod = kNote49 - 100;
   m.MaxPeriod = kNote49 + 100;
-  Put(m, 0, 0, 0, 49, 1, 0, 0x01, 4);
+  Put(m, 0, 0, 0, 49, 1, 0, fx::kPortamentoUp, 4);
   auto p = StartPlayer(m);
   EXPECT_EQ(Collect(*p, 4, Period), (std::vector<int>{kNote49, kNote49 - 64, kNote49 - 100, kNote49 - 100}));
 }
@@ -329,7 +331,7 @@ TEST(Effects, TonePortamentoKeepsItsSpeedAndStopsOnItsTarget) {
     std::vector<int> shifts;               // Period - kNote49, rows 1 and 2
   };
   const Case cases[] = {
-      {"3-06, 3-00", 51, 0, 0x03, 6, 0, 0x03, 0, {0, -96, -192, -288, -288, -384, -480, -512}},
+      {"3-06, 3-00", 51, 0, fx::kTonePortamento, 6, 0, fx::kTonePortamento, 0, {0, -96, -192, -288, -288, -384, -480, -512}},
       {"volume column F1, F0", 53, 0xF1, 0, 0, 0xF0, 0, 0, {0, -256, -512, -768, -768, -1024, -1024, -1024}},
   };
   for (const Case& c : cases) {
@@ -346,8 +348,8 @@ TEST(Effects, TonePortamentoKeepsItsSpeedAndStopsOnItsTarget) {
 TEST(Effects, GlissandoRoundsToSemitonesInBothPeriodModes) {
   {
     mxm::Module m = OneChannel(3, 8);
-    Put(m, 0, 0, 0, 49, 1, 0, 0x27, 1);
-    Put(m, 0, 1, 0, 51, 0, 0, 0x03, 7);  // 112 per tick, target 512 lower
+    Put(m, 0, 0, 0, 49, 1, 0, fx::kGlissando, 1);
+    Put(m, 0, 1, 0, 51, 0, 0, fx::kTonePortamento, 7);  // 112 per tick, target 512 lower
     auto p = StartPlayer(m);
     p->Tick(8);
     const std::vector<int> out =
@@ -358,8 +360,8 @@ TEST(Effects, GlissandoRoundsToSemitonesInBothPeriodModes) {
   {
     mxm::Module m = OneChannel(3, 8);
     m.LinearPitch = false;
-    Put(m, 0, 0, 0, 49, 1, 0, 0x27, 1);
-    Put(m, 0, 1, 0, 61, 0, 0, 0x03, 0xFF);  // 4080 per tick toward 3424
+    Put(m, 0, 0, 0, 49, 1, 0, fx::kGlissando, 1);
+    Put(m, 0, 1, 0, 61, 0, 0, fx::kTonePortamento, 0xFF);  // 4080 per tick toward 3424
     auto p = StartPlayer(m);
     p->Tick(8);
     const std::vector<int> out = Collect(*p, 3, [](Player& q) { return q.Channel(0).PeriodOut; });
@@ -372,8 +374,8 @@ TEST(Effects, GlissandoRoundsToSemitonesInBothPeriodModes) {
 TEST(Effects, VibratoAndTremoloFollowTheirWaveforms) {
   {
     mxm::Module m = OneChannel(2, 4);
-    Put(m, 0, 0, 0, 49, 1, 0, 0x28, 2);     // square
-    Put(m, 0, 1, 0, 0, 0, 0, 0x04, 0x8F);  // speed 32, depth 60
+    Put(m, 0, 0, 0, 49, 1, 0, fx::kVibratoWaveform, 2);     // square
+    Put(m, 0, 1, 0, 0, 0, 0, fx::kVibrato, 0x8F);  // speed 32, depth 60
     auto p = StartPlayer(m);
     p->Tick(4);
     // The position moves after use on other ticks: 0, 0, 32, 64 give the
@@ -393,8 +395,8 @@ TEST(Effects, VibratoAndTremoloFollowTheirWaveforms) {
   {
     mxm::Module m = OneChannel(2, 4);
     m.Instruments[0].Samples[0].DefaultVolume = 60;
-    Put(m, 0, 0, 0, 49, 1, 0, 0x2B, 1);     // rising ramp
-    Put(m, 0, 1, 0, 0, 0, 0, 0x07, 0x8F);  // speed 32, depth 60
+    Put(m, 0, 0, 0, 49, 1, 0, fx::kTremoloWaveform, 1);     // rising ramp
+    Put(m, 0, 1, 0, 0, 0, 0, fx::kTremolo, 0x8F);  // speed 32, depth 60
     auto p = StartPlayer(m);
     p->Tick(4);
     // Ramp at 0, 0, 32, 64: 0, 0, 16, 32 -> 60 + (w x 60 >> 6), at most 64.
@@ -405,7 +407,7 @@ TEST(Effects, VibratoAndTremoloFollowTheirWaveforms) {
 
 TEST(Effects, TremorSilencesTheOffTime) {
   mxm::Module m = OneChannel(1, 8);
-  Put(m, 0, 0, 0, 49, 1, 0, 0x1D, 0x21);  // on 3 counts, off 2
+  Put(m, 0, 0, 0, 49, 1, 0, fx::kTremor, 0x21);  // on 3 counts, off 2
   auto p = StartPlayer(m);
   // The counter does not move on the start tick.
   EXPECT_EQ(Collect(*p, 9, [](Player& q) { return q.Channel(0).VolumeOut > 0 ? 1 : 0; }),
@@ -416,7 +418,7 @@ TEST(Effects, NoteDelayStartsTheNoteLaterWithoutResettingVolume) {
   mxm::Module m = OneChannel(2, 6);
   m.Instruments[0].Samples[0].DefaultVolume = 40;
   Put(m, 0, 0, 0, 49, 1, 0x20);           // volume 16
-  Put(m, 0, 1, 0, 53, 1, 0, 0x31, 2);     // start note 53 on tick 2
+  Put(m, 0, 1, 0, 53, 1, 0, fx::kNoteDelay, 2);     // start note 53 on tick 2
   auto p = StartPlayer(m);
   p->Tick(6);
   p->Channel(0).StartPending = 0;
@@ -429,8 +431,8 @@ TEST(Effects, NoteDelayStartsTheNoteLaterWithoutResettingVolume) {
 
 TEST(Effects, SampleOffsetAndItsMemory) {
   mxm::Module m = OneChannel(3, 1);
-  Put(m, 0, 0, 0, 49, 1, 0, 0x09, 3);
-  Put(m, 0, 1, 0, 49, 1, 0, 0x09, 0);
+  Put(m, 0, 0, 0, 49, 1, 0, fx::kSampleOffset, 3);
+  Put(m, 0, 1, 0, 49, 1, 0, fx::kSampleOffset, 0);
   Put(m, 0, 2, 0, 49, 1);
   auto p = StartPlayer(m);
   EXPECT_EQ(Collect(*p, 3, [](Player& q) { return q.Channel(0).RestartOffset; }),
@@ -445,15 +447,15 @@ TEST(Effects, VolumePanningAndGlobalVolume) {
     std::vector<int> values;
   };
   const Case cases[] = {
-      {0x0C, 0x50, Volume, {64, 64}},
-      {0x0C, 0x21, Volume, {33, 33}},
-      {0x08, 0x33, Pan, {0x33, 0x33}},
-      {0x2C, 0x0F, Pan, {255, 255}},
-      {0x10, 0x20, [](Player& q) { return q.state->GlobalVolume; }, {32, 32}},
-      {0x10, 0x99, [](Player& q) { return q.state->GlobalVolume; }, {64, 64}},
-      {0x11, 0x05, [](Player& q) { return q.state->GlobalVolume; }, {64, 59}},
-      {0x1C, 0x77, [](Player& q) { return GetSyncValue(*q.state); }, {0x77, 0x77}},
-      {0x33, 0x08, [](Player& q) { return GetSyncValue(*q.state); }, {8, 8}},
+      {fx::kSetVolume, 0x50, Volume, {64, 64}},
+      {fx::kSetVolume, 0x21, Volume, {33, 33}},
+      {fx::kSetPan, 0x33, Pan, {0x33, 0x33}},
+      {fx::kSetPanCoarse, 0x0F, Pan, {255, 255}},
+      {fx::kGlobalVolume, 0x20, [](Player& q) { return q.state->GlobalVolume; }, {32, 32}},
+      {fx::kGlobalVolume, 0x99, [](Player& q) { return q.state->GlobalVolume; }, {64, 64}},
+      {fx::kGlobalVolumeSlide, 0x05, [](Player& q) { return q.state->GlobalVolume; }, {64, 59}},
+      {fx::kSyncValue, 0x77, [](Player& q) { return GetSyncValue(*q.state); }, {0x77, 0x77}},
+      {fx::kExtendedSync, 0x08, [](Player& q) { return GetSyncValue(*q.state); }, {8, 8}},
   };
   for (const Case& c : cases) {
     mxm::Module m = OneChannel(1, 2);
@@ -465,7 +467,7 @@ TEST(Effects, VolumePanningAndGlobalVolume) {
 
 TEST(Effects, GlobalVolumeScalesEveryChannel) {
   mxm::Module m = SmallModule(2, 1);
-  Put(m, 0, 0, 0, 49, 1, 0, 0x10, 16);
+  Put(m, 0, 0, 0, 49, 1, 0, fx::kGlobalVolume, 16);
   Put(m, 0, 0, 1, 49, 1);
   auto p = StartPlayer(m);
   p->Tick();

@@ -1,6 +1,6 @@
 #include "tests/music/fake_card.h"
 
-#include "music/gf1_registers.h"
+#include "platform/gf1_registers.h"
 
 namespace swirl::test {
 
@@ -8,8 +8,8 @@ FakeCard::FakeCard(uint16_t base, uint32_t memory_bytes)
     : memory(memory_bytes, 0), base_(base) {}
 
 bool FakeCard::Mine(uint16_t port) const {
-  return port == base_ + gf1::kMixControl ||
-         (port >= base_ + gf1::kVoiceSelect && port <= base_ + gf1::kMemoryData);
+  return port == base_ + synth::kPortMixControl ||
+         (port >= base_ + synth::kPortVoiceSelect && port <= base_ + synth::kPortMemoryData);
 }
 
 uint8_t FakeCard::In8(uint16_t port) {
@@ -18,7 +18,7 @@ uint8_t FakeCard::In8(uint16_t port) {
     ++foreign_accesses;
     return 0xFF;
   }
-  if (port == base_ + gf1::kMemoryData) {
+  if (port == base_ + synth::kPortMemoryData) {
     // Addresses without memory behind them do not hold what was written.
     return address_ < memory.size() ? memory[address_] : 0;
   }
@@ -31,13 +31,13 @@ void FakeCard::Out8(uint16_t port, uint8_t value) {
     ++foreign_accesses;
     return;
   }
-  if (port == base_ + gf1::kRegisterSelect) {
+  if (port == base_ + synth::kPortRegisterSelect) {
     selected_register_ = value;
-  } else if (port == base_ + gf1::kData8) {
-    if (selected_register_ == gf1::kMemoryAddressHigh) {
+  } else if (port == base_ + synth::kPortDataHigh) {
+    if (selected_register_ == synth::kRegMemoryAddressHigh) {
       address_ = (address_ & 0xFFFF) | (static_cast<uint32_t>(value) << 16);
     }
-  } else if (port == base_ + gf1::kMemoryData) {
+  } else if (port == base_ + synth::kPortMemoryData) {
     ++memory_writes;
     if (interrupts_enabled) {
       ++writes_with_interrupts_on;
@@ -60,7 +60,7 @@ void FakeCard::Out16(uint16_t port, uint16_t value) {
     ++foreign_accesses;
     return;
   }
-  if (port == base_ + gf1::kData16 && selected_register_ == gf1::kMemoryAddressLow) {
+  if (port == base_ + synth::kPortDataLow && selected_register_ == synth::kRegMemoryAddressLow) {
     address_ = (address_ & 0xFF0000) | value;
   }
 }

@@ -3,6 +3,8 @@
 // difference before committing it).
 #include <gtest/gtest.h>
 
+#include "music/effect_commands.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -72,7 +74,7 @@ TEST(GoldenTrace, NotesAndEnvelopes) {
   m.Instruments.push_back(split);
   Put(m, 0, 0, 0, 49, 2);
   Put(m, 0, 0, 1, 64, 3, 0x38);
-  Put(m, 0, 0, 2, 37, 1, 0, 0x08, 40);
+  Put(m, 0, 0, 2, 37, 1, 0, fx::kSetPan, 40);
   Put(m, 0, 2, 3, 72, 3);
   Put(m, 0, 4, 0, 97, 0);
   Put(m, 0, 6, 1, 0, 2);
@@ -80,7 +82,7 @@ TEST(GoldenTrace, NotesAndEnvelopes) {
   Put(m, 0, 8, 2, 97, 2);
   Put(m, 0, 10, 0, 52, 0);
   Put(m, 0, 12, 3, 97, 0);
-  Put(m, 0, 14, 0, 49, 2, 0, 0x15, 12);
+  Put(m, 0, 14, 0, 49, 2, 0, fx::kEnvelopePosition, 12);
   ExpectGolden("notes_and_envelopes", m, 160);
 }
 
@@ -93,39 +95,39 @@ TEST(GoldenTrace, AmigaEffects) {
   m.Orders = {0, 1, 0};
   m.RestartPosition = 1;
   m.Instruments.push_back(EnvelopeInstrument());
-  Put(m, 0, 0, 0, 49, 1, 0, 0x00, 0x47);
-  Put(m, 0, 1, 0, 0, 0, 0, 0x00, 0x00);
-  Put(m, 0, 2, 0, 61, 0, 0, 0x03, 0x20);
-  Put(m, 0, 3, 0, 0, 0, 0, 0x27, 1);
+  Put(m, 0, 0, 0, 49, 1, 0, fx::kArpeggio, 0x47);
+  Put(m, 0, 1, 0, 0, 0, 0, fx::kArpeggio, 0x00);
+  Put(m, 0, 2, 0, 61, 0, 0, fx::kTonePortamento, 0x20);
+  Put(m, 0, 3, 0, 0, 0, 0, fx::kGlissando, 1);
   Put(m, 0, 4, 0, 49, 0, 0xF2);
-  Put(m, 0, 6, 0, 0, 0, 0, 0x04, 0x5A);
-  Put(m, 0, 7, 0, 0, 0, 0, 0x06, 0x03);
-  Put(m, 0, 0, 1, 40, 2, 0, 0x07, 0x6C);
-  Put(m, 0, 1, 1, 0, 0, 0x68, 0x2B, 3);
-  Put(m, 0, 2, 1, 0, 0, 0, 0x1D, 0x13);
-  Put(m, 0, 3, 1, 0, 0, 0xB5, 0x0A, 0x20);
-  Put(m, 0, 4, 1, 43, 2, 0, 0x31, 3);
-  Put(m, 0, 5, 1, 0, 0, 0, 0x14, 2);
-  Put(m, 0, 0, 2, 70, 1, 0xC3, 0x1B, 0xA1);
-  Put(m, 0, 1, 2, 0, 0, 0xE4, 0x19, 0x02);
-  Put(m, 0, 2, 2, 0, 0, 0, 0x2D, 2);
-  Put(m, 0, 3, 2, 0, 0, 0, 0x30, 3);
-  Put(m, 0, 4, 2, 58, 1, 0, 0x09, 2);
-  Put(m, 0, 5, 2, 0, 0, 0, 0x01, 0x10);
-  Put(m, 0, 6, 2, 0, 0, 0, 0x02, 0x08);
-  Put(m, 0, 7, 2, 0, 0, 0, 0x25, 4);
-  Put(m, 0, 8, 2, 0, 0, 0, 0x21, 0x23);
-  Put(m, 0, 0, 3, 0, 0, 0, 0x2A, 0);
-  Put(m, 0, 1, 3, 52, 2, 0x90, 0x2E, 4);
-  Put(m, 0, 2, 3, 0, 0, 0x85, 0x2F, 2);
-  Put(m, 0, 3, 3, 0, 0, 0, 0x2A, 1);
-  Put(m, 0, 5, 3, 0, 0, 0, 0x11, 0x03);
-  Put(m, 0, 6, 3, 0, 0, 0, 0x10, 0x30);
-  Put(m, 0, 7, 3, 0, 0, 0, 0x32, 1);
-  Put(m, 0, 9, 3, 0, 0, 0, 0x0F, 0x03);
-  Put(m, 0, 10, 3, 0, 0, 0, 0x0D, 0x03);
-  Put(m, 1, 3, 0, 49, 1, 0, 0x2C, 12);
-  Put(m, 1, 5, 1, 0, 0, 0, 0x0B, 0);
+  Put(m, 0, 6, 0, 0, 0, 0, fx::kVibrato, 0x5A);
+  Put(m, 0, 7, 0, 0, 0, 0, fx::kVibratoVolumeSlide, 0x03);
+  Put(m, 0, 0, 1, 40, 2, 0, fx::kTremolo, 0x6C);
+  Put(m, 0, 1, 1, 0, 0, 0x68, fx::kTremoloWaveform, 3);
+  Put(m, 0, 2, 1, 0, 0, 0, fx::kTremor, 0x13);
+  Put(m, 0, 3, 1, 0, 0, 0xB5, fx::kVolumeSlide, 0x20);
+  Put(m, 0, 4, 1, 43, 2, 0, fx::kNoteDelay, 3);
+  Put(m, 0, 5, 1, 0, 0, 0, fx::kKeyOff, 2);
+  Put(m, 0, 0, 2, 70, 1, 0xC3, fx::kMultiRetrigger, 0xA1);
+  Put(m, 0, 1, 2, 0, 0, 0xE4, fx::kPanningSlide, 0x02);
+  Put(m, 0, 2, 2, 0, 0, 0, fx::kRetrigger, 2);
+  Put(m, 0, 3, 2, 0, 0, 0, fx::kNoteCut, 3);
+  Put(m, 0, 4, 2, 58, 1, 0, fx::kSampleOffset, 2);
+  Put(m, 0, 5, 2, 0, 0, 0, fx::kPortamentoUp, 0x10);
+  Put(m, 0, 6, 2, 0, 0, 0, fx::kPortamentoDown, 0x08);
+  Put(m, 0, 7, 2, 0, 0, 0, fx::kFinePortamentoUp, 4);
+  Put(m, 0, 8, 2, 0, 0, 0, fx::kExtraFinePortamento, 0x23);
+  Put(m, 0, 0, 3, 0, 0, 0, fx::kPatternLoop, 0);
+  Put(m, 0, 1, 3, 52, 2, 0x90, fx::kFineVolumeUp, 4);
+  Put(m, 0, 2, 3, 0, 0, 0x85, fx::kFineVolumeDown, 2);
+  Put(m, 0, 3, 3, 0, 0, 0, fx::kPatternLoop, 1);
+  Put(m, 0, 5, 3, 0, 0, 0, fx::kGlobalVolumeSlide, 0x03);
+  Put(m, 0, 6, 3, 0, 0, 0, fx::kGlobalVolume, 0x30);
+  Put(m, 0, 7, 3, 0, 0, 0, fx::kPatternDelay, 1);
+  Put(m, 0, 9, 3, 0, 0, 0, fx::kSpeedTempo, 0x03);
+  Put(m, 0, 10, 3, 0, 0, 0, fx::kPatternBreak, 0x03);
+  Put(m, 1, 3, 0, 49, 1, 0, fx::kSetPanCoarse, 12);
+  Put(m, 1, 5, 1, 0, 0, 0, fx::kPositionJump, 0);
   ExpectGolden("amiga_effects", m, 200);
 }
 

@@ -2,6 +2,8 @@
 // at every interrupt, the music tick and its busy flag.
 #include <gtest/gtest.h>
 
+#include "music/effect_commands.h"
+
 #include <vector>
 
 #include "music/music_timer.h"
@@ -24,7 +26,7 @@ struct Rig {
     mxm::Module module = test::SmallModule(4, 64);
     module.InitialTempo = tempo;
     test::Put(module, 0, 0, 0, 49, 1);
-    test::Put(module, 0, 2, 0, 0, 0, 0, 0x0F, 0x40);  // tempo 64 on row 2
+    test::Put(module, 0, 2, 0, 0, 0, 0, fx::kSpeedTempo, 0x40);  // tempo 64 on row 2
     bytes = test::Write(module);
     CardSetting card{0x220, 5};
     LoadResult r = LoadModule(bytes.data(), static_cast<uint32_t>(bytes.size()), *state, 65536, card, pc);

@@ -1,6 +1,8 @@
 // swirl-tune play and render, and the song's end they stop at.
 #include <gtest/gtest.h>
 
+#include "music/effect_commands.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -75,21 +77,21 @@ TEST(SongEnd, WhereTheSongComesBack) {
   {
     mxm::Module m = TwoPatternSong();
     m.Orders = {0, 1, 0};
-    Put(m, 1, 1, 1, 0, 0, 0, 0x0B, 0x01);  // jump to order 1 from its own row 1: a hold
+    Put(m, 1, 1, 1, 0, 0, 0, fx::kPositionJump, 0x01);  // jump to order 1 from its own row 1: a hold
     cases.push_back({"a jump to the current order", m, 0, 6, 1, 0});
   }
   {
     mxm::Module m = TwoPatternSong();
     m.Orders = {0, 1, 1};
-    Put(m, 1, 2, 1, 0, 0, 0, 0x0D, 0x01);  // break to row 1 of the next order
+    Put(m, 1, 2, 1, 0, 0, 0, fx::kPatternBreak, 0x01);  // break to row 1 of the next order
     // Orders 0 (rows 0..3), 1 (rows 0..2), 2 from row 1 (rows 1..2), then
     // order 0 from row 1, as the break asks: that row came before.
     cases.push_back({"a break into a row", m, 0, 4 + 3 + 2, 0, 1});
   }
   {
     mxm::Module m = TwoPatternSong();
-    Put(m, 0, 1, 1, 0, 0, 0, 0x2A, 0x00);  // loop start at row 1
-    Put(m, 0, 2, 1, 0, 0, 0, 0x2A, 0x02);  // back to row 1 twice: not the song's end
+    Put(m, 0, 1, 1, 0, 0, 0, fx::kPatternLoop, 0x00);  // loop start at row 1
+    Put(m, 0, 2, 1, 0, 0, 0, fx::kPatternLoop, 0x02);  // back to row 1 twice: not the song's end
     cases.push_back({"a pattern loop", m, 0, 4 + 2 * 2 + 4, 0, 0});
   }
   for (const Case& c : cases) {
@@ -104,7 +106,7 @@ TEST(SongEnd, WhereTheSongComesBack) {
 
   // Tick lengths count as they were in force: tempo 250 from the first row on.
   mxm::Module fast = TwoPatternSong();
-  Put(fast, 0, 0, 1, 0, 0, 0, 0x0F, 250);
+  Put(fast, 0, 0, 1, 0, 0, 0, fx::kSpeedTempo, 250);
   const tune::SongEnd end = tune::FindSongEnd(Write(fast), 0, kTenMinutes);
   EXPECT_EQ(end.counts, kMaxTimerPeriod + kTempo125 + (end.ticks - 1) * (kTickLengthTempoOne / 250));
 
@@ -135,6 +137,15 @@ TEST(SwirlTuneRender, WritesTheSongOnceTheSameEveryRun) {
 
   ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"}).status, 0);
   EXPECT_EQ(ReadFile(wav), first);
+
+  // The exact card changes volume at once: another sound of the same length,
+  // the same on every run.
+  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--exact-card"}).status, 0);
+  const std::vector<uint8_t> exact = ReadFile(wav);
+  EXPECT_EQ(exact.size(), first.size());
+  EXPECT_NE(exact, first);
+  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--exact-card"}).status, 0);
+  EXPECT_EQ(ReadFile(wav), exact);
 
   // A length asked for: exactly that many frames, starting where the song
   // itself does; the sound of the start order.

@@ -1,6 +1,8 @@
 // The song position, rows and notes, instruments and the card values.
 #include <gtest/gtest.h>
 
+#include "music/effect_commands.h"
+
 #include "music/module_format.h"
 #include "music/replay.h"
 #include "tests/music/music_test_support.h"
@@ -127,7 +129,7 @@ TEST(Replay, AnInstrumentAloneWhileHeldRestoresDefaultsWithoutRestarting) {
   for (bool keep_pan : {false, true}) {
     mxm::Module m = TwoInstruments();
     m.KeepChannelPan = keep_pan;
-    Put(m, 0, 0, 0, 49, 1, 0, 0x2F, 8);  // fine volume down 8
+    Put(m, 0, 0, 0, 49, 1, 0, fx::kFineVolumeDown, 8);  // fine volume down 8
     Put(m, 0, 1, 0, 0, 0, 0xC8);         // pan 136
     Put(m, 0, 2, 0, 0, 2);
     auto p = StartPlayer(m);
@@ -221,7 +223,7 @@ TEST(Replay, ALoopJumpFromALongSegmentHoldsAtTheLoopSegmentsEnd) {
   m.Instruments[0].Volume.LoopStart = 0;
   m.Instruments[0].Volume.LoopEnd = 1;
   Put(m, 0, 0, 0, 49, 1);
-  Put(m, 0, 1, 0, 0, 0, 0, 0x15, 7);
+  Put(m, 0, 1, 0, 0, 0, 0, fx::kEnvelopePosition, 7);
   auto p = StartPlayer(m);
   p->Tick(3);
   EXPECT_EQ(p->Channel(0).VolumeEnvelopePoint, 1u);
@@ -336,7 +338,7 @@ TEST(Replay, CardValues) {
 TEST(Replay, PlayerQueries) {
   mxm::Module m = SmallModule(1, 8);
   m.InitialSpeed = 1;
-  Put(m, 0, 2, 0, 0, 0, 0, 0x1C, 0x5A);
+  Put(m, 0, 2, 0, 0, 0, 0, fx::kSyncValue, 0x5A);
   auto p = StartPlayer(m);
   p->Tick(3);
   EXPECT_EQ(GetSyncValue(*p->state), 0x5A);

@@ -7,6 +7,8 @@
 // would change.
 #include <gtest/gtest.h>
 
+#include "music/effect_commands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -96,7 +98,7 @@ std::vector<uint8_t> ToneModule(const mxm::Sample& sample) {
   m.Instruments.push_back(inst);
   Put(m, 0, kStartRow, 0, 49, 1);
   Put(m, 0, kRetriggerRow, 0, 49, 1);
-  Put(m, 0, kCutRow, 0, 0, 0, 0, 0x0C, 0x00);  // volume 0
+  Put(m, 0, kCutRow, 0, 0, 0, 0, fx::kSetVolume, 0x00);  // volume 0
   return Write(m);
 }
 

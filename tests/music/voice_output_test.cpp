@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "music/gf1_registers.h"
 #include "music/replay.h"
 #include "music/ultrasnd_setting.h"
 #include "music/voice_output.h"
+#include "platform/gf1_registers.h"
 #include "platform/gf1_synth.h"
 #include "tests/music/music_test_support.h"
 
@@ -31,15 +31,15 @@ class RecordingBus : public PortBus {
   uint16_t In16(uint16_t port) override { return synth.Read16(static_cast<uint16_t>(port - kBase)); }
   void Out8(uint16_t port, uint8_t value) override {
     uint16_t offset = static_cast<uint16_t>(port - kBase);
-    if (offset == gf1::kVoiceSelect) voice_ = value;
-    if (offset == gf1::kRegisterSelect) reg_ = value;
-    if (offset == gf1::kData8) writes.push_back({voice_, reg_, value});
-    if (offset == gf1::kMixControl) mix_control = value;
+    if (offset == synth::kPortVoiceSelect) voice_ = value;
+    if (offset == synth::kPortRegisterSelect) reg_ = value;
+    if (offset == synth::kPortDataHigh) writes.push_back({voice_, reg_, value});
+    if (offset == synth::kPortMixControl) mix_control = value;
     synth.Write8(offset, value);
   }
   void Out16(uint16_t port, uint16_t value) override {
     uint16_t offset = static_cast<uint16_t>(port - kBase);
-    if (offset == gf1::kData16) writes.push_back({voice_, reg_, value});
+    if (offset == synth::kPortDataLow) writes.push_back({voice_, reg_, value});
     synth.Write16(offset, value);
   }
   void EnableInterrupts() override {}
@@ -99,8 +99,8 @@ TEST(VoiceOutput, ResetSynthRunsAtLeast14VoicesAllStopped) {
     ResetSynth(state, bus, channels);
     EXPECT_EQ(state.VoiceCount, voices);
     EXPECT_EQ(bus.synth.active_voices(), static_cast<int>(voices));
-    EXPECT_EQ(bus.WritesTo(gf1::kActiveVoices).at(0).value, (voices - 1) | 0xC0);
-    std::vector<RecordingBus::Write> reset = bus.WritesTo(gf1::kReset);
+    EXPECT_EQ(bus.WritesTo(synth::kRegActiveVoices).at(0).value, (voices - 1) | 0xC0);
+    std::vector<RecordingBus::Write> reset = bus.WritesTo(synth::kRegReset);
     ASSERT_EQ(reset.size(), 3u);
     EXPECT_EQ(reset[0].value, 0);
     EXPECT_EQ(reset[1].value, 1);
@@ -110,9 +110,9 @@ TEST(VoiceOutput, ResetSynthRunsAtLeast14VoicesAllStopped) {
       int control = 0, ramp = 0, rate = 0;
       for (const auto& w : bus.writes) {
         if (w.voice != v) continue;
-        control += w.reg == gf1::kVoiceControl && w.value == 3;
-        ramp += w.reg == gf1::kRampControl && w.value == 3;
-        rate += w.reg == gf1::kRampRate && w.value == 0x3F;
+        control += w.reg == synth::kRegVoiceControl && w.value == 3;
+        ramp += w.reg == synth::kRegRampControl && w.value == 3;
+        rate += w.reg == synth::kRegRampRate && w.value == 0x3F;
       }
       EXPECT_EQ(control, 2) << int(v);
       EXPECT_EQ(ramp, 2) << int(v);
@@ -127,21 +127,21 @@ TEST(VoiceOutput, RampVolumeToWritesSmallStepsAtOnceAndGlidesLargeOnes) {
   PlayerState state{};
   state.CardPort = kBase;
   ResetSynth(state, bus, 4);
-  bus.Out8(kBase + gf1::kVoiceSelect, 0);
-  bus.Out8(kBase + gf1::kRegisterSelect, gf1::kCurrentVolume);
-  bus.Out16(kBase + gf1::kData16, 0xE000);
+  bus.Out8(kBase + synth::kPortVoiceSelect, 0);
+  bus.Out8(kBase + synth::kPortRegisterSelect, synth::kRegVolume);
+  bus.Out16(kBase + synth::kPortDataLow, 0xE000);
   bus.writes.clear();
   RampVolumeTo(state, bus, 0xD800);
-  EXPECT_EQ(bus.writes, (std::vector<RecordingBus::Write>{{0, gf1::kCurrentVolume, 0xD800}}));
+  EXPECT_EQ(bus.writes, (std::vector<RecordingBus::Write>{{0, synth::kRegVolume, 0xD800}}));
 
-  bus.Out8(kBase + gf1::kRegisterSelect, gf1::kCurrentVolume);
-  bus.Out16(kBase + gf1::kData16, 0xE000);
+  bus.Out8(kBase + synth::kPortRegisterSelect, synth::kRegVolume);
+  bus.Out16(kBase + synth::kPortDataLow, 0xE000);
   bus.writes.clear();
   RampVolumeTo(state, bus, 0xC000);
-  EXPECT_EQ(bus.writes, (std::vector<RecordingBus::Write>{{0, gf1::kRampStart, 0xC0},
-                                                          {0, gf1::kRampEnd, 0xE0},
-                                                          {0, gf1::kRampControl, 0x40},
-                                                          {0, gf1::kRampControl, 0x40}}));
+  EXPECT_EQ(bus.writes, (std::vector<RecordingBus::Write>{{0, synth::kRegRampStart, 0xC0},
+                                                          {0, synth::kRegRampEnd, 0xE0},
+                                                          {0, synth::kRegRampControl, 0x40},
+                                                          {0, synth::kRegRampControl, 0x40}}));
 }
 
 TEST(VoiceOutput, NoteStartSendsAddressesPositionModeAndValues) {
@@ -166,22 +166,22 @@ TEST(VoiceOutput, NoteStartSendsAddressesPositionModeAndValues) {
   auto low = [](uint32_t a) { return static_cast<uint16_t>((a & 0x7F) << 9); };
   std::vector<RecordingBus::Write> expected = {
       // step 1: the voice stops (written twice) and fades out
-      {1, gf1::kVoiceControl, static_cast<uint16_t>(ch.Mode | 3)},
-      {1, gf1::kVoiceControl, static_cast<uint16_t>(ch.Mode | 3)},
-      {1, gf1::kRampStart, 0x04},
-      {1, gf1::kRampEnd, 0xFC},
-      {1, gf1::kRampControl, 0x40},
-      {1, gf1::kRampControl, 0x40},
+      {1, synth::kRegVoiceControl, static_cast<uint16_t>(ch.Mode | 3)},
+      {1, synth::kRegVoiceControl, static_cast<uint16_t>(ch.Mode | 3)},
+      {1, synth::kRegRampStart, 0x04},
+      {1, synth::kRegRampEnd, 0xFC},
+      {1, synth::kRegRampControl, 0x40},
+      {1, synth::kRegRampControl, 0x40},
       // step 3: the new sample's addresses, its start position and mode
-      {1, gf1::kLoopStartHigh, high(ch.LoopStart)},
-      {1, gf1::kLoopStartLow, low(ch.LoopStart)},
-      {1, gf1::kEndHigh, high(ch.SampleEnd)},
-      {1, gf1::kEndLow, low(ch.SampleEnd)},
-      {1, gf1::kPositionHigh, high(ch.SampleStart)},
-      {1, gf1::kPositionLow, low(ch.SampleStart)},
-      {1, gf1::kVoiceControl, ch.Mode},
-      {1, gf1::kPan, ch.CardPan},
-      {1, gf1::kFrequency, ch.CardFrequency},
+      {1, synth::kRegLoopStartHigh, high(ch.LoopStart)},
+      {1, synth::kRegLoopStartLow, low(ch.LoopStart)},
+      {1, synth::kRegEndHigh, high(ch.SampleEnd)},
+      {1, synth::kRegEndLow, low(ch.SampleEnd)},
+      {1, synth::kRegPositionHigh, high(ch.SampleStart)},
+      {1, synth::kRegPositionLow, low(ch.SampleStart)},
+      {1, synth::kRegVoiceControl, ch.Mode},
+      {1, synth::kRegPan, ch.CardPan},
+      {1, synth::kRegFrequency, ch.CardFrequency},
   };
   ASSERT_GE(v1.size(), expected.size());
   EXPECT_EQ(std::vector<RecordingBus::Write>(v1.begin(), v1.begin() + expected.size()), expected);
@@ -202,10 +202,10 @@ TEST(VoiceOutput, RestartOffsetPastTheEndStartsAtTheLastValue) {
   bus.writes.clear();
   UpdateVoices(state, bus);
   uint32_t last = state.Channels[0].SampleEnd - 1;
-  auto position = bus.WritesTo(gf1::kPositionHigh);
+  auto position = bus.WritesTo(synth::kRegPositionHigh);
   ASSERT_FALSE(position.empty());
   EXPECT_EQ(position[0].value, (last >> 7) & 0x1FFF);
-  EXPECT_EQ(bus.WritesTo(gf1::kPositionLow)[0].value, (last & 0x7F) << 9);
+  EXPECT_EQ(bus.WritesTo(synth::kRegPositionLow)[0].value, (last & 0x7F) << 9);
 }
 
 TEST(VoiceOutput, Note49PlaysAbout8358ValuesASecondInBothPeriodModes) {

@@ -19,6 +19,9 @@ void ExpectSameVoice(const Voice& a, const Voice& b) {
   EXPECT_EQ(a.ramp.volume, b.ramp.volume);
   EXPECT_EQ(a.ramp.control, b.ramp.control);
   EXPECT_EQ(a.ramp.countdown, b.ramp.countdown);
+  EXPECT_EQ(a.glide.offset_left, b.glide.offset_left);
+  EXPECT_EQ(a.glide.offset_right, b.glide.offset_right);
+  EXPECT_EQ(a.glide.remaining, b.glide.remaining);
 }
 
 // A voice somewhere interesting: near the ends of memory or of a 16-bit
@@ -66,6 +69,13 @@ Voice RandomVoice(std::mt19937& rng) {
   v.ramp.end = static_cast<uint8_t>(pick(0, 255));
   v.ramp.control = static_cast<uint8_t>(pick(0, 1) ? kRampStopped : (pick(0, 1) ? kRampDownward : 0));
   v.ramp.countdown = pick(1, RampInterval(v.ramp.rate));
+  if (pick(0, 2) != 0) {
+    // Half-way through a glide from other gains.
+    v.glide.length = pick(2, 300);
+    const SideGains to = GainsOf(v.ramp.volume, v.pan);
+    v.glide.Jump(pick(0, 32767), pick(0, 32767), to.left, to.right);
+    for (int k = pick(0, v.glide.length); k > 0; --k) v.glide.Advance();
+  }
   return v;
 }
 

@@ -13,7 +13,8 @@ using namespace synth;
 
 class TestCard {
  public:
-  explicit TestCard(uint32_t memory_bytes = kMemoryBytes) : synth(memory_bytes) {}
+  // The card as the chip is: volume and pan changes take effect at once.
+  explicit TestCard(uint32_t memory_bytes = kMemoryBytes) : synth(memory_bytes) { synth.SetExactCard(true); }
 
   void Select(int voice) { synth.Write8(kPortVoiceSelect, static_cast<uint8_t>(voice)); }
   void Set8(uint8_t reg, uint8_t value) {

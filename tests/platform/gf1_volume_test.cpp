@@ -54,6 +54,49 @@ TEST(Gf1Volume, AVolumeWriteTakesEffectAtTheNextFrame) {
   EXPECT_EQ(card.Left(3, kCardRate14), std::vector<int32_t>(3, 6144));
 }
 
+TEST(Gf1Volume, VolumeAndPanWritesGlideOverAMillisecondUnlessExact) {
+  // A constant value at 48 kHz: the glide is 48 frames long and straight,
+  // after it the output is the exact card's bit for bit; a ramp the program
+  // runs is heard as it goes, without the glide's lag.
+  constexpr int kRate = 48000;
+  for (const uint8_t reg : {kRegVolume, kRegPan}) {
+    SCOPED_TRACE(reg == kRegVolume ? "volume" : "pan");
+    TestCard smooth, exact;
+    smooth.synth.SetExactCard(false);
+    for (TestCard* card : {&smooth, &exact}) {
+      card->Run();
+      for (uint32_t a = 0; a < 16; ++a) card->Poke(a, 64);
+      card->Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, 0xE000, 0);
+      card->Mix(100, kRate);  // past the glide of the start
+      if (reg == kRegVolume) card->Set16(kRegVolume, 0xF000); else card->Set8(kRegPan, 15);
+    }
+    const std::vector<int32_t> glide = smooth.Left(60, kRate);
+    const std::vector<int32_t> at_once = exact.Left(60, kRate);
+    EXPECT_EQ(at_once[0], at_once[59]);  // the exact card jumps at once
+    EXPECT_NE(glide[0], at_once[0]);
+    for (int f = 1; f < 47; ++f) {
+      const int32_t step = glide[f] - glide[f - 1];
+      EXPECT_NEAR(step, (at_once[0] - 8192) / 48.0, 2.0) << f;  // a straight line
+    }
+    for (int f = 48; f < 60; ++f) EXPECT_EQ(glide[f], at_once[f]) << f;
+  }
+  TestCard smooth, exact;
+  smooth.synth.SetExactCard(false);
+  for (TestCard* card : {&smooth, &exact}) {
+    card->Run();
+    for (uint32_t a = 0; a < 16; ++a) card->Poke(a, 64);
+    card->Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, 0xC000);
+    card->Mix(100, kRate);
+    card->Set8(kRegRampRate, 0x3F);
+    card->Set8(kRegRampStart, 0x40);
+    card->Set8(kRegRampEnd, 0xF0);
+    card->Set8(kRegRampControl, 0);
+  }
+  const std::vector<int32_t> ramp = exact.Left(200, kRate);
+  EXPECT_EQ(smooth.Left(200, kRate), ramp);
+  EXPECT_GT(ramp[100], 2 * ramp[0]);  // the ramp did run
+}
+
 struct RampCase {
   const char* what;
   uint16_t from;

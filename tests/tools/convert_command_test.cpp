@@ -54,6 +54,12 @@ TEST(ConvertCommand, WritesTheSameBytesOnEveryRunAndWarnsWithPlaces) {
   EXPECT_NE(a.err.find("... and 2 more places where effect I01"), std::string::npos) << a.err;
   EXPECT_NE(a.out.find("7 warnings"), std::string::npos) << a.out;
   const std::vector<uint8_t> plain = ReadFile(dir.File("a.dat"));
+  // The pitch report: one line per played sample, then the summary line.
+  const Outcome report = Convert({dir.File("in.xm"), "-o", dir.File("r.dat"), "--pitch-report"});
+  ASSERT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(report.out.find("instrument 1 sample 0: factor "), 0u) << report.out;
+  EXPECT_NE(report.out.find("cents before"), std::string::npos) << report.out;
+  EXPECT_EQ(ReadFile(dir.File("r.dat")), plain);
   const Outcome delta = Convert({dir.File("in.xm"), "-o", dir.File("d.dat"), "--delta"});
   ASSERT_EQ(delta.status, 0) << delta.err;
   EXPECT_EQ(ReadFile(dir.File("d.dat")).size(), plain.size());
@@ -80,8 +86,9 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
       {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "unknown option '--fast'"},
       {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm: cannot open the file"},
       {{dir.File("old.xm"), "-o", dir.File("x.dat")}, 1, "XM version 0x0103 is not supported"},
-      {{dir.File("big.xm"), "-o", dir.File("x.dat"), "--check-production"}, 1,
-       "more than the production's 700000-byte module buffer"},
+      {{dir.File("big.xm"), "-o", dir.File("x.dat")}, 1,
+       "more than the production's 700000-byte module buffer; the largest samples: instrument 1 "
+       "sample 0"},
   };
   for (const Case& c : table) {
     const Outcome r = Convert(c.args);
@@ -89,8 +96,10 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::ifstream(dir.File("x.dat")).good());
-  // Without the production's limit a large module is written.
-  EXPECT_EQ(Convert({dir.File("big.xm"), "-o", dir.File("big.dat")}).status, 0);
+  // --force writes a large module, with a warning.
+  const Outcome forced = Convert({dir.File("big.xm"), "-o", dir.File("big.dat"), "--force"});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_NE(forced.err.find("warning: the module would be"), std::string::npos) << forced.err;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class Tune : public testing::Test {
     const xm::ReadResult read = xm::ReadXm(xm_bytes_->data(), xm_bytes_->size());
     read_warnings_ = read.Warnings.size();
     ASSERT_TRUE(read.Ok()) << read.Error;
-    converted_ = new xmtest::Converted(xmtest::Convert(read.Xm));
+    converted_ = new xmtest::Converted(xmtest::Convert(read.Xm, false, /*tune_pitch=*/true));  // as the build converts it
   }
   static void TearDownTestSuite() {
     delete xm_bytes_;

@@ -2,6 +2,7 @@
 // MXM module the player reads.
 #include <gtest/gtest.h>
 
+#include "music/effect_commands.h"
 #include "music/module_format.h"
 #include "music/pitch_curve.h"
 #include "tests/tools/xm_test_support.h"
@@ -50,12 +51,13 @@ TEST(XmConvert, CarriesEveryHeaderField) {
     EXPECT_EQ(h[mxm_header::kInitialSpeed], 5);
     EXPECT_EQ(h[mxm_header::kInitialTempo], 150);
     EXPECT_EQ(h[mxm_header::kModuleFlags], linear ? kLinearPitch : 0);
-    // One octave beyond notes 96 and 1 in the module's period mode.
+    // XM's highest note with its relative note (B-9), and one octave below
+    // note 1, in the module's period mode.
     EXPECT_EQ(ReadS32(h + mxm_header::kMinPeriod),
-              linear ? -15104 : static_cast<int32_t>(PitchCurve(15104)));
+              linear ? -18176 : static_cast<int32_t>(PitchCurve(18176)));
     EXPECT_EQ(ReadS32(h + mxm_header::kMaxPeriod),
               linear ? 15360 : static_cast<int32_t>(PitchCurve(-15360)));
-    for (uint32_t ch = 0; ch < 32; ++ch) EXPECT_EQ(h[mxm_header::kInitialPan + ch], 128);
+    for (uint32_t ch = 0; ch < 32; ++ch) EXPECT_EQ(h[mxm_header::kInitialPan + ch], 120);  // card centre
     EXPECT_EQ(h[mxm_header::kOrderTable + 0], 1);
     EXPECT_EQ(h[mxm_header::kOrderTable + 1], 0);
     EXPECT_EQ(h[mxm_header::kOrderTable + 2], 1);
@@ -93,51 +95,51 @@ struct EffectCase {
 
 TEST(XmConvert, MapsEachEffectLetterToThePlayersNumber) {
   const std::vector<EffectCase> table = {
-      {0x0, 0x37, 0x00, 0x37, nullptr},   // 0 arpeggio
-      {0x1, 0x05, 0x01, 0x05, nullptr},   // 1 portamento up
-      {0x2, 0x05, 0x02, 0x05, nullptr},   // 2
-      {0x3, 0x20, 0x03, 0x20, nullptr},   // 3 tone portamento
-      {0x4, 0x48, 0x04, 0x48, nullptr},   // 4 vibrato
-      {0x5, 0x02, 0x05, 0x02, nullptr},   // 5
-      {0x6, 0x20, 0x06, 0x20, nullptr},   // 6
-      {0x7, 0x44, 0x07, 0x44, nullptr},   // 7 tremolo
-      {0x8, 0xC0, 0x08, 0xC0, nullptr},   // 8 panning
-      {0x9, 0x10, 0x09, 0x10, nullptr},   // 9 sample offset
-      {0xA, 0x0F, 0x0A, 0x0F, nullptr},   // A volume slide
-      {0xB, 0x02, 0x0B, 0x02, nullptr},   // B position jump
-      {0xC, 0x50, 0x0C, 0x50, nullptr},   // C volume
-      {0xD, 0x12, 0x0D, 0x12, nullptr},   // D pattern break
-      {0xF, 0x7D, 0x0F, 0x7D, nullptr},   // F speed / tempo
-      {0x10, 0x30, 0x10, 0x30, nullptr},  // G global volume
-      {0x11, 0x04, 0x11, 0x04, nullptr},  // H global volume slide
-      {0x14, 0x03, 0x14, 0x03, nullptr},  // K key off
-      {0x15, 0x20, 0x15, 0x20, nullptr},  // L envelope position
-      {0x19, 0x30, 0x19, 0x03, nullptr},  // P right by 3: the player's "right" form
-      {0x19, 0x05, 0x19, 0x50, nullptr},  // P left by 5
-      {0x19, 0x42, 0x19, 0x04, nullptr},  // P with both: XM slides right
-      {0x1B, 0x83, 0x1B, 0x83, nullptr},  // R multi retrigger
-      {0x1D, 0x21, 0x1D, 0x21, nullptr},  // T tremor
-      {0x21, 0x13, 0x21, 0x13, nullptr},  // X1 extra fine up
-      {0x21, 0x24, 0x21, 0x24, nullptr},  // X2 extra fine down
+      {0x0, 0x37, fx::kArpeggio, 0x37, nullptr},   // 0 arpeggio
+      {0x1, 0x05, fx::kPortamentoUp, 0x05, nullptr},   // 1 portamento up
+      {0x2, 0x05, fx::kPortamentoDown, 0x05, nullptr},   // 2
+      {0x3, 0x20, fx::kTonePortamento, 0x20, nullptr},   // 3 tone portamento
+      {0x4, 0x48, fx::kVibrato, 0x48, nullptr},   // 4 vibrato
+      {0x5, 0x02, fx::kTonePortamentoVolumeSlide, 0x02, nullptr},   // 5
+      {0x6, 0x20, fx::kVibratoVolumeSlide, 0x20, nullptr},   // 6
+      {0x7, 0x44, fx::kTremolo, 0x44, nullptr},   // 7 tremolo
+      {0x8, 0xC0, fx::kSetPan, 185, nullptr},    // 8 panning, mapped to the card's positions
+      {0x9, 0x10, fx::kSampleOffset, 0x10, nullptr},   // 9 sample offset
+      {0xA, 0x0F, fx::kVolumeSlide, 0x0F, nullptr},   // A volume slide
+      {0xB, 0x02, fx::kPositionJump, 0x02, nullptr},   // B position jump
+      {0xC, 0x50, fx::kSetVolume, 0x50, nullptr},   // C volume
+      {0xD, 0x12, fx::kPatternBreak, 0x12, nullptr},   // D pattern break
+      {0xF, 0x7D, fx::kSpeedTempo, 0x7D, nullptr},   // F speed / tempo
+      {0x10, 0x30, fx::kGlobalVolume, 0x30, nullptr},  // G global volume
+      {0x11, 0x04, fx::kGlobalVolumeSlide, 0x04, nullptr},  // H global volume slide
+      {0x14, 0x03, fx::kKeyOff, 0x03, nullptr},  // K key off
+      {0x15, 0x20, fx::kEnvelopePosition, 0x20, nullptr},  // L envelope position
+      {0x19, 0x30, fx::kPanningSlide, 0x03, nullptr},  // P right by 3: the player's "right" form
+      {0x19, 0x05, fx::kPanningSlide, 0x50, nullptr},  // P left by 5
+      {0x19, 0x42, fx::kPanningSlide, 0x04, nullptr},  // P with both: XM slides right
+      {0x1B, 0x83, fx::kMultiRetrigger, 0x83, nullptr},  // R multi retrigger
+      {0x1D, 0x21, fx::kTremor, 0x21, nullptr},  // T tremor
+      {0x21, 0x13, fx::kExtraFinePortamento, 0x13, nullptr},  // X1 extra fine up
+      {0x21, 0x24, fx::kExtraFinePortamento, 0x24, nullptr},  // X2 extra fine down
       {0x21, 0x52, 0, 0, "X52 has no counterpart"},
-      {0xE, 0x01, 0x24, 0x01, nullptr},   // E0
-      {0xE, 0x12, 0x25, 0x02, nullptr},   // E1 fine portamento up
-      {0xE, 0x22, 0x26, 0x02, nullptr},
-      {0xE, 0x31, 0x27, 0x01, nullptr},   // E3 glissando
-      {0xE, 0x42, 0x28, 0x02, nullptr},   // E4 square
-      {0xE, 0x43, 0x28, 0x02, nullptr},   // E4 random plays as square
-      {0xE, 0x45, 0x28, 0x01, "E45: the vibrato waveform restarts"},
+      {0xE, 0x01, fx::kFilter, 0x01, nullptr},   // E0
+      {0xE, 0x12, fx::kFinePortamentoUp, 0x02, nullptr},   // E1 fine portamento up
+      {0xE, 0x22, fx::kFinePortamentoDown, 0x02, nullptr},
+      {0xE, 0x31, fx::kGlissando, 0x01, nullptr},   // E3 glissando
+      {0xE, 0x42, fx::kVibratoWaveform, 0x02, nullptr},   // E4 square
+      {0xE, 0x43, fx::kVibratoWaveform, 0x02, nullptr},   // E4 random plays as square
+      {0xE, 0x45, fx::kVibratoWaveform, 0x01, "E45: the vibrato waveform restarts"},
       {0xE, 0x54, 0, 0, "E54 (set fine tune) has no counterpart"},
-      {0xE, 0x63, 0x2A, 0x03, nullptr},   // E6 pattern loop
-      {0xE, 0x71, 0x2B, 0x01, nullptr},   // E7 tremolo waveform
-      {0xE, 0x87, 0x2C, 0x07, nullptr},
-      {0xE, 0x93, 0x2D, 0x03, nullptr},   // E9 retrigger
-      {0xE, 0xA2, 0x2E, 0x02, nullptr},
-      {0xE, 0xB2, 0x2F, 0x02, nullptr},
-      {0xE, 0xC3, 0x30, 0x03, nullptr},   // EC note cut
-      {0xE, 0xD2, 0x31, 0x02, nullptr},   // ED note delay
-      {0xE, 0xE1, 0x32, 0x01, nullptr},   // EE pattern delay
-      {0xE, 0xF4, 0x33, 0x04, nullptr},
+      {0xE, 0x63, fx::kPatternLoop, 0x03, nullptr},   // E6 pattern loop
+      {0xE, 0x71, fx::kTremoloWaveform, 0x01, nullptr},   // E7 tremolo waveform
+      {0xE, 0x87, fx::kSetPanCoarse, 0x06, nullptr},   // E8: 17 x 6 lands where XM's 16 x 7 does
+      {0xE, 0x93, fx::kRetrigger, 0x03, nullptr},   // E9 retrigger
+      {0xE, 0xA2, fx::kFineVolumeUp, 0x02, nullptr},
+      {0xE, 0xB2, fx::kFineVolumeDown, 0x02, nullptr},
+      {0xE, 0xC3, fx::kNoteCut, 0x03, nullptr},   // EC note cut
+      {0xE, 0xD2, fx::kNoteDelay, 0x02, nullptr},   // ED note delay
+      {0xE, 0xE1, fx::kPatternDelay, 0x01, nullptr},   // EE pattern delay
+      {0xE, 0xF4, fx::kExtendedSync, 0x04, nullptr},
       {0x12, 0x01, 0, 0, "effect I01 has no counterpart"},
       {0x22, 0x11, 0, 0, "effect Y11 has no counterpart"},
       {0x23, 0x00, 0, 0, "effect Z00 has no counterpart"},
@@ -171,7 +173,7 @@ TEST(XmConvert, KeepsTheVolumeColumnWhereThePlayerMeansTheSame) {
   const std::vector<std::pair<uint8_t, uint8_t>> table = {
       {0x05, 0},    {0x10, 0x10}, {0x35, 0x35}, {0x50, 0x50}, {0x51, 0},    {0x5F, 0},
       {0x63, 0x63}, {0x72, 0x72}, {0x84, 0x84}, {0x93, 0x93}, {0xA4, 0xA4}, {0xB5, 0xB5},
-      {0xC8, 0xC8}, {0xD2, 0xD2}, {0xE3, 0xE3}, {0xF4, 0xF4},
+      {0xC8, 0xC7}, {0xD2, 0xD2}, {0xE3, 0xE3}, {0xF4, 0xF4},
   };
   xm::Module m = xmtest::SmallXm(1, 2 * static_cast<uint32_t>(table.size()));
   for (uint32_t k = 0; k < table.size(); ++k) At(m, 0, 2 * k, 0) = {49, 1, table[k].first, 0, 0};
@@ -367,7 +369,7 @@ TEST(XmConvert, PlacesSamplesInCardMemoryWithTheirLoops) {
   EXPECT_EQ(h[mxm_sample::kMode], 0);
   EXPECT_EQ(ReadU24(h + mxm_sample::kEnd), 70u);
   EXPECT_EQ(h[mxm_sample::kDefaultVolume], 33);
-  EXPECT_EQ(h[mxm_sample::kDefaultPan], 9);
+  EXPECT_EQ(h[mxm_sample::kDefaultPan], 16);  // XM 9 on the card's positions
   EXPECT_EQ(ReadS16(h + mxm_sample::kPitchOffset), -12 * 256 + 80);
   h = SampleHeaderOf(Instrument(c.written.Bytes, 1), 2);
   EXPECT_EQ(h[mxm_sample::kMode], kModeLoop);
@@ -409,6 +411,51 @@ TEST(XmConvert, KeepsSixteenBitSamplesInsideOneBank) {
   EXPECT_FALSE(long_one.result.Module.Instruments[0].Samples[0].SixteenBit);
   EXPECT_TRUE(Warned(long_one, "instrument 1 sample 0", "longer than one 256 KB bank"));
   EXPECT_EQ(long_one.result.Module.Instruments[0].Samples[0].Data[0], (90 * 256 + 128) >> 8);
+}
+
+TEST(XmConvert, PlacesSixteenBitSamplesByBestFitToSavePadding) {
+  // In XM order the 200,000-byte sample would not fit after the first and
+  // would open bank 1, leaving 42,144 bytes of bank 0 as stored padding; by
+  // size, largest first into the fullest bank with room, bank 0 is filled.
+  xm::Module m = xmtest::SmallXm(1, 1);
+  m.Instruments[0].Samples = {xmtest::ToneSample(false, 100000), xmtest::ToneSample(true, 60000),
+                              xmtest::ToneSample(true, 100000), xmtest::ToneSample(true, 20000)};
+  const xmtest::Converted c = Convert(m);
+  ASSERT_TRUE(c.written.Ok()) << c.written.Error;
+  const std::vector<mxm::SamplePlacement>& at = c.written.Placement.Samples[0];
+  EXPECT_EQ(at[2].ByteOffset, 0x40000u);
+  EXPECT_EQ(at[1].ByteOffset, 100000u);
+  EXPECT_EQ(at[3].ByteOffset, 220000u);
+  for (int s = 1; s < 4; ++s) {
+    EXPECT_EQ(at[s].ByteOffset / 0x40000, (at[s].ByteOffset + at[s].Bytes - 1) / 0x40000) << s;
+  }
+  EXPECT_EQ(c.written.Placement.SampleBytes8 + 2 * c.written.Placement.SampleWords16, 0x40000u + 200000u);
+  auto player = xmtest::Load(c.written.Bytes);
+  EXPECT_EQ(player->result.Loaded, 1) << player->result.Message;
+}
+
+TEST(XmConvert, WarnsOfAnAutoVibratoOnlyWhenItIsHeard) {
+  struct Case {
+    uint8_t type, depth, rate;
+    const char* warning;
+  };
+  const std::vector<Case> table = {
+      {0, 128, 0, nullptr},  {5, 40, 0, nullptr}, {0, 0, 30, nullptr},
+      {0, 40, 5, "auto-vibrato depth 40 is above 31"}, {5, 10, 5, "auto-vibrato waveform 5"},
+  };
+  for (const Case& k : table) {
+    xm::Module m = xmtest::SmallXm(1, 1);
+    m.Instruments[0].VibratoType = k.type;
+    m.Instruments[0].VibratoDepth = k.depth;
+    m.Instruments[0].VibratoRate = k.rate;
+    const xmtest::Converted c = Convert(m);
+    if (k.warning == nullptr) {
+      EXPECT_TRUE(c.result.Warnings.empty()) << int(k.depth) << " " << c.result.Warnings[0].What;
+    } else {
+      EXPECT_TRUE(Warned(c, "instrument 1", k.warning)) << k.warning;
+    }
+    EXPECT_LE(c.result.Module.Instruments[0].Vibrato.Depth, 31);
+  }
 }
 
 TEST(XmConvert, DeltaCodedSamplesLoadToTheSameCardMemory) {

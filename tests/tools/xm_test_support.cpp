@@ -40,10 +40,11 @@ xm::Module SmallXm(uint32_t channels, uint32_t rows) {
   return m;
 }
 
-Converted Convert(const xm::Module& m, bool delta) {
+Converted Convert(const xm::Module& m, bool delta, bool tune_pitch) {
   Converted c;
   xm::ConvertOptions options;
   options.DeltaCoded = delta;
+  options.TunePitch = tune_pitch;
   c.result = xm::ConvertToMxm(m, options);
   c.written = mxm::WriteModule(c.result.Module);
   return c;
@@ -65,12 +66,14 @@ std::unique_ptr<LoadedPlayer> Load(std::vector<uint8_t> bytes) {
 }
 
 std::vector<TraceLine> Trace(const xm::Module& m, uint32_t ticks, uint32_t channel) {
-  const Converted c = Convert(m);
+  return TraceConverted(Convert(m).written.Bytes, ticks, channel);
+}
+
+std::vector<TraceLine> TraceConverted(const std::vector<uint8_t>& bytes, uint32_t ticks, uint32_t channel) {
   TempDir dir;
   const std::string path = dir.File("module.dat");
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(c.written.Bytes.data()),
-             static_cast<std::streamsize>(c.written.Bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::ostringstream out, err;
   const int status =
       tune::RunTrace({path, "--ticks", std::to_string(ticks)}, out, err);

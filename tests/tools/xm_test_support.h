@@ -32,7 +32,9 @@ struct Converted {
   xm::ConvertResult result;
   mxm::WriteResult written;
 };
-Converted Convert(const xm::Module& m, bool delta = false);
+// Converted with the plain pitch offsets unless `tune_pitch`, so that the
+// periods read as the XM's.
+Converted Convert(const xm::Module& m, bool delta = false, bool tune_pitch = false);
 
 // The module loaded as the production loads it, with a card at 0x220, and
 // started at order position 0.
@@ -51,5 +53,7 @@ struct TraceLine {
 // Runs `swirl-tune trace` on the converted module and returns channel
 // `channel`'s lines.
 std::vector<TraceLine> Trace(const xm::Module& m, uint32_t ticks, uint32_t channel);
+// The same for a module already written.
+std::vector<TraceLine> TraceConverted(const std::vector<uint8_t>& bytes, uint32_t ticks, uint32_t channel);
 
 }  // namespace swirl::xmtest

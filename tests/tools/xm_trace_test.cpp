@@ -39,9 +39,41 @@ TEST(XmTrace, PanningSlideGoesTheWayTheParameterSays) {
   At(m, 0, 0, 0) = {kC4, 1, 0, 0x19, 0x02};  // left by 2
   At(m, 0, 0, 1) = {kC4, 1, 0, 0x19, 0x30};  // right by 3
   EXPECT_EQ(Column(xmtest::Trace(m, 6, 0), &xmtest::TraceLine::pan),
-            (std::vector<long>{128, 126, 124, 122, 120, 118}));
+            (std::vector<long>{120, 118, 116, 114, 112, 110}));
   EXPECT_EQ(Column(xmtest::Trace(m, 6, 1), &xmtest::TraceLine::pan),
-            (std::vector<long>{128, 131, 134, 137, 140, 143}));
+            (std::vector<long>{120, 123, 126, 129, 132, 135}));
+}
+
+TEST(XmTrace, PanLandsOnTheCardPositionXmMeans) {
+  // XM's centre is the card's centre position 7, both extremes stay
+  // extreme, and a full panning envelope reaches the edges from the centre.
+  struct Case {
+    uint8_t sample_pan, effect, parameter, volume;
+    long card_pan;
+  };
+  const std::vector<Case> table = {
+      {128, 0, 0, 0, 7},     {0, 0, 0, 0, 0},       {255, 0, 0, 0, 15},
+      {64, 0, 0, 0, 4},      {192, 0, 0, 0, 11},    {128, 0x08, 0x80, 0, 7},
+      {128, 0x08, 0xFF, 0, 15}, {128, 0x08, 0x00, 0, 0}, {0, 0, 0, 0xC8, 7},
+      {0, 0x0E, 0x88, 0, 7}, {0, 0x0E, 0x8F, 0, 14}, {255, 0, 0, 0xC0, 0},
+  };
+  for (const Case& c : table) {
+    xm::Module m = xmtest::SmallXm(1, 4);
+    m.Instruments[0].Samples[0].Panning = c.sample_pan;
+    At(m, 0, 0, 0) = {kC4, 1, c.volume, c.effect, c.parameter};
+    EXPECT_EQ(xmtest::Trace(m, 2, 0).back().card_pan, c.card_pan)
+        << int(c.sample_pan) << " " << int(c.effect) << " " << std::hex << int(c.parameter) << " "
+        << int(c.volume);
+  }
+  for (const auto& [value, card_pan] : std::vector<std::pair<uint16_t, long>>{{64, 15}, {0, 0}, {32, 7}}) {
+    xm::Module m = xmtest::SmallXm(1, 4);
+    xm::Envelope& e = m.Instruments[0].Panning;
+    e.Flags = xm::kEnvelopeOn;
+    e.PointCount = 1;
+    e.Points[0] = {0, value};
+    At(m, 0, 0, 0) = {kC4, 1, 0, 0, 0};
+    EXPECT_EQ(xmtest::Trace(m, 2, 0).back().card_pan, card_pan) << value;
+  }
 }
 
 TEST(XmTrace, PortamentoAndArpeggioMoveThePitchByXmSteps) {

@@ -1,5 +1,6 @@
 #include "tools/mxm_writer/mxm_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "music/module_format.h"
@@ -153,7 +154,15 @@ WriteResult WriteModule(const Module& module) {
     for (const auto& s : inst.Samples) any16 = any16 || s.SixteenBit;
   }
   if (any16 && (bytes8 & 1)) ++bytes8;  // 16-bit values lie at even bytes
-  uint32_t end16 = bytes8;
+  // 16-bit samples go into the banks by size, largest first, each into the
+  // bank where it leaves the least room (best fit), so that little padding is
+  // stored between banks. Equal sizes keep their order, so the layout is the
+  // same on every run.
+  struct Wide {
+    size_t instrument, sample;
+    uint32_t bytes;
+  };
+  std::vector<Wide> wide;
   for (size_t i = 0; i < module.Instruments.size(); ++i) {
     const auto& samples = module.Instruments[i].Samples;
     for (size_t s = 0; s < samples.size(); ++s) {
@@ -164,18 +173,39 @@ WriteResult WriteModule(const Module& module) {
                        std::to_string(s) + ": a 16-bit sample holds at most 131072 values";
         return result;
       }
-      // An empty sample crosses nothing and stays where it is.
-      if (bytes > 0 && end16 / kBankBytes != (end16 + bytes - 1) / kBankBytes) {
-        end16 = (end16 / kBankBytes + 1) * kBankBytes;
-      }
-      layout.Samples[i][s].ByteOffset = end16;
-      layout.Samples[i][s].Bytes = bytes;
-      end16 += bytes;
+      wide.push_back({i, s, bytes});
     }
   }
+  std::stable_sort(wide.begin(), wide.end(),
+                   [](const Wide& a, const Wide& b) { return a.bytes > b.bytes; });
+  // The banks that hold 16-bit data, in address order: the first begins
+  // after the 8-bit data, each later one is opened when no bank has room.
+  struct Bank {
+    uint32_t next, end;
+  };
+  std::vector<Bank> banks{{bytes8, (bytes8 / kBankBytes + 1) * kBankBytes}};
+  for (const Wide& w : wide) {
+    SamplePlacement& place = layout.Samples[w.instrument][w.sample];
+    place.Bytes = w.bytes;
+    if (w.bytes == 0) {  // takes no room and crosses nothing
+      place.ByteOffset = banks.front().next;
+      continue;
+    }
+    size_t best = banks.size();
+    for (size_t b = 0; b < banks.size(); ++b) {
+      const uint32_t room = banks[b].end - banks[b].next;
+      if (room >= w.bytes && (best == banks.size() || room < banks[best].end - banks[best].next)) {
+        best = b;
+      }
+    }
+    if (best == banks.size()) banks.push_back({banks.back().end, banks.back().end + kBankBytes});
+    place.ByteOffset = banks[best].next;
+    banks[best].next += w.bytes;
+  }
+  uint32_t end16 = banks.back().next;
   if (end16 > kCardMemoryBytes) {
-    result.Error = "the sample data (" + std::to_string(end16) +
-                   " bytes) does not fit the card's 1 MB";
+    result.Error = "the sample data (" + std::to_string(end16) + " bytes, " +
+                   std::to_string(end16 - kCardMemoryBytes) + " more than the card holds) does not fit the card's 1 MB";
     return result;
   }
   // The loader uploads whole 16-byte units only, so the data is padded with

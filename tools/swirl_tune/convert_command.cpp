@@ -1,4 +1,4 @@
-// swirl-tune convert IN.xm -o OUT.dat [--delta] [--check-production]
+// swirl-tune convert IN.xm -o OUT.dat [--delta] [--pitch-report] [--force]
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,17 +18,22 @@ namespace swirl::tune {
 namespace {
 
 constexpr const char* kConvertHelp =
-    "usage: swirl-tune convert IN.xm -o OUT.dat [--delta] [--check-production]\n"
+    "usage: swirl-tune convert IN.xm -o OUT.dat [--delta] [--pitch-report] [--force]\n"
     "\n"
     "Converts an XM module (version 0x0104) into an MXM module for the player.\n"
     "What the player cannot express is reported as a warning naming its\n"
     "pattern, row and channel, or its instrument and sample; a damaged XM is\n"
-    "refused. The same input always gives the same output bytes.\n"
+    "refused. Samples that play low are resampled (by 2 or 4) so that the\n"
+    "card holds their notes in tune. The same input always gives the same\n"
+    "output bytes.\n"
     "\n"
     "  -o OUT.dat          where the module is written\n"
     "  --delta             store the sample data as differences\n"
-    "  --check-production  refuse a result larger than the production's\n"
-    "                      700,000-byte module buffer\n";
+    "  --pitch-report      print, per sample the song plays, its resampling\n"
+    "                      factor and the cents error of its notes before and\n"
+    "                      after\n"
+    "  --force             write a module larger than the production's\n"
+    "                      700,000-byte module buffer (it will not play there)\n";
 
 constexpr size_t kLargestXm = 64u << 20;
 constexpr size_t kShownPerKind = 4;
@@ -90,7 +95,7 @@ bool PlayerAccepts(const std::vector<uint8_t>& bytes, std::string& message) {
 
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
   std::string in_path, out_path;
-  bool delta = false, check_production = false;
+  bool delta = false, pitch_report = false, force = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -106,7 +111,11 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
     } else if (a == "--delta") {
       delta = true;
     } else if (a == "--check-production") {
-      check_production = true;
+      // The module buffer is always checked now; kept for old scripts.
+    } else if (a == "--pitch-report") {
+      pitch_report = true;
+    } else if (a == "--force") {
+      force = true;
     } else if (!a.empty() && a[0] == '-') {
       err << "swirl-tune convert: unknown option '" << a << "'\n" << kConvertHelp;
       return 2;
@@ -142,16 +151,21 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
   const xm::ConvertResult converted = xm::ConvertToMxm(read.Xm, options);
   PrintWarnings(prefix, converted.Warnings, err);
 
+  if (pitch_report) out << xm::PitchReport(converted.Pitch);
+
   const mxm::WriteResult written = mxm::WriteModule(converted.Module);
+  const std::string problem = xm::FitProblem(converted.Module, written);
   if (!written.Ok()) {
-    err << prefix << written.Error << "\n";
+    err << prefix << problem << "\n";
     return 1;
   }
   const size_t size = written.Bytes.size();
-  if (check_production && size > kModuleBufferBytes) {
-    err << prefix << "the module would be " << size << " bytes, more than the production's "
-        << kModuleBufferBytes << "-byte module buffer\n";
-    return 1;
+  if (!problem.empty()) {
+    if (!force) {
+      err << prefix << problem << " (--force writes it anyway)\n";
+      return 1;
+    }
+    err << prefix << "warning: " << problem << "\n";
   }
   if (size <= kModuleBufferBytes && !PlayerAccepts(written.Bytes, message)) {
     err << prefix << "the player refuses the converted module: " << message << "\n";

@@ -12,14 +12,17 @@ EmulatedPlayer::EmulatedPlayer(const MachineConfig& config)
 EmulatedPlayer::~EmulatedPlayer() { Stop(); }
 
 std::unique_ptr<EmulatedPlayer> EmulatedPlayer::Create(std::vector<uint8_t> module, int sample_rate,
-                                                       bool keep_audio, std::string& message) {
+                                                       bool keep_audio, std::string& message,
+                                                       bool exact_card) {
   MachineConfig config;
   config.audio_rate = sample_rate;
   config.keep_audio = keep_audio;
   std::unique_ptr<EmulatedPlayer> player(new EmulatedPlayer(config));
   Machine& pc = player->pc_;
   pc.environment().Set("ULTRASND", "220,1,1,5,5");
-  pc.AttachSoundCard(kToolCardPort, std::make_unique<Gf1Synth>());
+  auto synth = std::make_unique<Gf1Synth>();
+  synth->SetExactCard(exact_card);
+  pc.AttachSoundCard(kToolCardPort, std::move(synth));
   player->module_ = std::move(module);
   CardSetting card;
   card.CardPort = kToolCardPort;

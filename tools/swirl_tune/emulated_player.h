@@ -37,9 +37,11 @@ class EmulatedPlayer {
  public:
   // Loads `module` on a fresh machine mixing at `sample_rate` (kept for
   // TakeAudio when `keep_audio`). Gives null with the loader's message when
-  // the module is refused.
+  // the module is refused. `exact_card` makes the synthesizer change volume
+  // and pan at once, as the chip does, instead of gliding them.
   static std::unique_ptr<EmulatedPlayer> Create(std::vector<uint8_t> module, int sample_rate,
-                                                bool keep_audio, std::string& message);
+                                                bool keep_audio, std::string& message,
+                                                bool exact_card = false);
   ~EmulatedPlayer();
   EmulatedPlayer(const EmulatedPlayer&) = delete;
   EmulatedPlayer& operator=(const EmulatedPlayer&) = delete;

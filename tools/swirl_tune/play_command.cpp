@@ -1,4 +1,4 @@
-// swirl-tune play MODULE [--samplerate HZ] [--audio-buffer FRAMES] [--start ORDER] [--seconds S] [--loop]
+// swirl-tune play MODULE [--samplerate HZ] [--audio-buffer FRAMES] [--start ORDER] [--seconds S] [--loop] [--exact-card]
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kPlayHelp =
     "usage: swirl-tune play MODULE [--samplerate HZ] [--audio-buffer FRAMES]\n"
-    "                       [--start ORDER] [--seconds S] [--loop]\n"
+    "                       [--start ORDER] [--seconds S] [--loop] [--exact-card]\n"
     "\n"
     "Plays MODULE on the emulated PC and its sound card through the audio\n"
     "device, whose sample clock drives the emulated machine. On a terminal a\n"
@@ -32,6 +32,8 @@ constexpr const char* kPlayHelp =
     "  --start ORDER          order position to start at (default 0)\n"
     "  --seconds S            stop after S seconds (more than 0, at most 86400)\n"
     "  --loop                 play on past the song's end, as the production does\n"
+    "  --exact-card           change volume and pan at once, as the card does,\n"
+    "                         instead of gliding them over 1 ms\n"
     "\n"
     "Exit status 0 when playback ended or was stopped with Esc or q, 1 when the\n"
     "module or the audio device fails, 2 for a wrong command line, 128 + the\n"
@@ -57,6 +59,7 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err) {
   uint32_t start_order = 0;
   double seconds = 0;
   bool loop = false;
+  bool exact_card = false;
   auto bad = [&err](const std::string& text) {
     err << "swirl-tune play: " << text << "\n";
     return 2;
@@ -93,6 +96,8 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err) {
       ++i;
     } else if (a == "--loop") {
       loop = true;
+    } else if (a == "--exact-card") {
+      exact_card = true;
     } else if (!a.empty() && a[0] == '-') {
       err << "swirl-tune play: unknown option '" << a << "'\n" << kPlayHelp;
       return 2;
@@ -133,7 +138,8 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err) {
     if (end.found && end.counts < stop_at) stop_at = end.counts;
   }
 
-  auto player = EmulatedPlayer::Create(std::move(bytes), sample_rate, /*keep_audio=*/true, message);
+  auto player = EmulatedPlayer::Create(std::move(bytes), sample_rate, /*keep_audio=*/true, message,
+                                      exact_card);
   if (!player) {
     err << "swirl-tune play: " << path << ": " << message << "\n";
     return 1;

@@ -9,7 +9,8 @@ namespace swirl::tune {
 
 bool RenderModule(const std::vector<uint8_t>& module, const RenderSettings& settings, Rendering& out,
                   std::string& message, const std::function<void(double)>& progress) {
-  auto player = EmulatedPlayer::Create(module, settings.sample_rate, /*keep_audio=*/true, message);
+  auto player = EmulatedPlayer::Create(module, settings.sample_rate, /*keep_audio=*/true, message,
+                                       settings.exact_card);
   if (!player) return false;
   const uint32_t song_length = player->state().Header.SongLength;
   if (settings.start_order >= song_length) {

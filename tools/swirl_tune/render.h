@@ -21,6 +21,8 @@ struct RenderSettings {
   // Length of the sound; without it, until the song's end (at most
   // kRenderLimitSeconds).
   std::optional<double> seconds;
+  // The card's volume and pan changes at once, without the emulated glide.
+  bool exact_card = false;
 };
 
 struct Rendering {

@@ -1,4 +1,4 @@
-// swirl-tune render MODULE -o FILE.wav [--seconds S] [--samplerate HZ] [--start ORDER]
+// swirl-tune render MODULE -o FILE.wav [--seconds S] [--samplerate HZ] [--start ORDER] [--exact-card]
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kRenderHelp =
     "usage: swirl-tune render MODULE -o FILE.wav [--seconds S] [--samplerate HZ] [--start ORDER]\n"
+    "                         [--exact-card]\n"
     "\n"
     "Plays MODULE on the emulated PC and its sound card as fast as it can and\n"
     "writes the card's output to FILE.wav (16-bit stereo PCM). The sound starts\n"
@@ -29,6 +30,8 @@ constexpr const char* kRenderHelp =
     "  --seconds S       length of the sound, more than 0 and at most 3600\n"
     "  --samplerate HZ   frames per second, 8000 to 192000 (default 48000)\n"
     "  --start ORDER     order position to start at (default 0)\n"
+    "  --exact-card      change volume and pan at once, as the card does,\n"
+    "                    instead of gliding them over 1 ms\n"
     "\n"
     "On a terminal, a progress bar goes to standard error.\n";
 
@@ -72,6 +75,8 @@ int RunRender(const Args& args, std::ostream& out, std::ostream& err) {
       }
       settings.start_order = static_cast<uint32_t>(n);
       ++i;
+    } else if (a == "--exact-card") {
+      settings.exact_card = true;
     } else if (!a.empty() && a[0] == '-') {
       err << "swirl-tune render: unknown option '" << a << "'\n" << kRenderHelp;
       return 2;

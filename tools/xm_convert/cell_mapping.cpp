@@ -1,6 +1,7 @@
 // XM cells as MXM cells: notes, instruments, the volume column and the
 // effect letters.
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 
 #include "tools/xm_convert/conversion_parts.h"
@@ -16,26 +17,45 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
+uint8_t MapPan(uint8_t xm_pan) {
+  // The card position of a pan value is its top four bits, with the centre at
+  // position 7. XM's 0..128 (centre) spreads over positions 0..7, 129..255
+  // over 8..15, each value landing mid-way in its position.
+  const uint32_t p = xm_pan;
+  if (p <= 128) return static_cast<uint8_t>(8 + (7 * p + 4) / 8);
+  return static_cast<uint8_t>(120 + ((p - 128) * 128 + 63) / 127);
+}
+
+uint8_t MapPanNibble(uint8_t x) {
+  // The player sets 17 x, XM 16 x: the player's nibble whose card position is
+  // nearest to that of the mapped XM pan.
+  const int want = MapPan(static_cast<uint8_t>(16 * (x & 15))) >> 4;
+  uint8_t best = 0;
+  int best_distance = 99;
+  for (uint8_t n = 0; n < 16; ++n) {
+    const int d = std::abs((17 * n >> 4) - want);
+    if (d < best_distance) {
+      best = n;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
 namespace {
 
-// Player effect numbers that differ from the XM numbering or need care.
-constexpr uint8_t kExtendedBase = 0x24;  // Exy is 0x24 + x with parameter y
-constexpr uint8_t kPanningSlide = 0x19;  // P
-constexpr uint8_t kExtraFine = 0x21;     // X
-
-// The XM letters the player carries under the same number and parameter.
+// The XM letters the player carries under the same number and parameter
+// (XM's letters and the player's effect numbers count alike up to Z).
 bool CarriedAsIs(uint8_t effect) {
   switch (effect) {
-    case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06:
-    case 0x07: case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
-    case 0x0F:
-    case 0x10:  // G global volume
-    case 0x11:  // H global volume slide
-    case 0x14:  // K key off
-    case 0x15:  // L set envelope position
-    case 0x1B:  // R multi retrigger
-    case 0x1C:  // S sync value (a marker; XM players ignore it)
-    case 0x1D:  // T tremor
+    case fx::kArpeggio: case fx::kPortamentoUp: case fx::kPortamentoDown:
+    case fx::kTonePortamento: case fx::kVibrato: case fx::kTonePortamentoVolumeSlide:
+    case fx::kVibratoVolumeSlide: case fx::kTremolo: case fx::kSampleOffset:
+    case fx::kVolumeSlide: case fx::kPositionJump: case fx::kSetVolume: case fx::kPatternBreak:
+    case fx::kSpeedTempo: case fx::kGlobalVolume: case fx::kGlobalVolumeSlide: case fx::kKeyOff:
+    case fx::kEnvelopePosition: case fx::kMultiRetrigger:
+    case fx::kSyncValue:  // a marker; XM players ignore it
+    case fx::kTremor:
       return true;
     default:
       return false;
@@ -49,6 +69,11 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
   if (effect == 0 && parameter == 0) return;
   const uint8_t x = parameter >> 4;
   const uint8_t y = parameter & 15;
+  if (effect == fx::kSetPan) {
+    out.Effect = fx::kSetPan;
+    out.Parameter = MapPan(parameter);
+    return;
+  }
   if (CarriedAsIs(effect)) {
     out.Effect = effect;
     out.Parameter = parameter;
@@ -71,18 +96,19 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
                               x, y, x == 4 ? "vibrato" : "tremolo"));
       }
     }
-    out.Effect = static_cast<uint8_t>(kExtendedBase + x);
+    if (x == 8) p = MapPanNibble(y);
+    out.Effect = static_cast<uint8_t>(fx::kExtendedBase + x);
     out.Parameter = p;
     return;
   }
-  if (effect == kPanningSlide) {
+  if (effect == fx::kPanningSlide) {
     // XM slides right by x, else left by y; the player slides left by x,
     // else right by the whole parameter.
-    out.Effect = kPanningSlide;
+    out.Effect = fx::kPanningSlide;
     out.Parameter = x ? x : static_cast<uint8_t>(y << 4);
     return;
   }
-  if (effect == kExtraFine) {
+  if (effect == fx::kExtraFinePortamento) {
     if (x == 1 || x == 2) {
       out.Effect = effect;
       out.Parameter = parameter;
@@ -131,6 +157,7 @@ mxm::Cell MapCell(const Cell& cell, uint32_t instrument_limit, const std::string
   // would read the latter as volume 64, so they are left out.
   const uint8_t v = cell.Volume;
   if (v >= 0x10 && !(v > 0x50 && v < 0x60)) out.Volume = v;
+  if ((v >> 4) == 0xC) out.Volume = static_cast<uint8_t>(0xC0 | MapPanNibble(v & 15));
   MapEffect(cell.Effect, cell.Parameter, out, where, log);
   return out;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "music/effect_commands.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/xm/xm_module.h"
 #include "tools/xm_convert/convert_xm.h"
@@ -21,6 +22,14 @@ class WarningLog {
  private:
   std::vector<Warning>& out_;
 };
+
+// An XM pan (0 left, 128 centre, 255 right) as the player's pan value, so
+// that XM's centre lands on the card's centre position and both extremes
+// stay extreme.
+uint8_t MapPan(uint8_t xm_pan);
+// The nibble of a volume-column or E8 panning command (the player sets 17 x)
+// that lands on the card position of the mapped XM pan 16 x.
+uint8_t MapPanNibble(uint8_t x);
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

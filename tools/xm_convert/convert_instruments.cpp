@@ -88,7 +88,7 @@ mxm::Sample ConvertSample(const Sample& in, const std::string& where, WarningLog
     log.Add(where, Format("default volume %u is above 64; 64 is used", in.Volume));
     out.DefaultVolume = 64;
   }
-  out.DefaultPan = in.Panning;
+  out.DefaultPan = MapPan(in.Panning);
   out.PitchOffset = static_cast<int16_t>(in.RelativeNote * 256 + in.FineTune * 2);
   return out;
 }
@@ -208,17 +208,18 @@ mxm::Instrument ConvertInstrument(const Instrument& in, uint32_t number, Warning
   // The player's wave table runs sine, rising ramp, square, falling ramp.
   static constexpr uint8_t kWaveform[4] = {0, 2, 3, 1};
   uint8_t type = in.VibratoType;
-  if (type > 3) {
+  if (type > 3 && in.VibratoDepth != 0 && in.VibratoRate != 0) {
     log.Add(where, Format("auto-vibrato waveform %u (0..3); sine is used", type));
-    type = 0;
   }
+  if (type > 3) type = 0;
   out.Vibrato.Waveform = kWaveform[type];
   out.Vibrato.Sweep = in.VibratoSweep;
   out.Vibrato.Depth = in.VibratoDepth;
-  if (in.VibratoDepth > 31) {
+  // A vibrato at rate 0 never moves, so its depth is not heard.
+  if (in.VibratoDepth > 31 && in.VibratoRate != 0) {
     log.Add(where, Format("auto-vibrato depth %u is above 31; 31 is used", in.VibratoDepth));
-    out.Vibrato.Depth = 31;
   }
+  if (out.Vibrato.Depth > 31) out.Vibrato.Depth = 31;
   out.Vibrato.Rate = in.VibratoRate;
   return out;
 }

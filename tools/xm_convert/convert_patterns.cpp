@@ -6,9 +6,6 @@
 namespace swirl::xm {
 namespace {
 
-constexpr uint8_t kPositionJump = 0x0B;
-constexpr uint8_t kPatternBreak = 0x0D;
-
 bool IsPatternLoop(const Cell& cell) {
   return cell.Effect == kEffectExtended && (cell.Parameter >> 4) == 6;
 }
@@ -19,7 +16,7 @@ bool RowMayLeave(const Pattern& pattern, uint32_t row) {
   if (row + 1 >= pattern.Rows()) return true;
   for (uint32_t c = 0; c < pattern.Channels(); ++c) {
     const Cell& cell = pattern.At(row, c);
-    if (cell.Effect == kPositionJump || cell.Effect == kPatternBreak) return true;
+    if (cell.Effect == fx::kPositionJump || cell.Effect == fx::kPatternBreak) return true;
     if (IsPatternLoop(cell) && (cell.Parameter & 15) != 0) return true;
   }
   return false;
@@ -29,15 +26,13 @@ void MarkPresent(mxm::Pattern& pattern, uint32_t row, uint32_t channel) {
   if (row < pattern.Rows()) pattern.At(row, channel).Present = true;
 }
 
-constexpr uint8_t kNoteDelay = 0x24 + 0xD;
-
 // XM players start a delayed note with its sample's default volume; the
 // player keeps the channel's volume for it. A delayed note with an
 // instrument therefore gets the default volume in its volume column (set
 // when the row is read, a few ticks before the note sounds).
 void GiveDelayedNoteItsVolume(const Module& xm, mxm::Cell& cell, const std::string& where,
                               WarningLog& log) {
-  if (cell.Effect != kNoteDelay || cell.Parameter == 0) return;
+  if (cell.Effect != fx::kNoteDelay || cell.Parameter == 0) return;
   if (cell.Note < 1 || cell.Note > 96) return;
   if (cell.Instrument < 1 || cell.Instrument > xm.Instruments.size()) return;
   const Instrument& inst = xm.Instruments[cell.Instrument - 1];
@@ -97,7 +92,7 @@ std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bo
     for (uint32_t r = 0; r < in.Rows(); ++r) {
       for (uint32_t c = 0; c < stored; ++c) {
         const Cell& cell = in.At(r, c);
-        if (cell.Effect == kPatternBreak) {
+        if (cell.Effect == fx::kPatternBreak) {
           break_rows.insert(10u * (cell.Parameter >> 4) + (cell.Parameter & 15));
         }
         if (!VolumeCommandHasTickPart(out[p].At(r, c).Volume)) continue;

@@ -14,11 +14,15 @@
 
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/xm/xm_module.h"
+#include "tools/xm_convert/pitch_tuning.h"
 
 namespace swirl::xm {
 
 struct ConvertOptions {
   bool DeltaCoded = false;  // store the sample data as differences
+  // Raise the rate of samples that play low and bias their pitch offsets so
+  // that the played notes sound at their pitch (see pitch_tuning.h).
+  bool TunePitch = true;
 };
 
 struct Warning {
@@ -29,8 +33,18 @@ struct Warning {
 struct ConvertResult {
   mxm::Module Module;
   std::vector<Warning> Warnings;
+  std::vector<SamplePitch> Pitch;  // per played sample, when the pitch is tuned
 };
 
 ConvertResult ConvertToMxm(const Module& xm, const ConvertOptions& options = {});
+
+// Why a written module will not play: larger than the production's module
+// buffer or than card memory, by how much, and the largest samples. Empty
+// when it fits. `written` is WriteModule's result for `module`.
+std::string FitProblem(const mxm::Module& module, const mxm::WriteResult& written);
+
+// The pitch report, one line per played sample: its factor and bias and the
+// cents error of its notes before and after.
+std::string PitchReport(const std::vector<SamplePitch>& pitch);
 
 }  // namespace swirl::xm

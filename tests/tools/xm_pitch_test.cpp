@@ -1,0 +1,162 @@
+// The converter's pitch tuning: samples that play low are resampled and
+// their pitch offsets biased, so that the card plays the song's notes at the
+// XM's pitch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/tools/xm_test_support.h"
+#include "tools/xm_convert/resample.h"
+
+namespace swirl {
+namespace {
+
+using xmtest::At;
+
+// The XM's rate for a note on a sample of relative note 0 and fine tune 0.
+double XmRate(int note) { return 8363.0 * std::exp2((note - 49) / 12.0); }
+
+xm::Sample Sine(uint32_t length, uint32_t period, bool sixteen_bit) {
+  xm::Sample s;
+  s.SixteenBit = sixteen_bit;
+  for (uint32_t i = 0; i < length; ++i) {
+    const double v = std::sin(2 * M_PI * i / period);
+    s.Data.push_back(static_cast<int16_t>(std::lround(v * (sixteen_bit ? 20000 : 100))));
+  }
+  s.LoopType = xm::kLoopForward;
+  s.LoopStart = 0;
+  s.LoopLength = length;
+  return s;
+}
+
+TEST(XmPitch, LowNotesPlayInTuneOnTheCard) {
+  // Notes across two octaves on one sample, the way a bass line plays.
+  const int notes[] = {37, 39, 42, 44, 49, 51, 54, 61};
+  xm::Module m = xmtest::SmallXm(1, 16);
+  m.Instruments[0].Samples[0] = Sine(256, 32, false);
+  for (int r = 0; r < 8; ++r) At(m, 0, 2 * r, 0) = {static_cast<uint8_t>(notes[r]), 1, 0, 0, 0};
+
+  const xmtest::Converted plain = xmtest::Convert(m);
+  const xmtest::Converted tuned = xmtest::Convert(m, false, true);
+  ASSERT_EQ(tuned.result.Pitch.size(), 1u);
+  const xm::SamplePitch& p = tuned.result.Pitch[0];
+  EXPECT_GT(p.Factor, 1u);
+  EXPECT_LT(std::fabs(p.WorstAfter), std::fabs(p.WorstBefore));
+  EXPECT_LE(p.MeanAfter, 1.5);
+  const mxm::Sample& out = tuned.result.Module.Instruments[0].Samples[0];
+  ASSERT_EQ(out.Data.size(), 256u * p.Factor);
+  for (uint32_t i = 0; i < 256; ++i) ASSERT_EQ(out.Data[i * p.Factor], m.Instruments[0].Samples[0].Data[i]);
+  EXPECT_EQ(out.LoopEnd, 256u * p.Factor);
+
+  // What the card is sent, measured against the XM's pitch: the plain
+  // conversion is flat by up to tens of cents, the tuned one holds.
+  const auto trace_plain = xmtest::TraceConverted(plain.written.Bytes, 6 * 16, 0);
+  double worst_plain = 0, worst_tuned = 0;
+  const auto lines_tuned = xmtest::TraceConverted(tuned.written.Bytes, 6 * 16, 0);
+  for (int r = 0; r < 8; ++r) {
+    const size_t tick = 6 * 2 * r + 1;
+    const double expected = XmRate(notes[r]);
+    const double rate_plain = trace_plain[tick].frequency * 617400.0 / (1024 * 14);
+    const double rate_tuned = lines_tuned[tick].frequency * 617400.0 / (1024 * 14) / p.Factor;
+    worst_plain = std::max(worst_plain, std::fabs(1200 * std::log2(rate_plain / expected)));
+    worst_tuned = std::max(worst_tuned, std::fabs(1200 * std::log2(rate_tuned / expected)));
+  }
+  EXPECT_GT(worst_plain, 15);
+  EXPECT_LT(worst_tuned, 5);
+  EXPECT_NE(plain.written.Bytes, tuned.written.Bytes);
+}
+
+TEST(XmPitch, FactorIsHeldBackWhereRaisingWouldChangeTheMusic) {
+  struct Case {
+    const char* what;
+    bool linear;
+    uint8_t note, effect, parameter;
+    const char* limit;
+  };
+  const std::vector<Case> table = {
+      {"sample offset counts sample values", true, 37, 0x09, 0x02, "sample offset"},
+      {"Amiga periods slide by period units", false, 37, 0x01, 0x04, "period slides"},
+      {"a note at the top would pass the period limit", true, 96, 0, 0, "the period limits"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    xm::Module m = xmtest::SmallXm(1, 4);
+    m.LinearFrequencies = c.linear;
+    m.Instruments[0].Samples[0] = Sine(256, 32, false);
+    m.Instruments[0].Samples[0].RelativeNote = 12;
+    At(m, 0, 0, 0) = {c.note, 1, 0, c.effect, c.parameter};
+    At(m, 0, 1, 0) = {37, 1, 0, 0, 0};  // low notes that the bias alone cannot hold
+    At(m, 0, 2, 0) = {39, 1, 0, 0, 0};
+    At(m, 0, 3, 0) = {42, 1, 0, 0, 0};
+    const xmtest::Converted tuned = xmtest::Convert(m, false, true);
+    ASSERT_EQ(tuned.result.Pitch.size(), 1u);
+    EXPECT_EQ(tuned.result.Pitch[0].Factor, 1u);
+    EXPECT_EQ(tuned.result.Pitch[0].Limit, c.limit);
+    EXPECT_EQ(tuned.result.Module.Instruments[0].Samples[0].Data.size(), 256u);
+  }
+}
+
+TEST(XmPitch, MemoryGoesToTheLargestGainsFirst) {
+  // Two low samples of 60,000 values and an unplayed one that leaves room in
+  // the module buffer for one raised sample: the one that sounds longer wins.
+  xm::Module m = xmtest::SmallXm(2, 32);
+  xm::Instrument& inst = m.Instruments[0];
+  inst.Samples = {Sine(60000, 32, false), Sine(60000, 32, false), Sine(510000, 32, false)};
+  inst.Keymap.fill(0);
+  for (int n = 0; n < 48; ++n) inst.Keymap[n] = 1;  // notes 1..48 play sample 1, the others 0
+  const uint8_t long_notes[] = {49, 51, 54, 56}, short_notes[] = {37, 39, 42, 44};
+  for (int k = 0; k < 4; ++k) {
+    At(m, 0, 8 * k, 0) = {long_notes[k], 1, 0, 0, 0};         // sample 0, 8 rows each
+    At(m, 0, 28 + k, 1) = {short_notes[k], 1, 0, 0, 0};       // sample 1, 1 row each
+  }
+  const xmtest::Converted tuned = xmtest::Convert(m, false, true);
+  ASSERT_TRUE(tuned.written.Ok());
+  EXPECT_LE(tuned.written.Bytes.size(), 700000u);
+  ASSERT_EQ(tuned.result.Pitch.size(), 2u);
+  EXPECT_EQ(tuned.result.Pitch[0].Sample, 0u);
+  EXPECT_EQ(tuned.result.Pitch[0].Factor, 2u);
+  EXPECT_EQ(tuned.result.Pitch[1].Factor, 1u);
+  EXPECT_EQ(tuned.result.Pitch[1].Limit, "memory");
+}
+
+TEST(XmPitch, ResamplingFollowsTheWaveAndTheLoop) {
+  // A looped sine raised by 2 and 4 lies on the sine sampled at the higher
+  // rate, across the loop's join too; a bidirectional loop and a sample
+  // without loop keep their lengths and loop points.
+  for (const uint32_t factor : {2u, 4u}) {
+    for (const bool sixteen : {false, true}) {
+      xm::Sample in = Sine(128, 32, sixteen);
+      mxm::Sample s;
+      s.SixteenBit = sixteen;
+      s.Data = in.Data;
+      s.Loop = mxm::LoopMode::kForward;
+      s.LoopStart = 64;
+      s.LoopEnd = 128;
+      xm::ResampleUp(s, factor);
+      ASSERT_EQ(s.Data.size(), 128u * factor);
+      EXPECT_EQ(s.LoopStart, 64u * factor);
+      EXPECT_EQ(s.LoopEnd, 128u * factor);
+      const double scale = sixteen ? 20000 : 100;
+      double worst = 0;
+      for (uint32_t i = 16 * factor; i < s.Data.size(); ++i) {
+        const double truth = scale * std::sin(2 * M_PI * i / (32.0 * factor));
+        worst = std::max(worst, std::fabs(s.Data[i] - truth));
+      }
+      EXPECT_LT(worst, sixteen ? 0.002 * scale : 1.01) << factor << " " << sixteen;
+    }
+  }
+  mxm::Sample ping;
+  ping.Data = {0, 50, 100, 50, 0, -50, -100, -50};
+  ping.Loop = mxm::LoopMode::kBidirectional;
+  ping.LoopStart = 2;
+  ping.LoopEnd = 7;
+  xm::ResampleUp(ping, 2);
+  ASSERT_EQ(ping.Data.size(), 16u);
+  EXPECT_EQ(ping.LoopEnd, 14u);
+  // After the last value (-100 at 12) the loop turns, so the value between
+  // it and the next one played (-100 turned to -50 ... mirrored) stays low.
+  EXPECT_LT(ping.Data[13], -60);
+}
+
+}  // namespace
+}  // namespace swirl
