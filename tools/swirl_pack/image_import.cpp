@@ -5,12 +5,26 @@
 
 #include "tools/resource_encoders/colorix_image.h"
 #include "tools/swirl_pack/colour_quantiser.h"
+#include "tools/swirl_pack/layer_embedding.h"
 #include "tools/swirl_pack/resource_builder.h"
 
 namespace swirl {
 namespace {
 
 std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+std::vector<std::pair<int, int>> Sizes(ResourceKind kind) {
+  switch (kind) {
+    case ResourceKind::kHalfPicture:
+    case ResourceKind::kColourPicture: return {{160, 100}, {320, 200}};
+    case ResourceKind::kGridAnimation: return {{80, 50}, {320, 200}};
+    case ResourceKind::kFullPicture:
+    case ResourceKind::kIndexedImage: return {{320, 200}};
+    case ResourceKind::kColourMap: return {{32, 1024}};
+    case ResourceKind::kUnused: break;
+  }
+  return {};
+}
 
 bool SizeIs(const PngImage& image, const std::string& name, std::initializer_list<std::pair<int, int>> sizes,
             std::string& error) {
@@ -21,6 +35,16 @@ bool SizeIs(const PngImage& image, const std::string& name, std::initializer_lis
   }
   error = "\"" + name + "\" is " + Size(image.width, image.height) + "; this entry takes " + wanted;
   return false;
+}
+
+// Where a drawing by `extract` carries intact values, they replace the
+// estimates from the colours.
+void TakeEmbedded(const PngImage& image, int luma_columns, uint8_t* layers) {
+  if (image.width != 320 || image.height != 200) return;
+  const EmbeddedLayers embedded = ReadLayerValues(image.rgb.data(), luma_columns);
+  for (size_t i = 0; i < embedded.values.size(); ++i) {
+    if (embedded.known[i]) layers[i] = embedded.values[i];
+  }
 }
 
 // The 6-bit channels of an 8-bit picture, as the display shows them.
@@ -75,6 +99,23 @@ void ColourLayers(const PngImage& image, int luma_columns, int luma_rows, int lu
 
 }  // namespace
 
+std::string CheckImageSize(int entry, int width, int height, const std::string& name) {
+  std::string wanted;
+  for (const auto& [w, h] : Sizes(kResourceLayout[entry].kind)) {
+    if (width == w && height == h) return {};
+    wanted += (wanted.empty() ? "" : " or ") + Size(w, h);
+  }
+  if (wanted.empty()) return "entry " + std::to_string(entry) + " takes no picture";
+  return "\"" + name + "\" is " + Size(width, height) + "; this entry takes " + wanted;
+}
+
+GridSetBytes ImportGridStep(const PngImage& image) {
+  GridSetBytes grid{};
+  ColourLayers(image, 80, 50, 16, grid.data(), grid.data() + 4000, grid.data() + 5000);
+  TakeEmbedded(image, 80, grid.data());
+  return grid;
+}
+
 std::optional<content::EntryContent> ImportImages(int entry, const std::vector<PngImage>& images,
                                                   const std::vector<std::string>& names, std::string& error) {
   content::EntryContent out;
@@ -114,14 +155,13 @@ std::optional<content::EntryContent> ImportImages(int entry, const std::vector<P
       if (!SizeIs(image, names[0], {{160, 100}, {320, 200}}, error)) return std::nullopt;
       out.pixels.resize(18000);
       ColourLayers(image, 160, 100, 15, out.pixels.data(), out.pixels.data() + 16000, out.pixels.data() + 17000);
+      TakeEmbedded(image, 160, out.pixels.data());
       break;
     }
     case ResourceKind::kGridAnimation: {
       for (size_t f = 0; f < images.size(); ++f) {
         if (!SizeIs(images[f], names[f], {{80, 50}, {320, 200}}, error)) return std::nullopt;
-        std::array<uint8_t, 6000> grid{};
-        ColourLayers(images[f], 80, 50, 16, grid.data(), grid.data() + 4000, grid.data() + 5000);
-        out.grid.frames.push_back(grid);
+        out.grid.frames.push_back(ImportGridStep(images[f]));
       }
       out.name = std::to_string(images.size()) + " frames from " + names[0];
       break;
