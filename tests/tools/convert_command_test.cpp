@@ -74,11 +74,11 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
     const char* message;
   };
   const std::vector<Case> table = {
-      {{}, 2, "no XM module"},
-      {{dir.File("old.xm")}, 2, "no output (-o)"},
-      {{dir.File("old.xm"), "-o"}, 2, "-o needs a file name"},
-      {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "unknown option '--fast'"},
-      {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm: cannot open the file"},
+      {{}, 2, "swirl-tune convert: IN.xm is required"},
+      {{dir.File("old.xm")}, 2, "--output is required"},
+      {{dir.File("old.xm"), "-o"}, 2, "--output: 1 required OUT.dat missing"},
+      {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "not expected: --fast"},
+      {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm: cannot open: No such file or directory"},
       {{dir.File("old.xm"), "-o", dir.File("x.dat")}, 1, "XM version 0x0103 is not supported"},
       {{dir.File("big.xm"), "-o", dir.File("x.dat"), "--check-production"}, 1,
        "more than the production's 700000-byte module buffer"},

@@ -8,7 +8,20 @@ namespace {
 
 constexpr int kWidth = 320, kQuadColumns = 160, kQuadRows = 100;
 
-int Check(int luma, int red, int blue, int qx, int qy) { return (5 * luma + 3 * red + 7 * blue + qx + 3 * qy + 17) & 63; }
+// A check of a block's three values, its place and the colours of its four
+// pixels (their upper six bits), so that an edit of the colours that leaves
+// the low bits alone still fails it.
+int Check(const uint8_t* rgb, int luma, int red, int blue, int qx, int qy) {
+  uint32_t h = static_cast<uint32_t>(5 * luma + 3 * red + 7 * blue + qx + 3 * qy + 17);
+  for (int dy = 0; dy < 2; ++dy) {
+    const uint8_t* p = rgb + (static_cast<size_t>(2 * qy + dy) * kWidth + 2 * qx) * 3;
+    for (int c = 0; c < 6; ++c) h = h * 31 + (p[c] >> 2);
+  }
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<int>(h & 63);
+}
 
 void Put(uint8_t* rgb, int x, int y, int value) {
   uint8_t* p = rgb + (static_cast<size_t>(y) * kWidth + x) * 3;
@@ -44,7 +57,7 @@ void EmbedLayerValues(const uint8_t* layers, int luma_columns, uint8_t* rgb) {
       Put(rgb, 2 * qx, 2 * qy, luma);
       Put(rgb, 2 * qx + 1, 2 * qy, red);
       Put(rgb, 2 * qx, 2 * qy + 1, blue);
-      Put(rgb, 2 * qx + 1, 2 * qy + 1, Check(luma, red, blue, qx, qy));
+      Put(rgb, 2 * qx + 1, 2 * qy + 1, Check(rgb, luma, red, blue, qx, qy));
     }
   }
 }
@@ -59,7 +72,7 @@ EmbeddedLayers ReadLayerValues(const uint8_t* rgb, int luma_columns) {
       const int luma = Get(rgb, 2 * qx, 2 * qy);
       const int red = Get(rgb, 2 * qx + 1, 2 * qy);
       const int blue = Get(rgb, 2 * qx, 2 * qy + 1);
-      if (Get(rgb, 2 * qx + 1, 2 * qy + 1) != Check(luma, red, blue, qx, qy)) continue;
+      if (Get(rgb, 2 * qx + 1, 2 * qy + 1) != Check(rgb, luma, red, blue, qx, qy)) continue;
       for (const auto& [index, value] : {std::pair{at.Luma(qx, qy), luma}, std::pair{at.red + at.Block(qx, qy), red},
                                          std::pair{at.blue + at.Block(qx, qy), blue}}) {
         if (!out.known[index]) {

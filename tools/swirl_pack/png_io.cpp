@@ -117,6 +117,10 @@ bool EncodeInto(std::FILE* file, ErrorSink& sink, int width, int height, int col
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (colour_count > 0) png_set_PLTE(png, info, colours, colour_count);
+  // Quick compression: the drawings' low bits carry values that compress
+  // little, and extract writes a thousand of them.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, nullptr);

@@ -168,15 +168,22 @@ void ViewAnimation(const uint8_t* data, size_t slot, const ViewOptions& options,
 
 }  // namespace
 
+// One set of work buffers per thread, kept: building the blend table costs
+// more than composing a frame.
+Layers& SharedLayers() {
+  thread_local Layers layers;
+  return layers;
+}
+
 RgbImage DrawColourPicture(const uint8_t* picture, int32_t colour_phase) {
-  Layers layers;
+  Layers& layers = SharedLayers();
   std::memcpy(layers.buffers().PictureBuffer, picture, 18000);
   ComposePictureFrame(layers.buffers(), LayerRoutine{}, layers.Inputs(colour_phase));
   return layers.Frame();
 }
 
 RgbImage DrawGridStep(const uint8_t* grid_set, int32_t colour_phase) {
-  Layers layers;
+  Layers& layers = SharedLayers();
   ComposeGridFrame(layers.buffers(), grid_set, LayerRoutine{}, layers.Inputs(colour_phase));
   return layers.Frame();
 }
