@@ -38,6 +38,14 @@ void ApplyStyle(CLI::App& app, const std::string& program) {
   app.get_formatter()->column_width(34);
 }
 
+void AddVersionToSubcommands(CLI::App& app) {
+  const std::string version = app.version();
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+    sub->set_version_flag("--version", version, "Print the version and exit");
+    AddVersionToSubcommands(*sub);
+  }
+}
+
 std::string ChosenName(const CLI::App& app) {
   std::string name = app.get_name();
   const CLI::App* at = &app;
@@ -51,6 +59,18 @@ std::string ChosenName(const CLI::App& app) {
 }
 
 int Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // A word where a command is due that names none: said as such, rather
+  // than as a missing command.
+  const std::vector<CLI::App*> commands = app.get_subcommands([](CLI::App*) { return true; });
+  if (!commands.empty() && !args.empty() && !args.front().empty() && args.front()[0] != '-') {
+    bool known = false;
+    for (const CLI::App* c : commands) known |= c->check_name(args.front());
+    if (!known) {
+      err << app.get_name() << ": unknown command " << Quoted(args.front()) << "\n";
+      err << "Try '" << app.get_name() << " --help' for more information.\n";
+      return kExitUsage;
+    }
+  }
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
   try {
     app.parse(reversed);
@@ -85,7 +105,7 @@ int Parse(CLI::App& app, int argc, char** argv) {
 }
 
 CLI::Validator WholeIn(long long low, long long high, const std::string& what) {
-  const std::string wanted = "a " + what + " from " + std::to_string(low) + " to " + std::to_string(high);
+  const std::string wanted = what + " from " + std::to_string(low) + " to " + std::to_string(high);
   return CLI::Validator(
       [low, high, wanted](std::string& text) -> std::string {
         if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) {

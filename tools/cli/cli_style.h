@@ -35,6 +35,9 @@ std::string Quoted(const std::string& path);
 // added later (call before adding subcommands), and a footer line.
 void ApplyStyle(CLI::App& app, const std::string& program);
 
+// Gives every subcommand of `app` its own --version (call after adding them).
+void AddVersionToSubcommands(CLI::App& app);
+
 // Parses argv. Gives -1 to go on; otherwise the exit status to return at
 // once: kExitOk after --help or --version (printed on standard output),
 // kExitUsage after a usage error (one line naming the option or argument,
@@ -51,7 +54,7 @@ int Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out
 std::string ChosenName(const CLI::App& app);
 
 // Checks for options: a whole number from `low` to `high`, told as
-// "a <what> from <low> to <high>".
+// "takes <what> from <low> to <high>" ("an order position").
 CLI::Validator WholeIn(long long low, long long high, const std::string& what);
 // A decimal number (digits and at most one point) above 0 and at most `high`.
 CLI::Validator SecondsUpTo(double high);

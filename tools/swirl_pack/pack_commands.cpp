@@ -39,7 +39,7 @@ int RunSwirlPack(const Arguments& args) {
   build_app->add_option("-o,--output", build.output, "The file to write")->required()->type_name("FILE");
   build_app->add_flag("--synthetic", build.synthetic, "Use the simple synthetic content instead (shapes, plasma)");
   build_app->add_option("--jobs", build.jobs, "Encode on N threads (default: up to 4); the bytes are the same")
-      ->check(cli::WholeIn(1, 256, "number of threads"))
+      ->check(cli::WholeIn(1, 256, "a number of threads"))
       ->type_name("N")
       ->default_str("");
   build_app->add_flag("--quiet", build.quiet, "Print only problems, not the table of entries");
@@ -74,7 +74,7 @@ int RunSwirlPack(const Arguments& args) {
                           "Draw the colour pictures and animations at tone-curve phase N, tinted as the "
                           "scenes show them (64 is the scenes' value); such files are for viewing, "
                           "'replace' reads true colours")
-      ->check(cli::WholeIn(0, 255, "phase"))
+      ->check(cli::WholeIn(0, 255, "a phase"))
       ->type_name("N");
 
   ReplaceOptions replace;
@@ -102,7 +102,7 @@ int RunSwirlPack(const Arguments& args) {
             if (text == std::to_string(kResourceCount - 1)) {
               return "entry " + text + " is read by no scene and shares entry 0's bytes; replace entry 0";
             }
-            return cli::WholeIn(0, kResourceCount - 2, "entry number")(text);
+            return cli::WholeIn(0, kResourceCount - 2, "an entry number")(text);
           },
           "", ""));
   replace_app->add_option("PNG", replace.pictures, "The pictures, or a folder of them")->required();
@@ -118,6 +118,7 @@ int RunSwirlPack(const Arguments& args) {
   init_app->add_option("--from", init.from, "Copy from this data folder instead")->type_name("DATA_DIR");
   init_app->add_flag("--force", init.force, "Overwrite files already in DIR");
 
+  cli::AddVersionToSubcommands(app);
   const int parsed = cli::Parse(app, args, std::cout, std::cerr);
   std::cout.flush();
   if (parsed >= 0) return parsed;

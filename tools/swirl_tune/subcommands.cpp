@@ -33,7 +33,7 @@ CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
       "(order and row as they stand after the tick). The voices are those of\n"
       "a card with max(channels, 14) voices.");
   c->add_option("MODULE", o.module, kModuleHelp)->required();
-  c->add_option("--ticks", o.ticks, "Music ticks to trace")->check(cli::WholeIn(0, 999999999999, "number of ticks"));
+  c->add_option("--ticks", o.ticks, "Music ticks to trace")->check(cli::WholeIn(0, 999999999999, "a number of ticks"));
   return c;
 }
 
@@ -62,11 +62,11 @@ CLI::App* AddPlay(CLI::App& app, PlayOptions& o) {
       "module or the audio device fails, 2 for a wrong command line, 128 + the\n"
       "signal's number when a signal (Ctrl-C) stopped it.");
   c->add_option("MODULE", o.module, kModuleHelp)->required();
-  c->add_option("--samplerate", o.sample_rate, "Frames per second")->check(cli::WholeIn(8000, 192000, "rate in Hz"));
+  c->add_option("--samplerate", o.sample_rate, "Frames per second")->check(cli::WholeIn(8000, 192000, "a rate in Hz"));
   c->add_option("--audio-buffer", o.buffer_frames, "Audio device buffer in frames")
-      ->check(cli::WholeIn(64, 32768, "number of frames"));
+      ->check(cli::WholeIn(64, 32768, "a number of frames"));
   c->add_option("--start", o.start_order, "Order position to start at")
-      ->check(cli::WholeIn(0, 255, "order position"));
+      ->check(cli::WholeIn(0, 255, "an order position"));
   c->add_option("--seconds", o.seconds, "Stop after S seconds")->check(cli::SecondsUpTo(86400))->default_str("");
   c->add_flag("--loop", o.loop, "Play on past the song's end, as the production does");
   c->add_flag("--exact-card", o.exact_card, "Play the sound card's pitches exactly as the card makes them");
@@ -87,9 +87,9 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& o, double& seconds) {
   c->add_option("MODULE", o.module, kModuleHelp)->required();
   c->add_option("-o,--output", o.output, "The WAV file to write")->required()->type_name("FILE.wav");
   c->add_option("--seconds", seconds, "Length of the sound")->check(cli::SecondsUpTo(3600))->default_str("");
-  c->add_option("--samplerate", o.sample_rate, "Frames per second")->check(cli::WholeIn(8000, 192000, "rate in Hz"));
+  c->add_option("--samplerate", o.sample_rate, "Frames per second")->check(cli::WholeIn(8000, 192000, "a rate in Hz"));
   c->add_option("--start", o.start_order, "Order position to start at")
-      ->check(cli::WholeIn(0, 255, "order position"));
+      ->check(cli::WholeIn(0, 255, "an order position"));
   c->add_flag("--exact-card", o.exact_card, "Render the sound card's pitches exactly as the card makes them");
   return c;
 }
@@ -124,6 +124,7 @@ int Main(const Args& args, std::ostream& out, std::ostream& err) {
   CLI::App* play = AddPlay(app, o.play);
   CLI::App* render = AddRender(app, o.render, o.render_seconds);
   CLI::App* convert = AddConvert(app, o.convert);
+  cli::AddVersionToSubcommands(app);
   const int parsed = cli::Parse(app, args, out, err);
   if (parsed >= 0) return parsed;
   if (*trace) return Trace(o.trace, out, err);
