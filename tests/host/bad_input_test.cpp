@@ -249,6 +249,8 @@ TEST(BadInput, SoundCardSettingRows) {
   const std::string no_setting = "no sound card: the ULTRASND setting is missing or names no port";
   CheckRows({
       {"absent: the usual card", nullptr, "-u ULTRASND", kShow, 0, "", true},
+      {"left out with --no-sound", nullptr, "-u ULTRASND", std::string(kShow) + " --no-sound", 0,
+       "the music is off: the sound card was left out on request", true},
       {"empty", nullptr, "ULTRASND=", kShow, 0, no_setting, true},
       {"letters only", nullptr, "ULTRASND=abc", kShow, 0, no_setting, true},
       {"fewer than four numbers", nullptr, "ULTRASND=240", kShow, 0, "", true},
