@@ -25,7 +25,16 @@ std::optional<ResourceFile> ReadResourceFile(const std::string& path, std::strin
   ResourceFile out;
   uint8_t buffer[65536];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.bytes.insert(out.bytes.end(), buffer, buffer + got);
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    if (out.bytes.size() + got > kLargestResourceFile) {
+      std::fclose(file);
+      error = "\"" + path + "\" is larger than " + std::to_string(kLargestResourceFile >> 20) +
+              " MB; a resource file holds its block of " + std::to_string(kResourceBlockSize) +
+              " bytes and, before it, what a program kept there";
+      return std::nullopt;
+    }
+    out.bytes.insert(out.bytes.end(), buffer, buffer + got);
+  }
   const int read_error = std::ferror(file) != 0 ? errno : 0;
   std::fclose(file);
   if (read_error != 0) {
@@ -61,7 +70,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   const bool existed = ::stat(target.c_str(), &old) == 0;
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) {
-    error = "cannot create \"" + temporary + "\": " + std::strerror(errno);
+    error = "cannot create \"" + path + "\": " + std::strerror(errno);
     return false;
   }
   if (existed) ::fchmod(::fileno(file), old.st_mode & 07777);
@@ -69,12 +78,12 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
   const int write_error = errno;
   if (std::fclose(file) != 0 || !written || !flushed) {
-    error = "cannot write \"" + temporary + "\": " + std::strerror(write_error);
+    error = "cannot write \"" + path + "\": " + std::strerror(write_error);
     std::remove(temporary.c_str());
     return false;
   }
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = "cannot rename \"" + temporary + "\" to \"" + target + "\": " + std::strerror(errno);
+    error = "cannot replace \"" + path + "\" with its new bytes in \"" + temporary + "\": " + std::strerror(errno);
     std::remove(temporary.c_str());
     return false;
   }

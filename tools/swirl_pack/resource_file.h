@@ -18,8 +18,12 @@ struct ResourceFile {
   const uint8_t* Entry(int n) const { return bytes.data() + block_start + kResourceLayout[n].offset; }
 };
 
-// Reads `path`; nothing (with `error` set) when it cannot be read or is
-// shorter than the block.
+// The largest resource file read: the block and whatever a program keeps
+// before it.
+inline constexpr size_t kLargestResourceFile = size_t{64} << 20;
+
+// Reads `path`; nothing (with `error` set) when it cannot be read, is
+// shorter than the block or larger than kLargestResourceFile.
 std::optional<ResourceFile> ReadResourceFile(const std::string& path, std::string& error);
 
 // Writes `bytes` to `path` through a temporary file in the same folder that
