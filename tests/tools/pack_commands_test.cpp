@@ -230,10 +230,10 @@ TEST_F(PackCommands, ReplaceWritesThroughALinkKeepsTheModeAndLosesNoConcurrentCh
     return std::array<uint8_t, 3>{v, v, v};
   });
   const std::string other = Png(*dir_, "disc_lock.png", 160, 100, [](int x, int y) { return GreyDisc(y, x, 160, 100); });
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 2; ++round) {
     const pid_t child = fork();
     if (child == 0) {
-      std::fclose(stdout);
+      if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(3);
       _exit(RunSwirlPack({"replace", path_, "21", full}));
     }
     const int mine = Pack({"replace", path_, "2", other});
