@@ -308,9 +308,9 @@ TEST(BadInput, XmFileRows) {
     std::string says;
   } rows[] = {
       {"bad header", [&] { Bytes b = xm; b[0] = 'X'; return b; }(),
-       "bad.xm: not an XM module: the file does not begin with \"Extended Module: \""},
+       "\"bad.xm\": not an XM module: the file does not begin with \"Extended Module: \""},
       {"truncated pattern", Bytes(xm.begin(), xm.begin() + static_cast<long>(pattern_data + packed / 2)),
-       "bad.xm: truncated: the data of pattern 0 needs"},
+       "\"bad.xm\": truncated: the data of pattern 0 needs"},
       {"sample longer than the file", Bytes(xm.begin(), xm.end() - 1000), "truncated: the data of instrument"},
   };
   for (const XmRow& row : rows) {

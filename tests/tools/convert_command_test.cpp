@@ -78,7 +78,7 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
       {{dir.File("old.xm")}, 2, "--output is required"},
       {{dir.File("old.xm"), "-o"}, 2, "--output: 1 required OUT.dat missing"},
       {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "not expected: --fast"},
-      {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm: cannot open: No such file or directory"},
+      {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm\": cannot open: No such file or directory"},
       {{dir.File("old.xm"), "-o", dir.File("x.dat")}, 1, "XM version 0x0103 is not supported"},
       {{dir.File("big.xm"), "-o", dir.File("x.dat"), "--check-production"}, 1,
        "more than the production's 700000-byte module buffer"},
@@ -117,7 +117,7 @@ TEST(XmInput, PlayRenderAndInfoTakeAnXmAsItsConvertedModule) {
   const std::vector<uint8_t> wav = ReadFile(dir.File("xm.wav"));
   EXPECT_GT(wav.size(), 44u + 4 * 24000 - 8);
   EXPECT_EQ(wav, ReadFile(dir.File("dat.wav")));
-  EXPECT_NE(from_xm.err.find("in.xm: warning: pattern 0 row 4 channel 1: effect Y11"), std::string::npos)
+  EXPECT_NE(from_xm.err.find("in.xm\": warning: pattern 0 row 4 channel 1: effect Y11"), std::string::npos)
       << from_xm.err;
 
   const Outcome info = Tune(tune::RunInfo, {dir.File("in.xm")});
@@ -133,7 +133,7 @@ TEST(XmInput, PlayRenderAndInfoTakeAnXmAsItsConvertedModule) {
   WriteFile(dir.File("cut.xm"), cut);
   const Outcome damaged = Tune(tune::RunPlay, {dir.File("cut.xm")});
   EXPECT_EQ(damaged.status, 1);
-  EXPECT_NE(damaged.err.find("swirl-tune play: " + dir.File("cut.xm") + ": truncated"), std::string::npos)
+  EXPECT_NE(damaged.err.find("swirl-tune play: \"" + dir.File("cut.xm") + "\": truncated"), std::string::npos)
       << damaged.err;
 }
 

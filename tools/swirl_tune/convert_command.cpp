@@ -10,6 +10,7 @@
 #include "music/load_module.h"
 #include "music/module_format.h"
 #include "music/player_state.h"
+#include "tools/cli/cli_style.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/sample_memory_card.h"
@@ -40,7 +41,7 @@ int Convert(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   const std::string& in_path = o.input;
   const std::string& out_path = o.output;
   const bool delta = o.delta, check_production = o.check_production;
-  const std::string prefix = "swirl-tune convert: " + in_path + ": ";
+  const std::string prefix = "swirl-tune convert: " + cli::Quoted(in_path) + ": ";
 
   std::vector<uint8_t> bytes;
   std::string message;

@@ -9,6 +9,7 @@
 #include "music/module_format.h"
 #include "music/validate_module.h"
 #include "platform/machine.h"
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/render.h"
 #include "tools/swirl_tune/song_end.h"
@@ -81,7 +82,7 @@ int Info(const InfoOptions& o, std::ostream& out, std::ostream& err) {
   const std::vector<uint8_t>& bytes = input.bytes;
   LoadResult check;
   if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check)) {
-    err << "swirl-tune info: " << path << ": " << check.Message << "\n";
+    err << "swirl-tune info: " << cli::Quoted(path) << ": " << check.Message << "\n";
     return 1;
   }
   const uint8_t* m = bytes.data();

@@ -1,3 +1,4 @@
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
 
 #include <cerrno>
@@ -52,7 +53,7 @@ bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes,
     if (message.rfind("the file is larger", 0) == 0) {
       message = "the file is larger than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
     }
-    message = path + ": " + message;
+    message = cli::Quoted(path) + ": " + message;
     return false;
   }
   return true;
@@ -83,13 +84,13 @@ bool ReadModuleInput(const std::string& path, const std::string& prefix, std::os
   // refused below, an XM one may shrink in the conversion.
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, kLargestXm, bytes, message)) {
-    message = path + ": " + message;
+    message = cli::Quoted(path) + ": " + message;
     return false;
   }
   input.file_bytes = bytes.size();
   if (!LooksLikeXm(bytes)) {
     if (bytes.size() > kModuleBufferBytes) {
-      message = path + ": the file is larger than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
+      message = cli::Quoted(path) + ": the file is larger than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
       return false;
     }
     input.bytes = std::move(bytes);
@@ -98,20 +99,20 @@ bool ReadModuleInput(const std::string& path, const std::string& prefix, std::os
   }
   const xm::ReadResult read = xm::ReadXm(bytes.data(), bytes.size());
   if (!read.Ok()) {
-    message = path + ": " + read.Error;
+    message = cli::Quoted(path) + ": " + read.Error;
     return false;
   }
-  const std::string where = prefix + path + ": ";
+  const std::string where = prefix + cli::Quoted(path) + ": ";
   for (const std::string& w : read.Warnings) err << where << "warning: " << w << "\n";
   const xm::ConvertResult converted = xm::ConvertToMxm(read.Xm);
   PrintWarnings(where, converted.Warnings, err);
   const mxm::WriteResult written = mxm::WriteModule(converted.Module);
   if (!written.Ok()) {
-    message = path + ": " + written.Error;
+    message = cli::Quoted(path) + ": " + written.Error;
     return false;
   }
   if (written.Bytes.size() > kModuleBufferBytes) {
-    message = path + ": converted, the module has " + std::to_string(written.Bytes.size()) +
+    message = cli::Quoted(path) + ": converted, the module has " + std::to_string(written.Bytes.size()) +
               " bytes, more than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
     return false;
   }

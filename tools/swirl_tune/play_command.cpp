@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "host/audio_clock.h"
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/emulated_player.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/render.h"
@@ -43,7 +44,7 @@ int Play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
   }
   std::vector<uint8_t>& bytes = input.bytes;
   if (!CheckedSongLength(bytes, song_length, message)) {
-    err << "swirl-tune play: " << path << ": " << message << "\n";
+    err << "swirl-tune play: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;
   }
   if (start_order >= song_length) {
@@ -63,7 +64,7 @@ int Play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
 
   auto player = EmulatedPlayer::Create(std::move(bytes), sample_rate, /*keep_audio=*/true, message);
   if (!player) {
-    err << "swirl-tune play: " << path << ": " << message << "\n";
+    err << "swirl-tune play: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;
   }
   AudioClock clock(player->pc());

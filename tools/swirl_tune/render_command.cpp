@@ -5,6 +5,7 @@
 
 #include "host/wav_file.h"
 #include "platform/machine.h"
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/render.h"
 #include "tools/swirl_tune/subcommands.h"
@@ -28,7 +29,7 @@ int Render(const RenderOptions& o, std::ostream& out, std::ostream& err) {
   const std::vector<uint8_t>& bytes = input.bytes;
   uint32_t song_length = 0;
   if (!CheckedSongLength(bytes, song_length, message)) {
-    err << "swirl-tune render: " << path << ": " << message << "\n";
+    err << "swirl-tune render: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;
   }
   if (settings.start_order >= song_length) {
@@ -57,7 +58,7 @@ int Render(const RenderOptions& o, std::ostream& out, std::ostream& err) {
   const bool rendered = RenderModule(bytes, settings, rendering, message, progress_with_total);
   if (show_progress && shown >= 0) err << "\r\x1b[K" << std::flush;
   if (!rendered) {
-    err << "swirl-tune render: " << path << ": " << message << "\n";
+    err << "swirl-tune render: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;
   }
   if (!WriteWavStereo16(wav_path, rendering.samples.data(), rendering.frames, rendering.sample_rate, &message)) {

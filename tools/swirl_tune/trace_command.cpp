@@ -1,6 +1,7 @@
 // swirl-tune trace MODULE [--ticks N]
 #include <ostream>
 
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/loaded_module.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/subcommands.h"
@@ -17,7 +18,7 @@ int Trace(const TraceOptions& o, std::ostream& out, std::ostream& err) {
   }
   auto loaded = LoadModuleBytes(std::move(input.bytes), 0, message);
   if (!loaded) {
-    err << "swirl-tune trace: " << o.module << ": " << message << "\n";
+    err << "swirl-tune trace: " << cli::Quoted(o.module) << ": " << message << "\n";
     return 1;
   }
   WriteTrace(*loaded->state, o.ticks, out);
