@@ -13,7 +13,7 @@ foreach(file bin/swirl bin/swirl-pack bin/swirl-tune bin/compose-tune
              share/swirl/omena.dat share/swirl/tune.dat share/swirl/tune.xm
              share/man/man6/swirl.6 share/man/man1/swirl-pack.1 share/man/man1/swirl-tune.1
              share/man/man1/compose-tune.1 share/applications/swirl.desktop
-             share/icons/hicolor/128x128/apps/swirl.png)
+             share/icons/hicolor/128x128/apps/swirl.png share/bash-completion/completions/swirl-pack)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "the install lacks ${file}")
   endif()
