@@ -180,6 +180,16 @@ TEST_F(PackCommands, ExtractedPicturesComeBackAsTheSameBytes) {
   }
   EXPECT_EQ(written, 42u);  // 41 pictures and the sheet
   EXPECT_EQ(folders, 8u);   // the steps of each animation
+
+  // Extracted again over the same folder after entry 11 got shorter, its
+  // folder holds the new steps only, so that it goes back as they are.
+  const std::string step = out + "/entry_11_grid_animation/step_0000.png";
+  ASSERT_EQ(Pack({"replace", path_, "11", step, step, step}), 0);
+  EXPECT_EQ(Pack({"extract", path_, out}), 1);
+  ASSERT_EQ(Pack({"extract", path_, out, "--force"}), 0);
+  size_t steps = 0;
+  for (const auto& e : std::filesystem::directory_iterator(out + "/entry_11_grid_animation")) steps += e.is_regular_file();
+  EXPECT_EQ(steps, 3u);
 }
 
 TEST_F(PackCommands, ReplaceFitsAnAnimationAndImagesOfAnyColours) {

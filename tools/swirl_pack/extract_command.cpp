@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "tools/cli/cli_style.h"
 #include "tools/swirl_pack/layer_embedding.h"
@@ -22,7 +23,19 @@ std::string KindSlug(int n) {
   return std::string("entry_") + number + "_" + kind;
 }
 
-// Every step of an animation as step_NNNN.png in `folder`.
+// Whether `name` is one a step of an animation is written under, and its
+// number.
+bool StepNumber(const std::string& name, unsigned& number) {
+  if (name.size() != 13 || name.rfind("step_", 0) != 0 || name.substr(9) != ".png") return false;
+  const std::string digits = name.substr(5, 4);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  number = static_cast<unsigned>(std::stoul(digits));
+  return true;
+}
+
+// Every step of an animation as step_NNNN.png in `folder`; steps left from
+// a longer animation extracted there before are removed, so that the folder
+// holds this animation only.
 bool WriteSteps(const uint8_t* data, size_t slot, const ViewOptions& options, const std::filesystem::path& folder,
                 std::string& error) {
   std::error_code ec;
@@ -46,7 +59,30 @@ bool WriteSteps(const uint8_t* data, size_t slot, const ViewOptions& options, co
         ok = WritePngRgb((folder / name).string(), frame.width, frame.height, frame.rgb.data(), error);
       },
       decode_error);
-  return ok;
+  if (!ok) return false;
+  const uint32_t steps = slot >= 4 ? static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 |
+                                                           static_cast<uint32_t>(data[3]) << 24)
+                                   : 0;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    unsigned number = 0;
+    if (StepNumber(e.path().filename().string(), number) && number >= steps) stale.push_back(e.path());
+  }
+  for (const auto& path : stale) std::filesystem::remove(path, ec);
+  return true;
+}
+
+// The files and folders extract writes into `dir` that are there already.
+std::vector<std::string> InTheWay(const std::filesystem::path& dir) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (int n = 0; n + 1 < kResourceCount; ++n) {
+    const bool animation = kResourceLayout[n].kind == ResourceKind::kGridAnimation;
+    const std::string name = KindSlug(n) + (animation ? "" : ".png");
+    if (std::filesystem::exists(dir / name, ec)) found.push_back(name);
+  }
+  if (std::filesystem::exists(dir / "contact_sheet.png", ec)) found.push_back("contact_sheet.png");
+  return found;
 }
 
 }  // namespace
@@ -66,6 +102,16 @@ int Extract(const ExtractOptions& o) {
   if (ec || !std::filesystem::is_directory(dir)) {
     return Fail("cannot make the folder " + cli::Quoted(dir.string()) + ": " +
                 (ec ? ec.message() : std::string("a file of that name is in the way")));
+  }
+
+  // Pictures a user may have edited there are not overwritten unasked.
+  if (!o.force) {
+    const std::vector<std::string> found = InTheWay(dir);
+    if (!found.empty()) {
+      return Fail(cli::Quoted(dir.string()) + " already holds " + found.front() +
+                  (found.size() > 1 ? " and " + std::to_string(found.size() - 1) + " more" : "") +
+                  " from an extract; nothing written (--force overwrites)");
+    }
   }
 
   std::vector<EntryView> views;

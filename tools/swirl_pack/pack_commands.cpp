@@ -62,7 +62,8 @@ int RunSwirlPack(const Arguments& args) {
       "in a folder of their own (entry_NN_grid_animation/step_NNNN.png), the\n"
       "256-colour images and colour maps as palette PNGs; and contact_sheet.png,\n"
       "all 50 side by side. Replacing an entry with its unedited files gives back\n"
-      "the same picture or the same animation steps, pixel for pixel.\n"
+      "the same picture or the same animation steps, pixel for pixel. Pictures\n"
+      "already in DIR are kept, and nothing is written, unless --force is given.\n"
       "\n"
       "The colour pictures and animation steps also carry their stored values in\n"
       "the lowest two bits of each channel, where they do not show; pixels an\n"
@@ -76,6 +77,7 @@ int RunSwirlPack(const Arguments& args) {
                           "'replace' reads true colours")
       ->check(cli::WholeIn(0, 255, "a phase"))
       ->type_name("N");
+  extract_app->add_flag("--force", extract.force, "Overwrite the pictures an earlier extract wrote into DIR");
 
   ReplaceOptions replace;
   CLI::App* replace_app = app.add_subcommand("replace", "Encode pictures into one entry of a resource file");

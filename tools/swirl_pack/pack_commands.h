@@ -25,6 +25,7 @@ struct ExtractOptions {
   std::string file;
   std::string folder;
   std::optional<int> view_phase;  // draw as a scene tints them, for viewing only
+  bool force = false;             // overwrite what an earlier extract wrote
 };
 
 struct ReplaceOptions {
