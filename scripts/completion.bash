@@ -15,7 +15,7 @@ _swirl_complete() {
       else
         case "$command" in
           build) words="--output --synthetic --jobs --quiet" ;;
-          extract) words="--view-phase" ;;
+          extract) words="--view-phase --force" ;;
           init) words="--from --force" ;;
         esac
         words="$words --help --version"
