@@ -18,6 +18,7 @@
 #include "tools/swirl_pack/pack_commands.h"
 #include "tools/swirl_pack/png_io.h"
 #include "tools/swirl_pack/resource_file.h"
+#include "tools/swirl_pack/resource_view.h"
 
 namespace swirl {
 namespace {
@@ -277,6 +278,28 @@ TEST_F(PackCommands, ReplaceJudgesAPictureBySizeBeforeDecodingAndReportsHowClose
   ASSERT_EQ(Pack({"replace", path_, "16", loud}, &err, &out), 0) << err;
   EXPECT_NE(out.find("stored as close as the format allows"), std::string::npos) << out;
   EXPECT_NE(out.find("of 63 in a channel"), std::string::npos) << out;
+}
+
+TEST_F(PackCommands, AColourPictureDrawnElsewhereIsFittedFromItsColoursAlone) {
+  // The true-colour drawing of entry 16 without the values extract carries
+  // in the low bits (as a picture editor that rewrote every pixel leaves
+  // it): its colours alone bring back the stored picture.
+  std::string error;
+  const std::optional<ResourceFile> file = ReadResourceFile(path_, error);
+  ASSERT_TRUE(file.has_value()) << error;
+  auto unpack = [](const ResourceFile& f) {
+    PictureCodecState state;
+    std::vector<uint8_t> pixels(18000);
+    UnpackPicture(state, f.Entry(16), ResourceSlotSize(16), pixels.data(), pixels.size());
+    return pixels;
+  };
+  const std::vector<uint8_t> stored = unpack(*file);
+  const RgbImage drawn = DrawColourPicture(stored.data(), kTrueColourPhase);
+  ASSERT_TRUE(WritePngRgb(dir_->File("drawn16.png"), 320, 200, drawn.rgb.data(), error)) << error;
+  std::string out;
+  ASSERT_EQ(Pack({"replace", path_, "16", dir_->File("drawn16.png")}, nullptr, &out), 0);
+  EXPECT_NE(out.find("stored exactly"), std::string::npos) << out;
+  EXPECT_TRUE(unpack(*ReadResourceFile(path_, error)) == stored);
 }
 
 }  // namespace

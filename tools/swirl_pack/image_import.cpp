@@ -6,11 +6,17 @@
 #include "tools/resource_encoders/colorix_image.h"
 #include "tools/swirl_pack/colour_quantiser.h"
 #include "tools/swirl_pack/layer_embedding.h"
+#include "tools/swirl_pack/layer_fit.h"
 #include "tools/swirl_pack/resource_builder.h"
 #include "tools/swirl_pack/resource_view.h"
 
 namespace swirl {
 namespace {
+
+// Rounds of fitting an edit: fewer for an animation's steps, which come by
+// the hundred.
+constexpr int kPicturePasses = 16;
+constexpr int kStepPasses = 4;
 
 std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
@@ -157,6 +163,7 @@ GridSetBytes ImportGridStep(const PngImage& image) {
   GridSetBytes grid{};
   ColourLayers(image, 80, 50, 16, grid.data(), grid.data() + 4000, grid.data() + 5000);
   TakeEmbedded(image, 80, 16, grid.data());
+  RefineLayers(image, 80, 16, grid.data(), kStepPasses);
   return grid;
 }
 
@@ -200,6 +207,7 @@ std::optional<content::EntryContent> ImportImages(int entry, const std::vector<P
       out.pixels.resize(18000);
       ColourLayers(image, 160, 100, 15, out.pixels.data(), out.pixels.data() + 16000, out.pixels.data() + 17000);
       TakeEmbedded(image, 160, 15, out.pixels.data());
+      RefineLayers(image, 160, 15, out.pixels.data(), kPicturePasses);
       break;
     }
     case ResourceKind::kGridAnimation: {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "tools/cli/cli_style.h"
 #include "tools/swirl_pack/image_import.h"
 #include "tools/swirl_pack/pack_commands.h"
@@ -106,11 +108,18 @@ int Replace(const ReplaceOptions& o) {
   if (kind == ResourceKind::kGridAnimation) {
     content.emplace();
     content->kind = kind;
+    // Fitting edited steps takes a while: on a terminal, the count so far.
+    const bool progress = names.size() > 1 && ::isatty(STDERR_FILENO) != 0;
     for (const std::string& name : names) {
+      if (progress) std::fprintf(stderr, "\rswirl-pack: reading step %zu of %zu", content->grid.frames.size() + 1, names.size());
       const std::optional<PngImage> image = read(name);
-      if (!image) return Fail(error + unchanged);
+      if (!image) {
+        if (progress) std::fputs("\r\x1b[K", stderr);
+        return Fail(error + unchanged);
+      }
       content->grid.frames.push_back(ImportGridStep(*image));
     }
+    if (progress) std::fputs("\r\x1b[K", stderr);
     content->name = std::to_string(names.size()) + " steps from " + names.front();
   } else {
     std::vector<PngImage> images;
