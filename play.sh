@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and plays the production. Any options are passed to swirl
-# (see ./play.sh --help).
+# Sets up, builds and plays the production: only what playing needs (no test
+# or benchmark libraries). Any options are passed to swirl (see
+# ./play.sh --help); --data-dir DIR plays a folder of your own instead of the
+# build's data files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh" "$root/build"
-exec "$root/build/host/swirl" --data-dir "$root/build/data" "$@"
+"$root/scripts/setup.sh" --play "$root/build"
+data=(--data-dir "$root/build/data")
+for arg in "$@"; do
+  case "$arg" in
+    --data-dir | --data-dir=*) data=() ;;
+  esac
+done
+exec "$root/build/host/swirl" "${data[@]}" "$@"

@@ -14,6 +14,16 @@ bool MusicOff(Demo& demo, const std::string& why) {
   return false;
 }
 
+// Whether the PC was started with no sound card and no setting naming one:
+// the card was left out on purpose, and no setting is to blame.
+bool CardLeftOut(Machine& pc) {
+  if (pc.sound_card() != nullptr) return false;
+  for (const std::string& entry : pc.environment().strings()) {
+    if (entry.rfind("ULTRASND=", 0) == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LoadMusic(Demo& demo) {
@@ -42,7 +52,10 @@ bool LoadMusic(Demo& demo) {
   card.CardIrq = demo.CardIrq;
   LoadResult result = LoadModule(buffer, size, demo.player, 65536, card, pc);
   SetMasterVolume(demo.player, 64);
-  if (!result.Loaded) return MusicOff(demo, "\"" + path + "\": " + result.Message);
+  if (!result.Loaded) {
+    if (card.CardPort == 0 && CardLeftOut(pc)) return MusicOff(demo, "the sound card was left out on request");
+    return MusicOff(demo, "\"" + path + "\": " + result.Message);
+  }
   demo.music_on = true;
   return true;
 }

@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages, through apt-get) and builds
-# swirl into a build folder. Usage: scripts/setup.sh [BUILD_DIR [cmake args...]]
-# SWIRL_TARGETS="a b" builds only those targets (default: everything).
+# swirl into a build folder.
+# Usage: scripts/setup.sh [--play] [BUILD_DIR [cmake args...]]
+#   --play             only what playing needs: its packages (no test or
+#                      benchmark libraries) and the program with its data
+#                      files; a fresh build folder is set up without the tests
+#                      and benchmarks, an existing one keeps its settings
+# SWIRL_TARGETS="a b"  builds only those targets (default: everything)
+# SWIRL_JOBS=N         builds on N jobs (default: every processor)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+play=0
+if [ "${1:-}" = "--play" ]; then
+  play=1
+  shift
+fi
 build=${1:-$root/build}
 shift || true
 
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev
-          libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev)
+if ((!play)); then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,11 +36,22 @@ if ((${#missing[@]})); then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-if [ -n "${SWIRL_TARGETS:-}" ]; then
+jobs=${SWIRL_JOBS:-$(nproc 2>/dev/null || echo 2)}
+targets=${SWIRL_TARGETS:-}
+settings=()
+if ((play)); then
+  targets=${targets:-swirl swirl_data_omena swirl_data_tune}
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    settings=(-DSWIRL_BUILD_TESTS=OFF -DSWIRL_BUILD_BENCH=OFF)
+  fi
+elif [ -z "$targets" ]; then
+  # Everything, tests and benchmarks too, even in a folder set up for playing.
+  settings=(-DSWIRL_BUILD_TESTS=ON -DSWIRL_BUILD_BENCH=ON)
+fi
+cmake -S "$root" -B "$build" -G Ninja "${settings[@]}" "$@" >/dev/null
+if [ -n "$targets" ]; then
   # shellcheck disable=SC2086
-  cmake --build "$build" -j "$jobs" --target $SWIRL_TARGETS
+  cmake --build "$build" -j "$jobs" --target $targets
 else
   cmake --build "$build" -j "$jobs"
 fi

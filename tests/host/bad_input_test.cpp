@@ -249,6 +249,8 @@ TEST(BadInput, SoundCardSettingRows) {
   const std::string no_setting = "no sound card: the ULTRASND setting is missing or names no port";
   CheckRows({
       {"absent: the usual card", nullptr, "-u ULTRASND", kShow, 0, "", true},
+      {"left out with --no-sound", nullptr, "-u ULTRASND", std::string(kShow) + " --no-sound", 0,
+       "the music is off: the sound card was left out on request", true},
       {"empty", nullptr, "ULTRASND=", kShow, 0, no_setting, true},
       {"letters only", nullptr, "ULTRASND=abc", kShow, 0, no_setting, true},
       {"fewer than four numbers", nullptr, "ULTRASND=240", kShow, 0, "", true},
@@ -306,9 +308,9 @@ TEST(BadInput, XmFileRows) {
     std::string says;
   } rows[] = {
       {"bad header", [&] { Bytes b = xm; b[0] = 'X'; return b; }(),
-       "bad.xm: not an XM module: the file does not begin with \"Extended Module: \""},
+       "\"bad.xm\": not an XM module: the file does not begin with \"Extended Module: \""},
       {"truncated pattern", Bytes(xm.begin(), xm.begin() + static_cast<long>(pattern_data + packed / 2)),
-       "bad.xm: truncated: the data of pattern 0 needs"},
+       "\"bad.xm\": truncated: the data of pattern 0 needs"},
       {"sample longer than the file", Bytes(xm.begin(), xm.end() - 1000), "truncated: the data of instrument"},
   };
   for (const XmRow& row : rows) {

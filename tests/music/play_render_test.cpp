@@ -175,16 +175,16 @@ TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
     const char* message;
   };
   const Case cases[] = {
-      {{}, 2, "no module given"},
-      {{good}, 2, "no output file given"},
-      {{good, "-o"}, 2, "-o needs the WAV file"},
-      {{good, "-o", wav, "--seconds", "0"}, 2, "--seconds needs a length"},
-      {{good, "-o", wav, "--seconds", "1e3"}, 2, "--seconds needs a length"},
-      {{good, "-o", wav, "--seconds", "3600.5"}, 2, "--seconds needs a length"},
-      {{good, "-o", wav, "--samplerate", "7999"}, 2, "--samplerate needs a rate"},
+      {{}, 2, "swirl-tune render: MODULE is required"},
+      {{good}, 2, "--output is required"},
+      {{good, "-o"}, 2, "--output: 1 required FILE.wav missing"},
+      {{good, "-o", wav, "--seconds", "0"}, 2, "--seconds: takes a length in seconds above 0 and at most 3600"},
+      {{good, "-o", wav, "--seconds", "1e3"}, 2, "--seconds: takes a length"},
+      {{good, "-o", wav, "--seconds=3600.5"}, 2, "--seconds: takes a length"},
+      {{good, "-o", wav, "--samplerate", "7999"}, 2, "--samplerate: takes a rate in Hz from 8000 to 192000"},
       {{good, "-o", wav, "--start", "2"}, 2, "--start 2 is not below the song length 2"},
-      {{good, "-o", wav, "--loud"}, 2, "unknown option '--loud'"},
-      {{good, good, "-o", wav}, 2, "one module only"},
+      {{good, "-o", wav, "--loud"}, 2, "not expected: --loud"},
+      {{good, good, "-o", wav}, 2, "not expected: "},
       {{"/nonexistent/tune.dat", "-o", wav}, 1, "cannot open"},
       {{bad, "-o", wav}, 1, "not an MXM module"},
       {{good, "-o", "/nonexistent/dir/out.wav"}, 1, "/nonexistent/dir/out.wav"},
@@ -196,7 +196,7 @@ TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_EQ(RunCommand(tune::RunRender, {"--help"}).status, 0);
-  EXPECT_NE(RunCommand(tune::RunRender, {"--help"}).out.find("usage: swirl-tune render MODULE -o FILE.wav"),
+  EXPECT_NE(RunCommand(tune::RunRender, {"--help"}).out.find("Usage: swirl-tune render [OPTIONS] MODULE"),
             std::string::npos);
 }
 
@@ -249,11 +249,11 @@ TEST(SwirlTunePlay, Errors) {
     const char* message;
   };
   const Case cases[] = {
-      {{}, 2, "no module given"},
-      {{good, "--audio-buffer", "63"}, 2, "--audio-buffer needs a number of frames"},
-      {{good, "--samplerate", "x"}, 2, "--samplerate needs a rate"},
+      {{}, 2, "swirl-tune play: MODULE is required"},
+      {{good, "--audio-buffer", "63"}, 2, "--audio-buffer: takes a number of frames from 64 to 32768"},
+      {{good, "--samplerate", "x"}, 2, "--samplerate: takes a rate"},
       {{good, "--start", "9"}, 2, "--start 9 is not below the song length 2"},
-      {{good, "--seconds"}, 2, "--seconds needs a length"},
+      {{good, "--seconds"}, 2, "--seconds: 1 required"},
       {{"/nonexistent/tune.dat"}, 1, "cannot open"},
   };
   for (const Case& c : cases) {
@@ -261,7 +261,7 @@ TEST(SwirlTunePlay, Errors) {
     EXPECT_EQ(run.status, c.status) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
-  EXPECT_NE(RunCommand(tune::RunPlay, {"-h"}).out.find("usage: swirl-tune play MODULE"), std::string::npos);
+  EXPECT_NE(RunCommand(tune::RunPlay, {"-h"}).out.find("Usage: swirl-tune play [OPTIONS] MODULE"), std::string::npos);
 }
 
 TEST(SwirlTunePlay, StopKeys) {

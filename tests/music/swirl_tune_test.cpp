@@ -76,12 +76,13 @@ TEST(SwirlTune, CommandLineAndModuleErrors) {
     const char* message;
   };
   const Case cases[] = {
-      {{}, 2, "no module given"},
-      {{good_path, "--ticks"}, 2, "--ticks needs a whole number"},
-      {{good_path, "--ticks", "-3"}, 2, "--ticks needs a whole number"},
-      {{good_path, "--ticks", "12x"}, 2, "--ticks needs a whole number"},
-      {{good_path, "--loud"}, 2, "unknown option '--loud'"},
-      {{good_path, good_path}, 2, "one module only"},
+      {{}, 2, "swirl-tune trace: MODULE is required"},
+      {{good_path, "--ticks"}, 2, "--ticks: 1 required"},
+      {{good_path, "--ticks", "-3"}, 2, "--ticks: takes a number of ticks"},
+      {{good_path, "--ticks", "12x"}, 2, "--ticks: takes a number of ticks"},
+      {{good_path, "--ticks=12x"}, 2, "--ticks: takes a number of ticks"},
+      {{good_path, "--loud"}, 2, "not expected: --loud"},
+      {{good_path, good_path}, 2, "not expected: "},
       {{"/nonexistent/tune.dat"}, 1, "cannot open"},
       {{bad_path}, 1, "not an MXM module"},
       {{huge_path}, 1, "larger than the 700000-byte module buffer"},
@@ -99,7 +100,7 @@ TEST(SwirlTune, CommandLineAndModuleErrors) {
 
 TEST(SwirlTune, HelpAndInfo) {
   EXPECT_EQ(Trace({"--help"}).status, 0);
-  EXPECT_NE(Trace({"--help"}).out.find("usage: swirl-tune trace MODULE [--ticks N]"), std::string::npos);
+  EXPECT_NE(Trace({"--help"}).out.find("Usage: swirl-tune trace [OPTIONS] MODULE"), std::string::npos);
   EXPECT_EQ(Info({"-h"}).status, 0);
 
   mxm::Module m = SmallModule(2, 12);

@@ -80,11 +80,11 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
     const char* message;
   };
   const std::vector<Case> table = {
-      {{}, 2, "no XM module"},
-      {{dir.File("old.xm")}, 2, "no output (-o)"},
-      {{dir.File("old.xm"), "-o"}, 2, "-o needs a file name"},
-      {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "unknown option '--fast'"},
-      {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm: cannot open the file"},
+      {{}, 2, "swirl-tune convert: IN.xm is required"},
+      {{dir.File("old.xm")}, 2, "--output is required"},
+      {{dir.File("old.xm"), "-o"}, 2, "--output: 1 required OUT.dat missing"},
+      {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "not expected: --fast"},
+      {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm\": cannot open: No such file or directory"},
       {{dir.File("old.xm"), "-o", dir.File("x.dat")}, 1, "XM version 0x0103 is not supported"},
       {{dir.File("big.xm"), "-o", dir.File("x.dat")}, 1,
        "more than the production's 700000-byte module buffer; the largest samples: instrument 1 "
@@ -100,6 +100,50 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
   const Outcome forced = Convert({dir.File("big.xm"), "-o", dir.File("big.dat"), "--force"});
   EXPECT_EQ(forced.status, 0);
   EXPECT_NE(forced.err.find("warning: the module would be"), std::string::npos) << forced.err;
+}
+
+Outcome Tune(int (*command)(const tune::Args&, std::ostream&, std::ostream&), const tune::Args& args) {
+  std::ostringstream out, err;
+  const int status = command(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(XmInput, PlayRenderAndInfoTakeAnXmAsItsConvertedModule) {
+  TempDir dir;
+  xm::Module m = xmtest::SmallXm(2, 8);
+  m.Name = "little tune";
+  m.Instruments[0].Name = "square lead";
+  m.Instruments[0].Samples[0].Name = "sq";
+  At(m, 0, 0, 0) = {49, 1, 0, 0, 0};
+  At(m, 0, 4, 1) = {61, 1, 0, 0x22, 0x11};  // Y: not carried, so a warning
+  WriteFile(dir.File("in.xm"), xm::WriteXm(m));
+  ASSERT_EQ(Convert({dir.File("in.xm"), "-o", dir.File("in.dat")}).status, 0);
+
+  const Outcome from_xm = Tune(tune::RunRender, {dir.File("in.xm"), "-o", dir.File("xm.wav"), "--seconds", "0.5"});
+  const Outcome from_dat = Tune(tune::RunRender, {dir.File("in.dat"), "-o", dir.File("dat.wav"), "--seconds", "0.5"});
+  ASSERT_EQ(from_xm.status, 0) << from_xm.err;
+  ASSERT_EQ(from_dat.status, 0) << from_dat.err;
+  const std::vector<uint8_t> wav = ReadFile(dir.File("xm.wav"));
+  EXPECT_GT(wav.size(), 44u + 4 * 24000 - 8);
+  EXPECT_EQ(wav, ReadFile(dir.File("dat.wav")));
+  EXPECT_NE(from_xm.err.find("in.xm\": warning: pattern 0 row 4 channel 1: effect Y11"), std::string::npos)
+      << from_xm.err;
+
+  const Outcome info = Tune(tune::RunInfo, {dir.File("in.xm")});
+  ASSERT_EQ(info.status, 0) << info.err;
+  for (const char* text : {"title           \"little tune\"", "channels        2", "length          0:",
+                           "instrument 1    \"square lead\"", "sample 0      \"sq\""}) {
+    EXPECT_NE(info.out.find(text), std::string::npos) << text << "\n" << info.out;
+  }
+  // A damaged XM is refused with the reader's message; an MXM that fails to
+  // load names what is wrong as before.
+  std::vector<uint8_t> cut = xm::WriteXm(m);
+  cut.resize(cut.size() - 40);
+  WriteFile(dir.File("cut.xm"), cut);
+  const Outcome damaged = Tune(tune::RunPlay, {dir.File("cut.xm")});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_NE(damaged.err.find("swirl-tune play: \"" + dir.File("cut.xm") + "\": truncated"), std::string::npos)
+      << damaged.err;
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <ostream>
 
 namespace swirl::cli {
 
@@ -12,6 +15,13 @@ int Fail(const std::string& program, const std::string& what, const std::string&
   } else {
     std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), what.c_str(), reason.c_str());
   }
+  return kExitFailure;
+}
+
+int Fail(std::ostream& err, const std::string& program, const std::string& what, const std::string& reason) {
+  err << program << ": " << what;
+  if (!reason.empty()) err << ": " << reason;
+  err << "\n";
   return kExitFailure;
 }
 
@@ -28,30 +38,110 @@ void ApplyStyle(CLI::App& app, const std::string& program) {
   app.get_formatter()->column_width(34);
 }
 
-int Parse(CLI::App& app, int argc, char** argv) {
+void AddVersionToSubcommands(CLI::App& app) {
+  const std::string version = app.version();
+  for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+    sub->set_version_flag("--version", version, "Print the version and exit");
+    AddVersionToSubcommands(*sub);
+  }
+}
+
+std::string ChosenName(const CLI::App& app) {
+  std::string name = app.get_name();
+  const CLI::App* at = &app;
+  for (;;) {
+    const std::vector<CLI::App*> chosen = at->get_subcommands();
+    if (chosen.empty()) break;
+    at = chosen.front();
+    name += " " + at->get_name();
+  }
+  return name;
+}
+
+int Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // A word where a command is due that names none: said as such, rather
+  // than as a missing command.
+  const std::vector<CLI::App*> commands = app.get_subcommands([](CLI::App*) { return true; });
+  if (!commands.empty() && !args.empty() && !args.front().empty() && args.front()[0] != '-') {
+    bool known = false;
+    for (const CLI::App* c : commands) known |= c->check_name(args.front());
+    if (!known) {
+      err << app.get_name() << ": unknown command " << Quoted(args.front()) << "\n";
+      err << "Try '" << app.get_name() << " --help' for more information.\n";
+      return kExitUsage;
+    }
+  }
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
   try {
-    app.parse(argc, argv);
+    app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), stdout);
+    out << app.help();
     return kExitOk;
   } catch (const CLI::CallForAllHelp&) {
-    std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
+    out << app.help("", CLI::AppFormatMode::All);
     return kExitOk;
   } catch (const CLI::CallForVersion&) {
-    std::printf("%s\n", app.version().c_str());
+    out << app.version() << "\n";
     return kExitOk;
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) {
-      // A subcommand's own --help: CLI11 throws with the subcommand to show.
-      std::fputs(app.help().c_str(), stdout);
+      // A subcommand's own --help: the help of the chosen subcommand.
+      out << app.help();
       return kExitOk;
     }
-    std::string name = app.get_name();
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", name.c_str());
+    const std::string name = ChosenName(app);
+    err << name << ": " << e.what() << "\n";
+    err << "Try '" << name << " --help' for more information.\n";
     return kExitUsage;
   }
   return -1;
+}
+
+int Parse(CLI::App& app, int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const int status = Parse(app, args, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}
+
+CLI::Validator WholeIn(long long low, long long high, const std::string& what) {
+  const std::string wanted = what + " from " + std::to_string(low) + " to " + std::to_string(high);
+  return CLI::Validator(
+      [low, high, wanted](std::string& text) -> std::string {
+        if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos) {
+          return "takes " + wanted + ", not \"" + text + "\"";
+        }
+        const long long v = std::strtoll(text.c_str(), nullptr, 10);
+        if (v < low || v > high) return "takes " + wanted + ", not " + text;
+        return {};
+      },
+      "", "");
+}
+
+CLI::Validator SecondsUpTo(double high) {
+  char top[32];
+  std::snprintf(top, sizeof top, "%g", high);
+  const std::string wanted = std::string("a length in seconds above 0 and at most ") + top;
+  return CLI::Validator(
+      [high, wanted](std::string& text) -> std::string {
+        // Digits with at most one point, so that "1e3", "inf" and "0x10" are refused.
+        int points = 0, digits = 0;
+        for (char c : text) {
+          if (c == '.') {
+            ++points;
+          } else if (c >= '0' && c <= '9') {
+            ++digits;
+          } else {
+            return "takes " + wanted + ", not \"" + text + "\"";
+          }
+        }
+        const double v = std::strtod(text.c_str(), nullptr);
+        if (text.size() > 16 || points > 1 || digits == 0 || !(v > 0) || v > high) {
+          return "takes " + wanted + ", not \"" + text + "\"";
+        }
+        return {};
+      },
+      "", "");
 }
 
 }  // namespace swirl::cli

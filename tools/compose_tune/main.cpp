@@ -1,25 +1,50 @@
-// compose-tune OUT.xm: writes the production's tune as an XM module.
-#include <cstdio>
+// compose-tune: writes the production's tune as an XM module.
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+#include "tools/cli/cli_style.h"
 #include "tools/compose_tune/tune.h"
 #include "tools/xm/xm_writer.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: compose-tune OUT.xm\n");
-    return 2;
-  }
-  const std::vector<uint8_t> bytes = swirl::xm::WriteXm(swirl::compose::ComposeTune());
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (out == nullptr) {
-    std::fprintf(stderr, "compose-tune: cannot create %s\n", argv[1]);
-    return 1;
-  }
+namespace {
+
+constexpr const char* kProgram = "compose-tune";
+
+// Writes through a temporary file beside `path`, renamed over it, so that a
+// failed write leaves no half module behind.
+int WriteModule(const std::string& path, const std::vector<uint8_t>& bytes) {
+  namespace cli = swirl::cli;
+  const std::string temporary = path + ".part" + std::to_string(::getpid());
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (out == nullptr) return cli::Fail(kProgram, "cannot create " + cli::Quoted(path), cli::SystemReason());
   const size_t put = std::fwrite(bytes.data(), 1, bytes.size(), out);
+  const int write_error = errno;
   if (std::fclose(out) != 0 || put != bytes.size()) {
-    std::fprintf(stderr, "compose-tune: cannot write %s\n", argv[1]);
-    std::remove(argv[1]);
-    return 1;
+    std::remove(temporary.c_str());
+    return cli::Fail(kProgram, "cannot write " + cli::Quoted(path), cli::SystemReason(put != bytes.size() ? write_error : errno));
   }
-  return 0;
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int rename_error = errno;
+    std::remove(temporary.c_str());
+    return cli::Fail(kProgram, "cannot write " + cli::Quoted(path), cli::SystemReason(rename_error));
+  }
+  return cli::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app(
+      "Composes the production's tune and writes it as an XM module (version 0x0104), which any\n"
+      "tracker opens and 'swirl-tune convert' turns into the tune.dat the production plays.\n"
+      "The same program always writes the same bytes.");
+  swirl::cli::ApplyStyle(app, kProgram);
+  std::string output;
+  app.add_option("OUT.xm", output, "The XM file to write")->required();
+  const int parsed = swirl::cli::Parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
+  return WriteModule(output, swirl::xm::WriteXm(swirl::compose::ComposeTune()));
 }

@@ -9,54 +9,11 @@
 #include "tools/swirl_pack/resource_file.h"
 
 namespace swirl {
-namespace {
-
-constexpr const char* kHelp =
-    "usage: swirl-pack build -o FILE [--synthetic] [--jobs N] [--quiet]\n"
-    "\n"
-    "Encodes the production's content into a resource file of 1,939,887 bytes,\n"
-    "each resource at its fixed offset with zeros after it, and checks every\n"
-    "entry through the production's decoders. Fails, writing nothing, when an\n"
-    "entry does not fit its slot (naming the entry, its size and its slot).\n"
-    "\n"
-    "  -o FILE       the file to write\n"
-    "  --synthetic   use the simple synthetic content instead (shapes, plasma)\n"
-    "  --jobs N      encode on N threads (default: up to 4); the bytes are the same\n"
-    "  --quiet       print only problems, not the table of entries\n";
-
-}  // namespace
-
-int BuildCommand(const Arguments& args) {
-  std::string output;
-  bool synthetic = false, quiet = false;
-  int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    } else if (a == "-o" && i + 1 < args.size()) {
-      output = args[++i];
-    } else if (a == "--synthetic") {
-      synthetic = true;
-    } else if (a == "--quiet") {
-      quiet = true;
-    } else if (a == "--jobs" && i + 1 < args.size()) {
-      const std::string& n = args[++i];
-      if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1) {
-        std::fprintf(stderr, "swirl-pack build: --jobs takes a number from 1, not \"%s\"\n", n.c_str());
-        return 2;
-      }
-      jobs = std::stoi(n);
-    } else {
-      std::fprintf(stderr, "swirl-pack build: unexpected argument \"%s\"\n\n%s", a.c_str(), kHelp);
-      return 2;
-    }
-  }
-  if (output.empty()) {
-    std::fprintf(stderr, "swirl-pack build: no output file (-o FILE)\n\n%s", kHelp);
-    return 2;
-  }
+int Build(const BuildOptions& options) {
+  const std::string& output = options.output;
+  const bool synthetic = options.synthetic, quiet = options.quiet;
+  const int jobs = options.jobs > 0 ? options.jobs
+                                    : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   const auto start = std::chrono::steady_clock::now();
   const std::vector<content::EntryContent> contents =
       synthetic ? MakeSyntheticContent() : content::MakeProductionContent();

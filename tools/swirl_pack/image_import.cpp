@@ -5,12 +5,33 @@
 
 #include "tools/resource_encoders/colorix_image.h"
 #include "tools/swirl_pack/colour_quantiser.h"
+#include "tools/swirl_pack/layer_embedding.h"
+#include "tools/swirl_pack/layer_fit.h"
 #include "tools/swirl_pack/resource_builder.h"
+#include "tools/swirl_pack/resource_view.h"
 
 namespace swirl {
 namespace {
 
+// Rounds of fitting an edit: fewer for an animation's steps, which come by
+// the hundred.
+constexpr int kPicturePasses = 16;
+constexpr int kStepPasses = 4;
+
 std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+std::vector<std::pair<int, int>> Sizes(ResourceKind kind) {
+  switch (kind) {
+    case ResourceKind::kHalfPicture:
+    case ResourceKind::kColourPicture: return {{160, 100}, {320, 200}};
+    case ResourceKind::kGridAnimation: return {{80, 50}, {320, 200}};
+    case ResourceKind::kFullPicture:
+    case ResourceKind::kIndexedImage: return {{320, 200}};
+    case ResourceKind::kColourMap: return {{32, 1024}};
+    case ResourceKind::kUnused: break;
+  }
+  return {};
+}
 
 bool SizeIs(const PngImage& image, const std::string& name, std::initializer_list<std::pair<int, int>> sizes,
             std::string& error) {
@@ -73,7 +94,78 @@ void ColourLayers(const PngImage& image, int luma_columns, int luma_rows, int lu
   }
 }
 
+// Where a drawing by `extract` carries values that pass their check, they
+// are candidates to replace the estimates from the colours. Each luminance
+// cell and each colour block then takes whichever of the two draws closer to
+// the picture over its pixels: an unedited drawing comes back exactly, and
+// values that passed their check by chance in an edited one lose to the
+// estimates.
+void TakeEmbedded(const PngImage& image, int luma_columns, int luma_top, uint8_t* layers) {
+  if (image.width != 320 || image.height != 200) return;
+  const EmbeddedLayers embedded = ReadLayerValues(image.rgb.data(), luma_columns);
+  const size_t count = embedded.values.size();
+  const size_t luma_count = count - 2000;
+  const std::vector<uint8_t> estimate(layers, layers + count);
+  std::vector<uint8_t> carried = estimate;
+  bool differs = false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!embedded.known[i] || (i < luma_count && embedded.values[i] > luma_top)) continue;
+    differs |= carried[i] != embedded.values[i];
+    carried[i] = embedded.values[i];
+  }
+  if (!differs) return;
+  auto draw = [&](const std::vector<uint8_t>& values) {
+    return luma_columns == 160 ? DrawColourPicture(values.data(), kTrueColourPhase)
+                               : DrawGridStep(values.data(), kTrueColourPhase);
+  };
+  auto errors = [&](const RgbImage& drawn) {
+    std::vector<int> e(64000);
+    for (size_t p = 0; p < e.size(); ++p) {
+      for (int c = 0; c < 3; ++c) e[p] += std::abs((image.rgb[3 * p + c] >> 2) - (drawn.rgb[3 * p + c] >> 2));
+    }
+    return e;
+  };
+  const std::vector<int> estimate_error = errors(draw(estimate)), carried_error = errors(draw(carried));
+  // Sums over a w x h area of pixels at (x0, y0).
+  auto area = [](const std::vector<int>& e, int x0, int y0, int w, int h) {
+    int sum = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) sum += e[y * 320 + x];
+    }
+    return sum;
+  };
+  const int cell = 320 / luma_columns;
+  for (size_t i = 0; i < luma_count; ++i) {
+    const int x0 = static_cast<int>(i % luma_columns) * cell, y0 = static_cast<int>(i / luma_columns) * cell;
+    const bool take = area(carried_error, x0, y0, cell, cell) <= area(estimate_error, x0, y0, cell, cell);
+    layers[i] = take ? carried[i] : estimate[i];
+  }
+  for (size_t b = 0; b < 1000; ++b) {
+    const int x0 = static_cast<int>(b % 40) * 8, y0 = static_cast<int>(b / 40) * 8;
+    const bool take = area(carried_error, x0, y0, 8, 8) <= area(estimate_error, x0, y0, 8, 8);
+    for (size_t grid : {luma_count, luma_count + 1000}) layers[grid + b] = take ? carried[grid + b] : estimate[grid + b];
+  }
+}
+
 }  // namespace
+
+std::string CheckImageSize(int entry, int width, int height, const std::string& name) {
+  std::string wanted;
+  for (const auto& [w, h] : Sizes(kResourceLayout[entry].kind)) {
+    if (width == w && height == h) return {};
+    wanted += (wanted.empty() ? "" : " or ") + Size(w, h);
+  }
+  if (wanted.empty()) return "entry " + std::to_string(entry) + " takes no picture";
+  return "\"" + name + "\" is " + Size(width, height) + "; this entry takes " + wanted;
+}
+
+GridSetBytes ImportGridStep(const PngImage& image) {
+  GridSetBytes grid{};
+  ColourLayers(image, 80, 50, 16, grid.data(), grid.data() + 4000, grid.data() + 5000);
+  TakeEmbedded(image, 80, 16, grid.data());
+  RefineLayers(image, 80, 16, grid.data(), kStepPasses);
+  return grid;
+}
 
 std::optional<content::EntryContent> ImportImages(int entry, const std::vector<PngImage>& images,
                                                   const std::vector<std::string>& names, std::string& error) {
@@ -114,14 +206,14 @@ std::optional<content::EntryContent> ImportImages(int entry, const std::vector<P
       if (!SizeIs(image, names[0], {{160, 100}, {320, 200}}, error)) return std::nullopt;
       out.pixels.resize(18000);
       ColourLayers(image, 160, 100, 15, out.pixels.data(), out.pixels.data() + 16000, out.pixels.data() + 17000);
+      TakeEmbedded(image, 160, 15, out.pixels.data());
+      RefineLayers(image, 160, 15, out.pixels.data(), kPicturePasses);
       break;
     }
     case ResourceKind::kGridAnimation: {
       for (size_t f = 0; f < images.size(); ++f) {
         if (!SizeIs(images[f], names[f], {{80, 50}, {320, 200}}, error)) return std::nullopt;
-        std::array<uint8_t, 6000> grid{};
-        ColourLayers(images[f], 80, 50, 16, grid.data(), grid.data() + 4000, grid.data() + 5000);
-        out.grid.frames.push_back(grid);
+        out.grid.frames.push_back(ImportGridStep(images[f]));
       }
       out.name = std::to_string(images.size()) + " frames from " + names[0];
       break;

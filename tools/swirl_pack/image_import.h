@@ -6,11 +6,12 @@
 // - half-size picture: 160x100, or 320x200 as drawn (every second pixel);
 //   grey g gives (g + 8) / 16, 0..15;
 // - full-size picture: 320x200; grey g gives (g + 4) / 8, 0..31;
-// - colour picture: 160x100 or 320x200 in true colours; the luminance is the
-//   mean of the channels, each colour grid the mean offset of its channel
-//   from the luminance over its 8x8 block, around 8 (0..16);
+// - colour picture: 160x100 or 320x200 in true colours; the values a drawing
+//   by `extract` carries (layer_embedding.h) where they are intact, else the
+//   luminance is the mean of the channels, each colour grid the mean offset
+//   of its channel from the luminance over its 8x8 block, around 8 (0..16);
 // - grid animation: one PNG per keyframe, 80x50 or 320x200, in play order;
-//   luminance 0..16 over 4x4 blocks, colour grids as for colour pictures;
+//   read as colour pictures are, the luminance over 4x4 blocks (0..16);
 // - 256-colour image: 320x200; a palette PNG keeps its colours and indices,
 //   any other is reduced to 256 colours;
 // - colour map: a 32x1024 palette PNG whose indices are the table (0..222).
@@ -19,9 +20,17 @@
 #include <vector>
 
 #include "tools/content/production_content.h"
+#include "tools/resource_encoders/grid_animation_encoder.h"
 #include "tools/swirl_pack/png_io.h"
 
 namespace swirl {
+
+// Refuses a picture whose size entry `entry` does not take, from the PNG's
+// header (empty when it takes it).
+std::string CheckImageSize(int entry, int width, int height, const std::string& name);
+
+// One step of a grid animation from its picture.
+GridSetBytes ImportGridStep(const PngImage& image);
 
 std::optional<content::EntryContent> ImportImages(int entry, const std::vector<PngImage>& images,
                                                   const std::vector<std::string>& names, std::string& error);

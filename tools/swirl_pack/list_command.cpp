@@ -5,26 +5,8 @@
 #include "tools/swirl_pack/resource_file.h"
 
 namespace swirl {
-namespace {
-
-constexpr const char* kHelp =
-    "usage: swirl-pack list FILE\n"
-    "\n"
-    "Prints every entry of the resource file: its kind, the bytes it uses of its\n"
-    "slot, and what it holds. Entries that do not decode soundly are marked, and\n"
-    "the command then exits with status 1.\n";
-
-}  // namespace
-
-int ListCommand(const Arguments& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (args.size() != 1) {
-    std::fprintf(stderr, "swirl-pack list: one file, please\n\n%s", kHelp);
-    return 2;
-  }
+int List(const ListOptions& options) {
+  const Arguments args{options.file};
   std::string error;
   const std::optional<ResourceFile> file = ReadResourceFile(args[0], error);
   if (!file) return Fail(error);

@@ -1,7 +1,8 @@
 #pragma once
-// The subcommands of swirl-pack. Each takes the arguments after its name and
-// gives the process exit status: 0 done, 1 failed (with a message on
-// standard error), 2 wrong usage.
+// The subcommands of swirl-pack, each with the options its command line
+// sets. Each gives the process exit status: 0 done, 1 failed (with a message
+// on standard error), 2 wrong usage.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,44 @@ namespace swirl {
 
 using Arguments = std::vector<std::string>;
 
-int BuildCommand(const Arguments& args);
-int ListCommand(const Arguments& args);
-int ExtractCommand(const Arguments& args);
-int ReplaceCommand(const Arguments& args);
+struct BuildOptions {
+  std::string output;
+  bool synthetic = false;
+  bool quiet = false;
+  int jobs = 0;  // 0: up to 4, as the processor has them
+};
+
+struct ListOptions {
+  std::string file;
+};
+
+struct ExtractOptions {
+  std::string file;
+  std::string folder;
+  std::optional<int> view_phase;  // draw as a scene tints them, for viewing only
+  bool force = false;             // overwrite what an earlier extract wrote
+};
+
+struct ReplaceOptions {
+  std::string file;
+  int entry = 0;
+  std::vector<std::string> pictures;  // PNG files, or folders of them
+};
+
+struct InitOptions {
+  std::string folder;
+  std::string from;  // empty: the build's data folder, else the installed one
+  bool force = false;
+};
+
+int Build(const BuildOptions& options);
+int List(const ListOptions& options);
+int Extract(const ExtractOptions& options);
+int Replace(const ReplaceOptions& options);
+int Init(const InitOptions& options);
+
+// The whole program: `args` are the arguments after "swirl-pack".
+int RunSwirlPack(const Arguments& args);
 
 // Prints "swirl-pack: <text>" on standard error and gives 1.
 int Fail(const std::string& text);

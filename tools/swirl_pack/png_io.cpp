@@ -33,8 +33,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The reading itself, free of C++ objects with destructors between setjmp and
 // longjmp: everything it fills is owned by the caller.
-bool ReadInto(std::FILE* file, ErrorSink& sink, PngImage& image, std::vector<png_bytep>& rows,
-              std::vector<uint8_t>& storage) {
+bool ReadInto(std::FILE* file, ErrorSink& sink, const PngSizeCheck& size_check, bool& size_refused, PngImage& image,
+              std::vector<png_bytep>& rows, std::vector<uint8_t>& storage) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   if (png == nullptr) {
     sink.message = "out of memory";
@@ -56,6 +56,14 @@ bool ReadInto(std::FILE* file, ErrorSink& sink, PngImage& image, std::vector<png
   png_read_info(png, info);
   const int width = static_cast<int>(png_get_image_width(png, info));
   const int height = static_cast<int>(png_get_image_height(png, info));
+  if (size_check) {
+    sink.message = size_check(width, height);
+    if (!sink.message.empty()) {
+      size_refused = true;
+      png_destroy_read_struct(&png, &info, nullptr);
+      return false;
+    }
+  }
   const int colour_type = png_get_color_type(png, info);
   image.width = width;
   image.height = height;
@@ -109,6 +117,10 @@ bool EncodeInto(std::FILE* file, ErrorSink& sink, int width, int height, int col
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (colour_count > 0) png_set_PLTE(png, info, colours, colour_count);
+  // Quick compression: the drawings' low bits carry values that compress
+  // little, and extract writes a thousand of them.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, nullptr);
@@ -148,7 +160,7 @@ bool WritePng(const std::string& path, int width, int height, int colour_type, c
 
 }  // namespace
 
-std::optional<PngImage> ReadPng(const std::string& path, std::string& error) {
+std::optional<PngImage> ReadPng(const std::string& path, std::string& error, const PngSizeCheck& size_check) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     error = "cannot open \"" + path + "\": " + std::strerror(errno);
@@ -163,8 +175,9 @@ std::optional<PngImage> ReadPng(const std::string& path, std::string& error) {
   PngImage image;
   std::vector<png_bytep> rows;
   std::vector<uint8_t> storage;
-  if (!ReadInto(file.get(), sink, image, rows, storage)) {
-    error = "\"" + path + "\" cannot be read as PNG: " + sink.message;
+  bool size_refused = false;
+  if (!ReadInto(file.get(), sink, size_check, size_refused, image, rows, storage)) {
+    error = size_refused ? sink.message : "\"" + path + "\" cannot be read as PNG: " + sink.message;
     return std::nullopt;
   }
   if (image.indexed) {

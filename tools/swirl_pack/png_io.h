@@ -4,6 +4,7 @@
 // gives a message naming the file and the problem.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,14 @@ struct PngImage {
   std::vector<std::array<uint8_t, 3>> palette;
 };
 
+// Judges a picture's size from its header before anything else is read:
+// empty to go on, else why the size is refused.
+using PngSizeCheck = std::function<std::string(int width, int height)>;
+
 // Any PNG libpng reads, converted to 8-bit RGB (alpha dropped, grey spread
-// over the three channels, 16-bit samples reduced).
-std::optional<PngImage> ReadPng(const std::string& path, std::string& error);
+// over the three channels, 16-bit samples reduced). With `size_check`, a
+// picture whose size it refuses is not decoded; the error is its message.
+std::optional<PngImage> ReadPng(const std::string& path, std::string& error, const PngSizeCheck& size_check = {});
 
 // An 8-bit RGB PNG of `rgb` (width x height x 3).
 bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string& error);

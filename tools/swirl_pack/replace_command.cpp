@@ -1,76 +1,171 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
+#include <unistd.h>
+
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_pack/image_import.h"
 #include "tools/swirl_pack/pack_commands.h"
 #include "tools/swirl_pack/png_io.h"
 #include "tools/swirl_pack/resource_builder.h"
 #include "tools/swirl_pack/resource_file.h"
+#include "tools/swirl_pack/resource_view.h"
 
 namespace swirl {
 namespace {
 
-constexpr const char* kHelp =
-    "usage: swirl-pack replace FILE ENTRY PNG...\n"
-    "\n"
-    "Encodes pictures into entry ENTRY (0..48) of the resource file, quantised\n"
-    "to the range of its kind, and rewrites the file; on any failure the file is\n"
-    "left as it was. What each kind takes:\n"
-    "  half-size picture   one PNG, 160x100 or 320x200 (grey g gives level g/16, 0..15)\n"
-    "  full-size picture   one PNG, 320x200 (grey g gives level g/8, 0..31)\n"
-    "  colour picture      one PNG, 160x100 or 320x200, in true colours\n"
-    "  grid animation      one PNG per keyframe, 80x50 or 320x200, in play order;\n"
-    "                      fitted to the slot by the rate control\n"
-    "  256-colour image    one PNG, 320x200 (a palette PNG keeps its colours)\n"
-    "  colour map          one palette PNG, 32x1024, its indices the table (0..222)\n"
-    "A picture whose stream does not fit the slot is refused, naming the overflow.\n";
+// The pictures named: files as they are, folders as the PNG files in them,
+// by name.
+bool ExpandPictures(const std::vector<std::string>& args, std::vector<std::string>& names, std::string& error) {
+  for (const std::string& a : args) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(a, ec)) {
+      names.push_back(a);
+      continue;
+    }
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(a, ec)) {
+      if (e.path().extension() == ".png") found.push_back(e.path().string());
+    }
+    if (ec) {
+      error = "cannot read the folder " + cli::Quoted(a) + ": " + ec.message();
+      return false;
+    }
+    if (found.empty()) {
+      error = "the folder " + cli::Quoted(a) + " holds no PNG files";
+      return false;
+    }
+    std::sort(found.begin(), found.end());
+    names.insert(names.end(), found.begin(), found.end());
+  }
+  return true;
+}
+
+// How far a drawing is from the picture it was made from, in the display's
+// 6-bit channel steps. A smaller picture is compared with the drawing's
+// pixels it was read from.
+struct Difference {
+  int largest = 0;
+  size_t pixels = 0;
+  int x = 0, y = 0;
+};
+
+void Compare(const PngImage& given, const RgbImage& drawn, Difference& d) {
+  if (drawn.width == 0 || given.width == 0) return;
+  const int step_x = drawn.width / given.width, step_y = drawn.height / given.height;
+  for (int y = 0; y < given.height; ++y) {
+    for (int x = 0; x < given.width; ++x) {
+      const uint8_t* g = &given.rgb[(static_cast<size_t>(y) * given.width + x) * 3];
+      const uint8_t* v = &drawn.rgb[(static_cast<size_t>(y * step_y) * drawn.width + x * step_x) * 3];
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs((g[c] >> 2) - (v[c] >> 2)));
+      if (worst == 0) continue;
+      ++d.pixels;
+      if (worst > d.largest) {
+        d.largest = worst;
+        d.x = x;
+        d.y = y;
+      }
+    }
+  }
+}
+
+std::string Describe(const Difference& d, const std::string& where) {
+  if (d.pixels == 0) return "stored exactly";
+  return "stored as close as the format allows: " + std::to_string(d.pixels) + " pixels differ, by at most " +
+         std::to_string(d.largest) + " of 63 in a channel (" + where + "at " + std::to_string(d.x) + "," +
+         std::to_string(d.y) + ")";
+}
 
 }  // namespace
 
-int ReplaceCommand(const Arguments& args) {
-  if (std::find(args.begin(), args.end(), "--help") != args.end() ||
-      std::find(args.begin(), args.end(), "-h") != args.end()) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (args.size() < 3) {
-    std::fprintf(stderr, "swirl-pack replace: a file, an entry and at least one PNG, please\n\n%s", kHelp);
-    return 2;
-  }
-  const std::string& entry_text = args[1];
-  if (entry_text.empty() || entry_text.size() > 2 || entry_text.find_first_not_of("0123456789") != std::string::npos ||
-      std::stoi(entry_text) >= kResourceCount) {
-    std::fprintf(stderr, "swirl-pack replace: the entry is a number from 0 to %d, not \"%s\"\n", kResourceCount - 1,
-                 entry_text.c_str());
-    return 2;
-  }
-  const int entry = std::stoi(entry_text);
+int Replace(const ReplaceOptions& o) {
+  const std::string& path = o.file;
+  const int entry = o.entry;
+  const std::string unchanged = "; " + cli::Quoted(path) + " is unchanged";
+  const ResourceKind kind = kResourceLayout[entry].kind;
   std::string error;
-  std::optional<ResourceFile> file = ReadResourceFile(args[0], error);
+  std::vector<std::string> names;
+  if (!ExpandPictures(o.pictures, names, error)) return Fail(error + unchanged);
+  if (kind != ResourceKind::kGridAnimation && names.size() != 1) {
+    return Fail("entry " + std::to_string(entry) + " (" + KindName(kind) + ") takes one picture, not " +
+                std::to_string(names.size()) + unchanged);
+  }
+
+  FileLock lock;
+  if (!lock.Acquire(path, error)) return Fail(error);
+  std::optional<ResourceFile> file = ReadResourceFile(path, error);
   if (!file) return Fail(error);
 
-  std::vector<PngImage> images;
-  const std::vector<std::string> names(args.begin() + 2, args.end());
-  for (const std::string& name : names) {
-    std::optional<PngImage> image = ReadPng(name, error);
-    if (!image) return Fail(error + "; \"" + args[0] + "\" is unchanged");
+  // Each picture is checked by its header's size before it is decoded; the
+  // steps of an animation are read one at a time.
+  auto read = [&](const std::string& name) {
+    return ReadPng(name, error, [&](int w, int h) { return CheckImageSize(entry, w, h, name); });
+  };
+  std::optional<content::EntryContent> content;
+  if (kind == ResourceKind::kGridAnimation) {
+    content.emplace();
+    content->kind = kind;
+    // Fitting edited steps takes a while: on a terminal, the count so far.
+    const bool progress = names.size() > 1 && ::isatty(STDERR_FILENO) != 0;
+    for (const std::string& name : names) {
+      if (progress) std::fprintf(stderr, "\rswirl-pack: reading step %zu of %zu", content->grid.frames.size() + 1, names.size());
+      const std::optional<PngImage> image = read(name);
+      if (!image) {
+        if (progress) std::fputs("\r\x1b[K", stderr);
+        return Fail(error + unchanged);
+      }
+      content->grid.frames.push_back(ImportGridStep(*image));
+    }
+    if (progress) std::fputs("\r\x1b[K", stderr);
+    content->name = std::to_string(names.size()) + " steps from " + names.front();
+  } else {
+    std::vector<PngImage> images;
+    std::optional<PngImage> image = read(names.front());
+    if (!image) return Fail(error + unchanged);
     images.push_back(std::move(*image));
+    content = ImportImages(entry, images, names, error);
   }
-  const std::optional<content::EntryContent> content = ImportImages(entry, images, names, error);
-  if (!content) return Fail(error + "; \"" + args[0] + "\" is unchanged");
+  if (!content) return Fail(error + unchanged);
   const size_t slot = ResourceSlotSize(entry);
   const std::optional<EncodedEntry> encoded = EncodeEntry(entry, *content, slot, error);
-  if (!encoded) return Fail(error + "; \"" + args[0] + "\" is unchanged");
+  if (!encoded) return Fail(error + unchanged);
 
   uint8_t* at = file->Entry(entry);
   std::memset(at, 0, slot);
   std::memcpy(at, encoded->bytes.data(), encoded->bytes.size());
   const std::string problem = VerifyEntry(entry, *encoded, at, slot);
-  if (!problem.empty()) return Fail(problem + "; \"" + args[0] + "\" is unchanged");
-  if (!WriteFileAtomically(args[0], file->bytes, error)) return Fail(error + "; \"" + args[0] + "\" is unchanged");
-  std::printf("entry %d (%s): %zu of %zu bytes%s%s\n", entry, KindName(kResourceLayout[entry].kind),
-              encoded->bytes.size(), slot, encoded->note.empty() ? "" : "; ", encoded->note.c_str());
+  if (!problem.empty()) return Fail(problem + unchanged);
+
+  // How the stored entry looks against what was given.
+  Difference difference;
+  std::string where;
+  if (kind == ResourceKind::kGridAnimation) {
+    const std::vector<GridSetBytes>& played = encoded->animation->played;
+    for (size_t s = 0; s < names.size() && s < played.size(); ++s) {
+      const std::optional<PngImage> image = read(names[s]);
+      if (!image) return Fail(error + unchanged);
+      Difference step;
+      Compare(*image, DrawGridStep(played[s].data(), kTrueColourPhase), step);
+      if (step.largest > difference.largest) where = "step " + std::to_string(s) + " ";
+      difference.pixels += step.pixels;
+      if (step.largest > difference.largest) {
+        difference.largest = step.largest;
+        difference.x = step.x;
+        difference.y = step.y;
+      }
+    }
+  } else {
+    const std::optional<PngImage> image = read(names.front());
+    if (!image) return Fail(error + unchanged);
+    Compare(*image, ViewEntry(entry, at, slot, ViewOptions{}).rgb, difference);
+  }
+
+  if (!WriteFileAtomically(path, file->bytes, error)) return Fail(error + unchanged);
+  std::printf("entry %d (%s): %zu of %zu bytes%s%s; %s\n", entry, KindName(kind), encoded->bytes.size(), slot,
+              encoded->note.empty() ? "" : "; ", encoded->note.c_str(), Describe(difference, where).c_str());
   return 0;
 }
 

@@ -3,7 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "gfx/grid_animation.h"
 #include "gfx/picture_codec.h"
@@ -20,11 +25,20 @@ std::optional<ResourceFile> ReadResourceFile(const std::string& path, std::strin
   ResourceFile out;
   uint8_t buffer[65536];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.bytes.insert(out.bytes.end(), buffer, buffer + got);
-  const bool failed = std::ferror(file) != 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    if (out.bytes.size() + got > kLargestResourceFile) {
+      std::fclose(file);
+      error = "\"" + path + "\" is larger than " + std::to_string(kLargestResourceFile >> 20) +
+              " MB; a resource file holds its block of " + std::to_string(kResourceBlockSize) +
+              " bytes and, before it, what a program kept there";
+      return std::nullopt;
+    }
+    out.bytes.insert(out.bytes.end(), buffer, buffer + got);
+  }
+  const int read_error = std::ferror(file) != 0 ? errno : 0;
   std::fclose(file);
-  if (failed) {
-    error = "cannot read \"" + path + "\"";
+  if (read_error != 0) {
+    error = "cannot read \"" + path + "\": " + std::strerror(read_error);
     return std::nullopt;
   }
   if (out.bytes.size() < kResourceBlockSize) {
@@ -36,26 +50,75 @@ std::optional<ResourceFile> ReadResourceFile(const std::string& path, std::strin
   return out;
 }
 
+namespace {
+
+// The file a path names, through any symbolic links; the path itself when it
+// is no link (or names nothing yet).
+std::string Target(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(path, ec)) return path;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : target.string();
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const std::string temporary = path + ".part" + std::to_string(::getpid());
+  const std::string target = Target(path);
+  const std::string temporary = target + ".part" + std::to_string(::getpid());
+  struct stat old {};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) {
-    error = "cannot create \"" + temporary + "\": " + std::strerror(errno);
+    error = "cannot create \"" + path + "\": " + std::strerror(errno);
     return false;
   }
+  if (existed) ::fchmod(::fileno(file), old.st_mode & 07777);
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+  const int write_error = errno;
   if (std::fclose(file) != 0 || !written || !flushed) {
-    error = "cannot write \"" + temporary + "\"";
+    error = "cannot write \"" + path + "\": " + std::strerror(write_error);
     std::remove(temporary.c_str());
     return false;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot rename \"" + temporary + "\" to \"" + path + "\": " + std::strerror(errno);
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = "cannot replace \"" + path + "\" with its new bytes in \"" + temporary + "\": " + std::strerror(errno);
     std::remove(temporary.c_str());
     return false;
   }
   return true;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileLock::Acquire(const std::string& path, std::string& error) {
+  const std::string target = Target(path);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = "cannot open \"" + path + "\": " + std::strerror(errno);
+      return false;
+    }
+    if (::flock(fd, LOCK_EX) != 0) {
+      error = "cannot lock \"" + path + "\": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    // Another holder may have renamed a new file into place meanwhile: then
+    // the lock is on the old one, and the new one must be locked instead.
+    struct stat locked {}, now {};
+    if (::fstat(fd, &locked) == 0 && ::stat(target.c_str(), &now) == 0 && locked.st_dev == now.st_dev &&
+        locked.st_ino == now.st_ino) {
+      fd_ = fd;
+      return true;
+    }
+    ::close(fd);
+  }
+  error = "cannot lock \"" + path + "\": it keeps being replaced";
+  return false;
 }
 
 EntryStatus InspectEntry(int entry, const uint8_t* data, size_t slot) {

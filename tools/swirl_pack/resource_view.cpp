@@ -10,6 +10,7 @@
 #include "gfx/upscalers.h"
 #include "host/bitmap_font.h"
 #include "tools/resource_encoders/colorix_image.h"
+#include "tools/swirl_pack/layer_embedding.h"
 #include "tools/swirl_pack/resource_builder.h"
 #include "warp/lerp_cube.h"
 
@@ -150,45 +151,66 @@ RgbImage Swatches(const IndexedImage& image) {
 }
 
 void ViewAnimation(const uint8_t* data, size_t slot, const ViewOptions& options, EntryView& view) {
+  std::vector<std::array<uint8_t, kGridSetBytes>> steps;
+  PlayGridAnimation(
+      data, slot,
+      [&](uint32_t, const uint8_t* grid) {
+        steps.emplace_back();
+        std::memcpy(steps.back().data(), grid, kGridSetBytes);
+      },
+      view.error);
+  if (steps.empty()) return;
+  view.rgb = DrawGridStep(steps[steps.size() / 2].data(), options.colour_phase);
+  if (options.embed_values && options.colour_phase == kTrueColourPhase) {
+    EmbedLayerValues(steps[steps.size() / 2].data(), 80, view.rgb.rgb.data());
+  }
+}
+
+}  // namespace
+
+// One set of work buffers per thread, kept: building the blend table costs
+// more than composing a frame.
+Layers& SharedLayers() {
+  thread_local Layers layers;
+  return layers;
+}
+
+RgbImage DrawColourPicture(const uint8_t* picture, int32_t colour_phase) {
+  Layers& layers = SharedLayers();
+  std::memcpy(layers.buffers().PictureBuffer, picture, 18000);
+  ComposePictureFrame(layers.buffers(), LayerRoutine{}, layers.Inputs(colour_phase));
+  return layers.Frame();
+}
+
+RgbImage DrawGridStep(const uint8_t* grid_set, int32_t colour_phase) {
+  Layers& layers = SharedLayers();
+  ComposeGridFrame(layers.buffers(), grid_set, LayerRoutine{}, layers.Inputs(colour_phase));
+  return layers.Frame();
+}
+
+uint32_t PlayGridAnimation(const uint8_t* data, size_t slot,
+                           const std::function<void(uint32_t, const uint8_t*)>& step, std::string& error) {
   const GridStepResult check = CheckGridAnimation(data, slot);
   if (check.error != DecodeError::kNone) {
-    view.error = std::string(DescribeDecodeError(check.error)) + " at step " + std::to_string(check.step);
-    if (check.error == DecodeError::kNoSteps || check.error == DecodeError::kStepTableOutside) return;
+    error = std::string(DescribeDecodeError(check.error)) + " at step " + std::to_string(check.step);
+    if (check.error == DecodeError::kNoSteps || check.error == DecodeError::kStepTableOutside) return 0;
   }
   const uint32_t steps = slot >= 4 ? static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 |
                                                            static_cast<uint32_t>(data[3]) << 24)
                                    : 0;
-  const uint32_t shown = std::max<uint32_t>(1, std::min<uint32_t>(steps, static_cast<uint32_t>(options.strip_frames)));
-  constexpr int kColumns = 8, kLabel = 10;
-  const int rows = static_cast<int>((shown + kColumns - 1) / kColumns);
-  const int columns = static_cast<int>(std::min<uint32_t>(shown, kColumns));
-  view.rgb = RgbImage{columns * kThumbWidth, rows * (kThumbHeight + kLabel),
-                      std::vector<uint8_t>(static_cast<size_t>(columns) * kThumbWidth * rows * (kThumbHeight + kLabel) * 3)};
-  Layers layers;
   GridAnimationState state;
-  uint32_t counter = 0xFFFFFFFFu;  // restart at step 0
-  uint32_t next_shown = 0;
-  for (uint32_t s = 0; s < std::max<uint32_t>(steps, 1) && next_shown < shown; ++s) {
+  uint32_t counter = 0xFFFFFFFFu;  // past the end: restarts at step 0
+  for (uint32_t s = 0; s < steps; ++s) {
     if (s > 0) counter = s;
-    StepGridAnimation(state, counter, data, slot);
-    const uint32_t wanted = static_cast<uint32_t>(static_cast<uint64_t>(next_shown) * steps / shown);
-    if (s != wanted) continue;
+    const GridStepResult r = StepGridAnimation(state, counter, data, slot);
+    if (r.error != DecodeError::kNone && error.empty()) {
+      error = std::string(DescribeDecodeError(r.error)) + " at step " + std::to_string(s);  // applied as far as it decodes
+    }
     const std::array<uint8_t, kGridSetBytes> grid = state.GridSet;
-    ComposeGridFrame(layers.buffers(), grid.data(), LayerRoutine{}, layers.Inputs(options.colour_phase));
-    const RgbImage frame = layers.Frame();
-    const RgbImage small = Halve(frame);
-    const int col = static_cast<int>(next_shown % kColumns), row = static_cast<int>(next_shown / kColumns);
-    Blit(view.rgb, small, col * kThumbWidth, row * (kThumbHeight + kLabel));
-    const uint8_t grey[3] = {200, 200, 200};
-    DrawText(view.rgb.rgb.data(), view.rgb.width, view.rgb.height, col * kThumbWidth + 2,
-             row * (kThumbHeight + kLabel) + kThumbHeight + 2, "STEP " + std::to_string(s), grey);
-    if (next_shown == shown / 2) view.thumbnail = small;
-    ++next_shown;
+    step(s, grid.data());
   }
-  if (view.thumbnail.rgb.empty()) view.thumbnail = Fit(view.rgb, kThumbWidth, kThumbHeight);
+  return steps;
 }
-
-}  // namespace
 
 EntryView ViewEntry(int entry, const uint8_t* data, size_t slot, const ViewOptions& options) {
   EntryView view;
@@ -202,11 +224,11 @@ EntryView ViewEntry(int entry, const uint8_t* data, size_t slot, const ViewOptio
       break;
     }
     case ResourceKind::kColourPicture: {
-      Layers layers;
       const std::vector<uint8_t> pixels = Unpack(data, slot, 18000, view.error);
-      std::memcpy(layers.buffers().PictureBuffer, pixels.data(), 18000);
-      ComposePictureFrame(layers.buffers(), LayerRoutine{}, layers.Inputs(options.colour_phase));
-      view.rgb = layers.Frame();
+      view.rgb = DrawColourPicture(pixels.data(), options.colour_phase);
+      if (options.embed_values && options.colour_phase == kTrueColourPhase) {
+        EmbedLayerValues(pixels.data(), 160, view.rgb.rgb.data());
+      }
       break;
     }
     case ResourceKind::kFullPicture: {

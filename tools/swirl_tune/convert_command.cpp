@@ -1,4 +1,6 @@
-// swirl-tune convert IN.xm -o OUT.dat [--delta] [--pitch-report] [--force]
+// swirl-tune convert IN.xm -o OUT.dat [--delta] [--check-production]
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -8,7 +10,9 @@
 #include "music/load_module.h"
 #include "music/module_format.h"
 #include "music/player_state.h"
+#include "tools/cli/cli_style.h"
 #include "tools/mxm_writer/mxm_writer.h"
+#include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/sample_memory_card.h"
 #include "tools/swirl_tune/subcommands.h"
 #include "tools/xm/xm_reader.h"
@@ -16,66 +20,6 @@
 
 namespace swirl::tune {
 namespace {
-
-constexpr const char* kConvertHelp =
-    "usage: swirl-tune convert IN.xm -o OUT.dat [--delta] [--pitch-report] [--force]\n"
-    "\n"
-    "Converts an XM module (version 0x0104) into an MXM module for the player.\n"
-    "What the player cannot express is reported as a warning naming its\n"
-    "pattern, row and channel, or its instrument and sample; a damaged XM is\n"
-    "refused. Samples that play low are resampled (by 2 or 4) so that the\n"
-    "card holds their notes in tune. The same input always gives the same\n"
-    "output bytes.\n"
-    "\n"
-    "  -o OUT.dat          where the module is written\n"
-    "  --delta             store the sample data as differences\n"
-    "  --pitch-report      print, per sample the song plays, its resampling\n"
-    "                      factor and the cents error of its notes before and\n"
-    "                      after\n"
-    "  --force             write a module larger than the production's\n"
-    "                      700,000-byte module buffer (it will not play there)\n";
-
-constexpr size_t kLargestXm = 64u << 20;
-constexpr size_t kShownPerKind = 4;
-
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& message) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    message = "cannot open the file";
-    return false;
-  }
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-    if (bytes.size() + got > kLargestXm) {
-      std::fclose(file);
-      message = "the file is larger than 64 MB, more than any XM module holds";
-      return false;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) message = "cannot read the file";
-  return !failed;
-}
-
-// Warnings of one kind are listed a few times, then counted.
-void PrintWarnings(const std::string& prefix, const std::vector<xm::Warning>& warnings,
-                   std::ostream& err) {
-  std::map<std::string, size_t> seen;
-  std::vector<std::string> order;
-  for (const xm::Warning& w : warnings) {
-    if (seen[w.What]++ == 0) order.push_back(w.What);
-    if (seen[w.What] <= kShownPerKind) err << prefix << "warning: " << w.Where << ": " << w.What << "\n";
-  }
-  for (const std::string& what : order) {
-    if (seen[what] > kShownPerKind) {
-      err << prefix << "warning: ... and " << seen[what] - kShownPerKind
-          << " more places where " << what << "\n";
-    }
-  }
-}
 
 // Loads the module as the production does, so that a converted module the
 // player would refuse is never written.
@@ -93,49 +37,16 @@ bool PlayerAccepts(const std::vector<uint8_t>& bytes, std::string& message) {
 
 }  // namespace
 
-int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
-  std::string in_path, out_path;
-  bool delta = false, pitch_report = false, force = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      out << kConvertHelp;
-      return 0;
-    }
-    if (a == "-o") {
-      if (i + 1 >= args.size()) {
-        err << "swirl-tune convert: -o needs a file name\n";
-        return 2;
-      }
-      out_path = args[++i];
-    } else if (a == "--delta") {
-      delta = true;
-    } else if (a == "--check-production") {
-      // The module buffer is always checked now; kept for old scripts.
-    } else if (a == "--pitch-report") {
-      pitch_report = true;
-    } else if (a == "--force") {
-      force = true;
-    } else if (!a.empty() && a[0] == '-') {
-      err << "swirl-tune convert: unknown option '" << a << "'\n" << kConvertHelp;
-      return 2;
-    } else if (in_path.empty()) {
-      in_path = a;
-    } else {
-      err << "swirl-tune convert: one XM module only (got '" << in_path << "' and '" << a << "')\n";
-      return 2;
-    }
-  }
-  if (in_path.empty() || out_path.empty()) {
-    err << "swirl-tune convert: " << (in_path.empty() ? "no XM module" : "no output (-o)")
-        << " given\n" << kConvertHelp;
-    return 2;
-  }
-  const std::string prefix = "swirl-tune convert: " + in_path + ": ";
+int Convert(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
+  const std::string& in_path = o.input;
+  const std::string& out_path = o.output;
+  const bool delta = o.delta, pitch_report = o.pitch_report, force = o.force;
+  const std::string prefix = "swirl-tune convert: " + cli::Quoted(in_path) + ": ";
 
   std::vector<uint8_t> bytes;
   std::string message;
-  if (!ReadWhole(in_path, bytes, message)) {
+  if (!ReadWholeFile(in_path, size_t{64} << 20, bytes, message)) {
+    if (message.rfind("the file is larger", 0) == 0) message = "the file is larger than 64 MB, more than any XM module holds";
     err << prefix << message << "\n";
     return 1;
   }
@@ -174,12 +85,14 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
 
   std::FILE* file = std::fopen(out_path.c_str(), "wb");
   if (file == nullptr) {
-    err << "swirl-tune convert: " << out_path << ": cannot create the file\n";
+    err << "swirl-tune convert: cannot create \"" << out_path << "\": " << std::strerror(errno) << "\n";
     return 1;
   }
   const size_t put = std::fwrite(written.Bytes.data(), 1, size, file);
+  const int write_error = put != size ? errno : 0;
   if (std::fclose(file) != 0 || put != size) {
-    err << "swirl-tune convert: " << out_path << ": cannot write the file\n";
+    err << "swirl-tune convert: cannot write \"" << out_path << "\": "
+        << std::strerror(write_error != 0 ? write_error : errno) << "\n";
     std::remove(out_path.c_str());
     return 1;
   }

@@ -8,18 +8,16 @@
 #include "music/load_result.h"
 #include "music/module_format.h"
 #include "music/validate_module.h"
+#include "platform/machine.h"
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
+#include "tools/swirl_tune/render.h"
+#include "tools/swirl_tune/song_end.h"
+#include "tools/swirl_tune/terminal.h"
 #include "tools/swirl_tune/subcommands.h"
 
 namespace swirl::tune {
 namespace {
-
-constexpr const char* kInfoHelp =
-    "usage: swirl-tune info MODULE\n"
-    "\n"
-    "Checks MODULE as the player does and prints its header fields, the\n"
-    "order list, the row counts of the patterns it plays, and the instruments\n"
-    "those patterns use, with their envelopes and samples.\n";
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -73,36 +71,18 @@ void CollectInstruments(const uint8_t* m, uint32_t offset, uint32_t count,
 
 }  // namespace
 
-int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
-  std::string path;
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      out << kInfoHelp;
-      return 0;
-    }
-    if (!a.empty() && a[0] == '-') {
-      err << "swirl-tune info: unknown option '" << a << "'\n" << kInfoHelp;
-      return 2;
-    }
-    if (!path.empty()) {
-      err << "swirl-tune info: one module only\n";
-      return 2;
-    }
-    path = a;
-  }
-  if (path.empty()) {
-    err << "swirl-tune info: no module given\n" << kInfoHelp;
-    return 2;
-  }
-  std::vector<uint8_t> bytes;
+int Info(const InfoOptions& o, std::ostream& out, std::ostream& err) {
+  const std::string& path = o.module;
+  ModuleInput input;
   std::string message;
-  if (!ReadModuleFile(path, bytes, message)) {
+  if (!ReadModuleInput(path, "swirl-tune info: ", err, input, message)) {
     err << "swirl-tune info: " << message << "\n";
     return 1;
   }
+  const std::vector<uint8_t>& bytes = input.bytes;
   LoadResult check;
   if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check)) {
-    err << "swirl-tune info: " << path << ": " << check.Message << "\n";
+    err << "swirl-tune info: " << cli::Quoted(path) << ": " << check.Message << "\n";
     return 1;
   }
   const uint8_t* m = bytes.data();
@@ -112,11 +92,25 @@ int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
   const uint32_t channels = ReadU32(m + f::kChannelCount);
   const uint8_t flags = m[f::kModuleFlags];
 
-  out << Format("module          %s (%zu bytes)\n", path.c_str(), bytes.size());
+  const xm::Module* xm = input.xm ? &*input.xm : nullptr;
+  if (xm != nullptr) {
+    out << Format("module          %s (XM, %zu bytes; %zu bytes converted)\n", path.c_str(), input.file_bytes,
+                  bytes.size());
+    out << "title           " << (xm->Name.empty() ? "(none)" : "\"" + xm->Name + "\"") << "\n";
+  } else {
+    out << Format("module          %s (MXM, %zu bytes)\n", path.c_str(), bytes.size());
+    out << "title           (an MXM module keeps no title or names)\n";
+  }
+  const SongEnd end = FindSongEnd(bytes, 0, static_cast<uint64_t>(kRenderLimitSeconds * Machine::kTimerHz));
+  const double seconds = static_cast<double>(end.counts) / Machine::kTimerHz;
+  if (end.found) {
+    out << "length          " << ClockText(seconds) << Format(" (then it comes back to order %u, row %u)\n", end.order, end.row);
+  } else {
+    out << "length          more than " << ClockText(seconds) << " (it does not come back to a row it played)\n";
+  }
   out << Format("song length     %u\n", song_length);
   out << Format("restart         %u\n", ReadU32(m + f::kRestartPosition));
   out << Format("channels        %u\n", channels);
-  out << Format("instruments     %u\n", instrument_count);
   out << Format("speed           %u\n", m[f::kInitialSpeed]);
   out << Format("tempo           %u\n", m[f::kInitialTempo]);
   out << Format("flags           0x%02X%s%s%s\n", flags, (flags & kLinearPitch) ? " linear-pitch" : " amiga-periods",
@@ -141,13 +135,22 @@ int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
     out << Format("pattern %-3u     %u rows at offset 0x%X\n", p, ReadU32(m + offset), offset);
     CollectInstruments(m, offset, instrument_count, used);
   }
-  for (uint32_t n : used) {
+  out << Format("instruments     %zu of %u used by the song\n", used.size(), instrument_count);
+  for (uint32_t n = 1; n <= instrument_count; ++n) {
+    const xm::Instrument* named = xm != nullptr && n <= xm->Instruments.size() ? &xm->Instruments[n - 1] : nullptr;
+    out << Format("instrument %-3u  ", n);
+    if (named != nullptr) out << "\"" << named->Name << "\" ";
+    if (used.count(n) == 0) {
+      // The loader checks only the instruments the song plays; the others are not read.
+      out << "not played\n";
+      continue;
+    }
     const uint32_t offset = ReadU32(m + f::kInstrumentOffsets + 4 * (n - 1));
     const uint8_t* inst = m + offset;
     const uint32_t samples = ReadU32(inst + mxm_instrument::kSampleCount);
-    out << Format("instrument %-3u  %u samples at offset 0x%X, fadeout %u, auto-vibrato "
+    out << Format("%u samples at offset 0x%X, fadeout %u, auto-vibrato "
                   "wave %u sweep %u depth %u rate %u\n",
-                  n, samples, offset, ReadU16(inst + mxm_instrument::kFadeout),
+                  samples, offset, ReadU16(inst + mxm_instrument::kFadeout),
                   inst[mxm_instrument::kVibratoWaveform], inst[mxm_instrument::kVibratoSweep],
                   inst[mxm_instrument::kVibratoDepth], inst[mxm_instrument::kVibratoRate]);
     out << "  keymap        ";
@@ -158,9 +161,11 @@ int RunInfo(const Args& args, std::ostream& out, std::ostream& err) {
     out << "  panning env   " << EnvelopeText(inst + mxm_instrument::kPanningEnvelope) << "\n";
     for (uint32_t s = 0; s < samples; ++s) {
       const uint8_t* h = SampleHeaderOf(inst, s);
-      out << Format("  sample %-3u    %s, start 0x%06X, loop 0x%06X, end 0x%06X, volume %u, "
+      out << Format("  sample %-3u    ", s);
+      if (named != nullptr && s < named->Samples.size()) out << "\"" << named->Samples[s].Name << "\" ";
+      out << Format("%s, start 0x%06X, loop 0x%06X, end 0x%06X, volume %u, "
                     "pan %u, pitch offset %d\n",
-                    s, ModeText(h[mxm_sample::kMode]).c_str(), ReadU24(h + mxm_sample::kStart),
+                    ModeText(h[mxm_sample::kMode]).c_str(), ReadU24(h + mxm_sample::kStart),
                     ReadU24(h + mxm_sample::kLoopStart), ReadU24(h + mxm_sample::kEnd),
                     h[mxm_sample::kDefaultVolume], h[mxm_sample::kDefaultPan],
                     ReadS16(h + mxm_sample::kPitchOffset));

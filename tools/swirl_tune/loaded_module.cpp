@@ -1,3 +1,4 @@
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/loaded_module.h"
 
 #include "music/card_setting.h"
@@ -32,7 +33,7 @@ std::unique_ptr<LoadedModule> LoadModuleFile(const std::string& path, std::strin
   std::vector<uint8_t> bytes;
   if (!ReadModuleFile(path, bytes, message)) return nullptr;
   auto loaded = LoadModuleBytes(std::move(bytes), 0, message);
-  if (!loaded) message = path + ": " + message;
+  if (!loaded) message = cli::Quoted(path) + ": " + message;
   return loaded;
 }
 

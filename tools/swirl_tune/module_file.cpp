@@ -1,40 +1,123 @@
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <ostream>
 
 #include "music/load_result.h"
 #include "music/module_format.h"
 #include "music/validate_module.h"
+#include "tools/mxm_writer/mxm_writer.h"
+#include "tools/xm/xm_reader.h"
 
 namespace swirl::tune {
+namespace {
 
-bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes,
-                    std::string& message) {
+constexpr size_t kLargestXm = 64u << 20;
+constexpr size_t kShownPerKind = 4;
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& message) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    message = path + ": cannot open: " + std::strerror(errno);
+    message = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
   bytes.clear();
   uint8_t chunk[65536];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-    if (bytes.size() + got > kModuleBufferBytes) {
+    if (bytes.size() + got > limit) {
       std::fclose(file);
-      message = path + ": the file is larger than the " +
-                std::to_string(kModuleBufferBytes) + "-byte module buffer";
+      message = "the file is larger than " + std::to_string(limit) + " bytes";
       return false;
     }
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
-  const bool failed = std::ferror(file) != 0;
+  const int error = std::ferror(file) != 0 ? errno : 0;
   std::fclose(file);
-  if (failed) {
-    message = path + ": cannot read";
+  if (error != 0) {
+    message = std::string("cannot read: ") + std::strerror(error);
     return false;
   }
+  return true;
+}
+
+bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes,
+                    std::string& message) {
+  if (!ReadWholeFile(path, kModuleBufferBytes, bytes, message)) {
+    if (message.rfind("the file is larger", 0) == 0) {
+      message = "the file is larger than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
+    }
+    message = cli::Quoted(path) + ": " + message;
+    return false;
+  }
+  return true;
+}
+
+bool LooksLikeXm(const std::vector<uint8_t>& bytes) {
+  static constexpr char kMagic[] = "Extended Module: ";
+  return bytes.size() >= sizeof kMagic - 1 && std::memcmp(bytes.data(), kMagic, sizeof kMagic - 1) == 0;
+}
+
+void PrintWarnings(const std::string& prefix, const std::vector<xm::Warning>& warnings, std::ostream& err) {
+  std::map<std::string, size_t> seen;
+  std::vector<std::string> order;
+  for (const xm::Warning& w : warnings) {
+    if (seen[w.What]++ == 0) order.push_back(w.What);
+    if (seen[w.What] <= kShownPerKind) err << prefix << "warning: " << w.Where << ": " << w.What << "\n";
+  }
+  for (const std::string& what : order) {
+    if (seen[what] > kShownPerKind) {
+      err << prefix << "warning: ... and " << seen[what] - kShownPerKind << " more places where " << what << "\n";
+    }
+  }
+}
+
+bool ReadModuleInput(const std::string& path, const std::string& prefix, std::ostream& err, ModuleInput& input,
+                     std::string& message) {
+  // Read up to the XM limit: an MXM module larger than the module buffer is
+  // refused below, an XM one may shrink in the conversion.
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, kLargestXm, bytes, message)) {
+    message = cli::Quoted(path) + ": " + message;
+    return false;
+  }
+  input.file_bytes = bytes.size();
+  if (!LooksLikeXm(bytes)) {
+    if (bytes.size() > kModuleBufferBytes) {
+      message = cli::Quoted(path) + ": the file is larger than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
+      return false;
+    }
+    input.bytes = std::move(bytes);
+    input.xm.reset();
+    return true;
+  }
+  const xm::ReadResult read = xm::ReadXm(bytes.data(), bytes.size());
+  if (!read.Ok()) {
+    message = cli::Quoted(path) + ": " + read.Error;
+    return false;
+  }
+  const std::string where = prefix + cli::Quoted(path) + ": ";
+  for (const std::string& w : read.Warnings) err << where << "warning: " << w << "\n";
+  const xm::ConvertResult converted = xm::ConvertToMxm(read.Xm);
+  PrintWarnings(where, converted.Warnings, err);
+  const mxm::WriteResult written = mxm::WriteModule(converted.Module);
+  if (!written.Ok()) {
+    message = cli::Quoted(path) + ": " + written.Error;
+    return false;
+  }
+  if (written.Bytes.size() > kModuleBufferBytes) {
+    message = cli::Quoted(path) + ": converted, the module has " + std::to_string(written.Bytes.size()) +
+              " bytes, more than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
+    return false;
+  }
+  input.bytes = written.Bytes;
+  input.xm = read.Xm;
   return true;
 }
 

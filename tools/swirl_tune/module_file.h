@@ -1,8 +1,14 @@
 #pragma once
-// Reading a module file whole, as the production reads "tune.dat".
+// Reading a module file whole, as the production reads "tune.dat", or an XM
+// module converted into one on the way.
 #include <cstdint>
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/xm/xm_module.h"
+#include "tools/xm_convert/convert_xm.h"
 
 namespace swirl::tune {
 
@@ -10,6 +16,30 @@ namespace swirl::tune {
 // larger than the production's module buffer is refused, not cut.
 bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes,
                     std::string& message);
+
+// Reads a whole file of at most `limit` bytes; the message says what failed
+// and why (without the path).
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& message);
+
+// Whether `bytes` begin as an XM module does ("Extended Module: ").
+bool LooksLikeXm(const std::vector<uint8_t>& bytes);
+
+// Prints the converter's warnings, each kind a few times and then counted,
+// every line after `prefix`.
+void PrintWarnings(const std::string& prefix, const std::vector<xm::Warning>& warnings, std::ostream& err);
+
+// A module as play, render, info and trace take it: an MXM file as it is, or
+// an XM file converted in memory (its reader's and converter's warnings
+// printed on `err` after `prefix`), with the XM kept for its names.
+struct ModuleInput {
+  std::vector<uint8_t> bytes;  // the MXM module
+  std::optional<xm::Module> xm;
+  size_t file_bytes = 0;
+};
+
+// On failure gives false and a message naming `path` and what is wrong.
+bool ReadModuleInput(const std::string& path, const std::string& prefix, std::ostream& err, ModuleInput& input,
+                     std::string& message);
 
 // Checks a module as the loader does and gives its song length. On a
 // refused module gives false and the loader's message.

@@ -1,11 +1,11 @@
-// swirl-tune play MODULE [--samplerate HZ] [--audio-buffer FRAMES] [--start ORDER] [--seconds S] [--loop] [--exact-card]
+// swirl-tune play MODULE [--samplerate HZ] [--audio-buffer FRAMES] [--start ORDER] [--seconds S] [--loop]
 #include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <thread>
 
 #include "host/audio_clock.h"
-#include "tools/swirl_tune/command_options.h"
+#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/emulated_player.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/render.h"
@@ -16,30 +16,6 @@
 namespace swirl::tune {
 namespace {
 
-constexpr const char* kPlayHelp =
-    "usage: swirl-tune play MODULE [--samplerate HZ] [--audio-buffer FRAMES]\n"
-    "                       [--start ORDER] [--seconds S] [--loop] [--exact-card]\n"
-    "\n"
-    "Plays MODULE on the emulated PC and its sound card through the audio\n"
-    "device, whose sample clock drives the emulated machine. On a terminal a\n"
-    "line shows the song position (order, pattern, row, tempo, speed, time),\n"
-    "and Esc or q stops. Playback also stops at the song's end, the moment the\n"
-    "song comes back to a row it has played (from the restart position or by a\n"
-    "jump back), unless --loop is given; and after S seconds with --seconds.\n"
-    "\n"
-    "  --samplerate HZ        frames per second, 8000 to 192000 (default 48000)\n"
-    "  --audio-buffer FRAMES  audio device buffer, 64 to 32768 frames (default 512)\n"
-    "  --start ORDER          order position to start at (default 0)\n"
-    "  --seconds S            stop after S seconds (more than 0, at most 86400)\n"
-    "  --loop                 play on past the song's end, as the production does\n"
-    "  --exact-card           change volume and pan at once, as the card does,\n"
-    "                         instead of gliding them over 1 ms\n"
-    "\n"
-    "Exit status 0 when playback ended or was stopped with Esc or q, 1 when the\n"
-    "module or the audio device fails, 2 for a wrong command line, 128 + the\n"
-    "signal's number when a signal (Ctrl-C) stopped it.\n";
-
-constexpr double kMaxPlaySeconds = 86400;
 constexpr int kPollMilliseconds = 20;
 
 std::string PositionLine(const PlaybackSnapshot& s) {
@@ -52,80 +28,28 @@ std::string PositionLine(const PlaybackSnapshot& s) {
 
 }  // namespace
 
-int RunPlay(const Args& args, std::ostream& out, std::ostream& err) {
-  std::string path;
-  int sample_rate = 48000;
-  int buffer_frames = 512;
-  uint32_t start_order = 0;
-  double seconds = 0;
-  bool loop = false;
-  bool exact_card = false;
-  auto bad = [&err](const std::string& text) {
-    err << "swirl-tune play: " << text << "\n";
-    return 2;
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
-    uint64_t n = 0;
-    if (a == "--help" || a == "-h") {
-      out << kPlayHelp;
-      return 0;
-    } else if (a == "--samplerate") {
-      if (!has_value || !ParseWhole(args[i + 1], 8000, 192000, n)) {
-        return bad("--samplerate needs a rate from 8000 to 192000 Hz");
-      }
-      sample_rate = static_cast<int>(n);
-      ++i;
-    } else if (a == "--audio-buffer") {
-      if (!has_value || !ParseWhole(args[i + 1], 64, 32768, n)) {
-        return bad("--audio-buffer needs a number of frames from 64 to 32768");
-      }
-      buffer_frames = static_cast<int>(n);
-      ++i;
-    } else if (a == "--start") {
-      if (!has_value || !ParseWhole(args[i + 1], 0, 255, n)) {
-        return bad("--start needs an order position from 0 to 255");
-      }
-      start_order = static_cast<uint32_t>(n);
-      ++i;
-    } else if (a == "--seconds") {
-      if (!has_value || !ParseSeconds(args[i + 1], kMaxPlaySeconds, seconds)) {
-        return bad("--seconds needs a length of more than 0 and at most 86400 seconds");
-      }
-      ++i;
-    } else if (a == "--loop") {
-      loop = true;
-    } else if (a == "--exact-card") {
-      exact_card = true;
-    } else if (!a.empty() && a[0] == '-') {
-      err << "swirl-tune play: unknown option '" << a << "'\n" << kPlayHelp;
-      return 2;
-    } else if (path.empty()) {
-      path = a;
-    } else {
-      return bad("one module only (got '" + path + "' and '" + a + "')");
-    }
-  }
-  if (path.empty()) {
-    err << "swirl-tune play: no module given\n" << kPlayHelp;
-    return 2;
-  }
-
-  std::vector<uint8_t> bytes;
+int Play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
+  const std::string& path = o.module;
+  const int sample_rate = o.sample_rate;
+  const int buffer_frames = o.buffer_frames;
+  const uint32_t start_order = o.start_order;
+  const double seconds = o.seconds;
+  const bool loop = o.loop;
+  ModuleInput input;
   std::string message;
   uint32_t song_length = 0;
-  if (!ReadModuleFile(path, bytes, message)) {
+  if (!ReadModuleInput(path, "swirl-tune play: ", err, input, message)) {
     err << "swirl-tune play: " << message << "\n";
     return 1;
   }
+  std::vector<uint8_t>& bytes = input.bytes;
   if (!CheckedSongLength(bytes, song_length, message)) {
-    err << "swirl-tune play: " << path << ": " << message << "\n";
+    err << "swirl-tune play: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;
   }
   if (start_order >= song_length) {
-    return bad("--start " + std::to_string(start_order) + " is not below the song length " +
-               std::to_string(song_length));
+    err << "swirl-tune play: --start " << start_order << " is not below the song length " << song_length << "\n";
+    return 2;
   }
 
   // When to stop, in emulated time: the song's end, the length asked for,
@@ -138,10 +62,9 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err) {
     if (end.found && end.counts < stop_at) stop_at = end.counts;
   }
 
-  auto player = EmulatedPlayer::Create(std::move(bytes), sample_rate, /*keep_audio=*/true, message,
-                                      exact_card);
+  auto player = EmulatedPlayer::Create(std::move(bytes), sample_rate, /*keep_audio=*/true, message, o.exact_card);
   if (!player) {
-    err << "swirl-tune play: " << path << ": " << message << "\n";
+    err << "swirl-tune play: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;
   }
   AudioClock clock(player->pc());

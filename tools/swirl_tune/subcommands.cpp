@@ -1,16 +1,164 @@
+// swirl-tune's command line: one CLI11 app with a subcommand per tool.
 #include "tools/swirl_tune/subcommands.h"
 
-namespace swirl::tune {
+#include <functional>
+#include <iostream>
 
-const std::vector<Subcommand>& Subcommands() {
-  static const std::vector<Subcommand> list = {
-      {"trace", "print every channel's values after each music tick", RunTrace},
-      {"info", "print a module's header, orders, patterns, instruments and samples", RunInfo},
-      {"play", "play a module through the audio device, showing the song position", RunPlay},
-      {"render", "render a module to a WAV file", RunRender},
-      {"convert", "convert an XM module into an MXM module", RunConvert},
-  };
-  return list;
+#include "tools/cli/cli_style.h"
+#include "tools/swirl_tune/render.h"
+
+namespace swirl::tune {
+namespace {
+
+constexpr const char* kProgram = "swirl-tune";
+
+constexpr const char* kModuleHelp = "the module: an MXM file, or an XM file converted on the way";
+
+struct AllOptions {
+  TraceOptions trace;
+  InfoOptions info;
+  PlayOptions play;
+  RenderOptions render;
+  ConvertOptions convert;
+  double render_seconds = 0;
+};
+
+CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
+  CLI::App* c = app.add_subcommand("trace", "Print every channel's values after each music tick");
+  c->footer(
+      "Loads MODULE, starts it at order position 0 and, after each of N music\n"
+      "ticks, prints one line per channel, tab-separated:\n"
+      "  tick channel order row period_out volume_out pan_out\n"
+      "  card_frequency card_volume card_pan\n"
+      "(order and row as they stand after the tick). The voices are those of\n"
+      "a card with max(channels, 14) voices.");
+  c->add_option("MODULE", o.module, kModuleHelp)->required();
+  c->add_option("--ticks", o.ticks, "Music ticks to trace")->check(cli::WholeIn(0, 999999999999, "a number of ticks"));
+  return c;
+}
+
+CLI::App* AddInfo(CLI::App& app, InfoOptions& o) {
+  CLI::App* c = app.add_subcommand("info", "Print a module's title, instruments, samples, channels and length");
+  c->footer(
+      "Checks MODULE as the player does and prints its title, channel count and\n"
+      "the song's length in time, its header fields, the order list, the row\n"
+      "counts of the patterns it plays, and its instruments with their names,\n"
+      "envelopes and samples (names come from an XM file; MXM keeps none).");
+  c->add_option("MODULE", o.module, kModuleHelp)->required();
+  return c;
+}
+
+CLI::App* AddPlay(CLI::App& app, PlayOptions& o) {
+  CLI::App* c = app.add_subcommand("play", "Play a module through the audio device, showing the song position");
+  c->footer(
+      "Plays MODULE on the emulated PC and its sound card through the audio\n"
+      "device, whose sample clock drives the emulated machine. On a terminal a\n"
+      "line shows the song position (order, pattern, row, tempo, speed, time),\n"
+      "and Esc or q stops. Playback also stops at the song's end, the moment the\n"
+      "song comes back to a row it has played (from the restart position or by a\n"
+      "jump back), unless --loop is given; and after S seconds with --seconds.\n"
+      "\n"
+      "Exit status 0 when playback ended or was stopped with Esc or q, 1 when the\n"
+      "module or the audio device fails, 2 for a wrong command line, 128 + the\n"
+      "signal's number when a signal (Ctrl-C) stopped it.");
+  c->add_option("MODULE", o.module, kModuleHelp)->required();
+  c->add_option("--samplerate", o.sample_rate, "Frames per second")->check(cli::WholeIn(8000, 192000, "a rate in Hz"));
+  c->add_option("--audio-buffer", o.buffer_frames, "Audio device buffer in frames")
+      ->check(cli::WholeIn(64, 32768, "a number of frames"));
+  c->add_option("--start", o.start_order, "Order position to start at")
+      ->check(cli::WholeIn(0, 255, "an order position"));
+  c->add_option("--seconds", o.seconds, "Stop after S seconds")->check(cli::SecondsUpTo(86400))->default_str("");
+  c->add_flag("--loop", o.loop, "Play on past the song's end, as the production does");
+  c->add_flag("--exact-card", o.exact_card, "Change volume and pan at once, as the card does, instead of gliding them over 1 ms");
+  return c;
+}
+
+CLI::App* AddRender(CLI::App& app, RenderOptions& o, double& seconds) {
+  CLI::App* c = app.add_subcommand("render", "Render a module to a WAV file");
+  c->footer(
+      "Plays MODULE on the emulated PC and its sound card as fast as it can and\n"
+      "writes the card's output to FILE.wav (16-bit stereo PCM). The sound starts\n"
+      "when the music timer is installed; the first notes follow about 75 ms\n"
+      "later. It lasts S seconds, or, without --seconds, until the song's end:\n"
+      "the moment the song comes back to a row it has played (from the restart\n"
+      "position or by a jump back), and at most 10 minutes. The same module and\n"
+      "options give the same file on every run. On a terminal, a progress bar\n"
+      "goes to standard error.");
+  c->add_option("MODULE", o.module, kModuleHelp)->required();
+  c->add_option("-o,--output", o.output, "The WAV file to write")->required()->type_name("FILE.wav");
+  c->add_option("--seconds", seconds, "Length of the sound")->check(cli::SecondsUpTo(3600))->default_str("");
+  c->add_option("--samplerate", o.sample_rate, "Frames per second")->check(cli::WholeIn(8000, 192000, "a rate in Hz"));
+  c->add_option("--start", o.start_order, "Order position to start at")
+      ->check(cli::WholeIn(0, 255, "an order position"));
+  c->add_flag("--exact-card", o.exact_card, "Change volume and pan at once, as the card does, instead of gliding them over 1 ms");
+  return c;
+}
+
+CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
+  CLI::App* c = app.add_subcommand("convert", "Convert an XM module into an MXM module");
+  c->footer(
+      "Converts an XM module (version 0x0104) into an MXM module for the player.\n"
+      "What the player cannot express is reported as a warning naming its\n"
+      "pattern, row and channel, or its instrument and sample; a damaged XM is\n"
+      "refused. Samples that play low are resampled (by 2 or 4) so that the\n"
+      "card holds their notes in tune. The same input always gives the same\n"
+      "output bytes.");
+  c->add_option("IN.xm", o.input, "The XM module to convert")->required();
+  c->add_option("-o,--output", o.output, "Where the module is written")->required()->type_name("OUT.dat");
+  c->add_flag("--delta", o.delta, "Store the sample data as differences");
+  c->add_flag("--check-production", o.check_production,
+              "Accepted for old scripts: the module buffer is always checked now");
+  c->add_flag("--pitch-report", o.pitch_report,
+              "Print, per sample the song plays, its resampling factor and the cents error of its notes "
+              "before and after");
+  c->add_flag("--force", o.force,
+              "Write a module larger than the production's 700,000-byte module buffer (it will not play there)");
+  return c;
+}
+
+}  // namespace
+
+int Main(const Args& args, std::ostream& out, std::ostream& err) {
+  CLI::App app("Tools for the production's music modules: trace, inspect, play, render and convert them.");
+  cli::ApplyStyle(app, kProgram);
+  app.require_subcommand(1);
+  app.footer("'swirl-tune COMMAND --help' describes a command.");
+  AllOptions o;
+  CLI::App* trace = AddTrace(app, o.trace);
+  CLI::App* info = AddInfo(app, o.info);
+  CLI::App* play = AddPlay(app, o.play);
+  CLI::App* render = AddRender(app, o.render, o.render_seconds);
+  CLI::App* convert = AddConvert(app, o.convert);
+  cli::AddVersionToSubcommands(app);
+  const int parsed = cli::Parse(app, args, out, err);
+  if (parsed >= 0) return parsed;
+  if (*trace) return Trace(o.trace, out, err);
+  if (*info) return Info(o.info, out, err);
+  if (*play) return Play(o.play, out, err);
+  if (*render) {
+    if (render->count("--seconds") > 0) o.render.seconds = o.render_seconds;
+    return Render(o.render, out, err);
+  }
+  if (*convert) return Convert(o.convert, out, err);
+  return cli::kExitUsage;
+}
+
+namespace {
+
+Args With(const char* command, const Args& args) {
+  Args all{command};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+}  // namespace
+
+int RunTrace(const Args& args, std::ostream& out, std::ostream& err) { return Main(With("trace", args), out, err); }
+int RunInfo(const Args& args, std::ostream& out, std::ostream& err) { return Main(With("info", args), out, err); }
+int RunPlay(const Args& args, std::ostream& out, std::ostream& err) { return Main(With("play", args), out, err); }
+int RunRender(const Args& args, std::ostream& out, std::ostream& err) { return Main(With("render", args), out, err); }
+int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
+  return Main(With("convert", args), out, err);
 }
 
 }  // namespace swirl::tune

@@ -1,8 +1,10 @@
 #pragma once
-// The subcommands of swirl-tune. Each takes the arguments after its name and
-// returns the process exit status: 0 done, 1 the module or a file was
-// refused, 2 the command line was wrong.
+// The subcommands of swirl-tune, each with the options its command line
+// sets. Each gives the process exit status: 0 done, 1 the module or a file
+// was refused, 2 the command line was wrong.
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,19 +12,57 @@ namespace swirl::tune {
 
 using Args = std::vector<std::string>;
 
+struct TraceOptions {
+  std::string module;
+  uint64_t ticks = 1000;
+};
+
+struct InfoOptions {
+  std::string module;
+};
+
+struct PlayOptions {
+  std::string module;
+  int sample_rate = 48000;
+  int buffer_frames = 512;
+  uint32_t start_order = 0;
+  double seconds = 0;  // 0: no limit
+  bool loop = false;
+  bool exact_card = false;
+};
+
+struct RenderOptions {
+  std::string module;
+  std::string output;
+  int sample_rate = 48000;
+  uint32_t start_order = 0;
+  std::optional<double> seconds;
+  bool exact_card = false;
+};
+
+struct ConvertOptions {
+  std::string input;
+  std::string output;
+  bool delta = false;
+  bool check_production = false;
+  bool pitch_report = false;
+  bool force = false;
+};
+
+int Trace(const TraceOptions& options, std::ostream& out, std::ostream& err);
+int Info(const InfoOptions& options, std::ostream& out, std::ostream& err);
+int Play(const PlayOptions& options, std::ostream& out, std::ostream& err);
+int Render(const RenderOptions& options, std::ostream& out, std::ostream& err);
+int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
+
+// The whole program: `args` are the arguments after "swirl-tune".
+int Main(const Args& args, std::ostream& out, std::ostream& err);
+
+// One subcommand's command line: `swirl-tune trace ARGS...` and so on.
 int RunTrace(const Args& args, std::ostream& out, std::ostream& err);
 int RunInfo(const Args& args, std::ostream& out, std::ostream& err);
 int RunPlay(const Args& args, std::ostream& out, std::ostream& err);
 int RunRender(const Args& args, std::ostream& out, std::ostream& err);
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
-
-struct Subcommand {
-  const char* name;
-  const char* summary;
-  int (*run)(const Args& args, std::ostream& out, std::ostream& err);
-};
-
-// In the order the help lists them.
-const std::vector<Subcommand>& Subcommands();
 
 }  // namespace swirl::tune
