@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "host/png_file.h"
@@ -108,7 +109,23 @@ void SdlWindow::SaveScreenshot() {
   }
 }
 
-void SdlWindow::PumpEvents(KeyboardController& keyboard) {
+namespace {
+
+std::optional<HostKey> DevKey(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_SPACE: return HostKey::kPause;
+    case SDL_SCANCODE_LEFT: return HostKey::kPreviousRun;
+    case SDL_SCANCODE_RIGHT: return HostKey::kNextRun;
+    case SDL_SCANCODE_PAGEUP: return HostKey::kBackTenSeconds;
+    case SDL_SCANCODE_PAGEDOWN: return HostKey::kForwardTenSeconds;
+    case SDL_SCANCODE_F12: return HostKey::kSaveFrameBuffer;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void SdlWindow::PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* host_keys) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -126,6 +143,14 @@ void SdlWindow::PumpEvents(KeyboardController& keyboard) {
           }
           if (key.scancode == SDL_SCANCODE_PRINTSCREEN || (key.scancode == SDL_SCANCODE_F5 && (key.mod & KMOD_CTRL))) {
             SaveScreenshot();
+            break;
+          }
+        }
+        if (host_keys != nullptr) {
+          if (std::optional<HostKey> dev = DevKey(key.scancode)) {
+            // A held arrow or page key repeats, so that seeking goes on.
+            const bool repeats = *dev != HostKey::kPause && *dev != HostKey::kSaveFrameBuffer;
+            if (down && (!event.key.repeat || repeats)) host_keys->push_back(*dev);
             break;
           }
         }

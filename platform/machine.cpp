@@ -237,7 +237,7 @@ void Machine::MixCardTo(uint64_t time) {
   if (target <= audio_frames_) return;
   uint64_t frames = target - audio_frames_;
   audio_frames_ = target;
-  if (!card_ && !config_.keep_audio) return;
+  if (!card_ && sink_ == nullptr) return;
   while (frames > 0) {
     int chunk = static_cast<int>(std::min<uint64_t>(frames, 4096));
     mix_scratch_.resize(static_cast<size_t>(chunk) * 2);
@@ -246,38 +246,14 @@ void Machine::MixCardTo(uint64_t time) {
     } else {
       std::fill(mix_scratch_.begin(), mix_scratch_.end(), int16_t{0});
     }
-    if (config_.keep_audio) audio_kept_.insert(audio_kept_.end(), mix_scratch_.begin(), mix_scratch_.end());
+    if (sink_ != nullptr) sink_->Consume(mix_scratch_.data(), static_cast<size_t>(chunk));
     frames -= static_cast<uint64_t>(chunk);
   }
 }
 
-size_t Machine::audio_available() const { return (audio_kept_.size() - audio_read_) / 2; }
-
-void Machine::SetKeepAudio(bool keep) {
+void Machine::SetAudioSink(AudioSink* sink) {
   std::lock_guard lock(bus_);
-  config_.keep_audio = keep;
-  if (!keep) {
-    audio_kept_.clear();
-    audio_read_ = 0;
-  }
-}
-
-void Machine::DiscardAudio() {
-  std::lock_guard lock(bus_);
-  audio_kept_.clear();
-  audio_read_ = 0;
-}
-
-size_t Machine::TakeAudio(int16_t* out, size_t frames) {
-  std::lock_guard lock(bus_);
-  size_t n = std::min(frames, audio_available());
-  std::memcpy(out, audio_kept_.data() + audio_read_, n * 2 * sizeof(int16_t));
-  audio_read_ += n * 2;
-  if (audio_read_ > (1u << 20) && audio_read_ * 2 > audio_kept_.size()) {
-    audio_kept_.erase(audio_kept_.begin(), audio_kept_.begin() + static_cast<long>(audio_read_));
-    audio_read_ = 0;
-  }
-  return n;
+  sink_ = sink;
 }
 
 }  // namespace swirl

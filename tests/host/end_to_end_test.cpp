@@ -110,9 +110,9 @@ TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
     std::string says;
   } cases[] = {
       {"--headless --ticks-per-frame 64 --data-dir nowhere", "omena.dat"},
-      {"--bogus", "unknown option \"--bogus\""},
-      {"--ticks-per-frame", "needs"},
-      {"--ticks-per-frame 0", "at least 1"},
+      {"--bogus", "swirl: The following argument was not expected: --bogus"},
+      {"--ticks-per-frame", "swirl: --ticks-per-frame:"},
+      {"--ticks-per-frame 0", "swirl: --ticks-per-frame: Value 0 not in range 1"},
       {"--vesa 16", "--vesa"},
       {kData + "--headless --ticks-per-frame 64 --memory 100000", "Not enough memory !"},
       {kData + "--end-tick 10", "cannot open a window (no display found)"},  // no display, no --headless

@@ -133,7 +133,7 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err) {
     if (end.found && end.counts < stop_at) stop_at = end.counts;
   }
 
-  auto player = EmulatedPlayer::Create(std::move(bytes), sample_rate, /*keep_audio=*/true, message);
+  auto player = EmulatedPlayer::Create(std::move(bytes), sample_rate, /*keep_audio=*/false, message);
   if (!player) {
     err << "swirl-tune play: " << path << ": " << message << "\n";
     return 1;
