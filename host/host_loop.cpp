@@ -72,6 +72,9 @@ void HostLoop::FramePresented(uint64_t pass) {
     first_frame_time_ = machine_.Now();
     if (sound_sink_ != nullptr) machine_.SetAudioSink(sound_sink_);
   }
+  if (error_.empty() && sink_failure_) {
+    if (std::string why = sink_failure_(); !why.empty()) SetError(why);
+  }
   if (error_.empty()) {
     for (FrameOutput* output : outputs_) {
       if (!output->TakeFrame(machine_.display(), frames_taken_)) {

@@ -44,7 +44,11 @@ class HostLoop final : public FrameHost {
   void AddOutput(FrameOutput* output) { outputs_.push_back(output); }
   // A sink for the sound of the frames taken: attached when the first frame
   // is presented, so that it starts at that frame's moment.
-  void SetSoundSink(AudioSink* sink) { sound_sink_ = sink; }
+  // `failure` says why the sink stopped taking sound (empty while it takes it).
+  void SetSoundSink(AudioSink* sink, std::function<std::string()> failure = {}) {
+    sound_sink_ = sink;
+    sink_failure_ = std::move(failure);
+  }
   // Called with the window's copy of each presented frame before it is
   // shown (the dev mode's overlay draws there, outside the display memory).
   void SetWindowHook(std::function<void(uint8_t* rgb, uint64_t pass)> hook) { window_hook_ = std::move(hook); }
@@ -78,6 +82,7 @@ class HostLoop final : public FrameHost {
   HostClock* clock_;
   std::vector<FrameOutput*> outputs_;
   AudioSink* sound_sink_ = nullptr;
+  std::function<std::string()> sink_failure_;
   std::function<void(uint8_t*, uint64_t)> window_hook_;
   bool window_keys_ = false;
   std::vector<HostKey> host_keys_;

@@ -30,6 +30,20 @@ using namespace swirl;
 
 namespace {
 
+// The sound to two sinks: the WAV file and the video.
+class BothSinks final : public AudioSink {
+ public:
+  BothSinks(AudioSink& a, AudioSink& b) : a_(a), b_(b) {}
+  void Consume(const int16_t* stereo, size_t frames) override {
+    a_.Consume(stereo, frames);
+    b_.Consume(stereo, frames);
+  }
+
+ private:
+  AudioSink& a_;
+  AudioSink& b_;
+};
+
 int Fail(const std::string& what) { return cli::Fail("swirl", what); }
 
 // The emulated time a deterministic run covers, for the progress line.
@@ -143,9 +157,19 @@ int main(int argc, char** argv) {
       render = VideoRender::Start(rs, &error);
       if (!render) return Fail(error);
       loop.AddOutput(render.get());
-      loop.SetSoundSink(render->sound());
+      VideoRender* r = render.get();
+      loop.SetSoundSink(r->sound(), [r] { return r->failure(); });
     }
-    if (wav) loop.SetSoundSink(wav.get());
+    std::unique_ptr<BothSinks> both;
+    if (wav && render) {
+      WavStream* w = wav.get();
+      VideoRender* r = render.get();
+      both = std::make_unique<BothSinks>(*w, *r->sound());
+      loop.SetSoundSink(both.get(), [w, r] { return !w->error().empty() ? w->error() : r->failure(); });
+    } else if (wav) {
+      WavStream* w = wav.get();
+      loop.SetSoundSink(w, [w] { return w->error(); });
+    }
     ContactSheetHost sheet(pc, demo.timeline);
     BenchmarkRecorder bench(demo, loop);
     FrameHost* host = &loop;

@@ -35,6 +35,8 @@ void InstallStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
   // A pipe whose reader went away (ffmpeg) is an error to report, not death.
   std::signal(SIGPIPE, SIG_IGN);
+  // So is a file that reached the size limit: the write fails and says so.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool StopRequested() { return g_signal.load(std::memory_order_relaxed) != 0; }

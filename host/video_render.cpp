@@ -67,14 +67,16 @@ std::vector<std::string> FfmpegArguments(const RenderSettings& s, const std::str
   if (codec.empty()) codec = container == "webm" ? "vp9" : "h264";
   std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
   // The frames: 320x200 in the 24-bit mode's byte order, at the run's rate.
-  for (const char* arg : {"-thread_queue_size", "64", "-f", "rawvideo", "-pixel_format", "bgr24", "-video_size",
+  // Both inputs are described in full: no probing, which would read seconds
+  // of one pipe before the other is opened, while swirl makes both together.
+  for (const char* arg : {"-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "64", "-f", "rawvideo", "-pixel_format", "bgr24", "-video_size",
                           "320x200", "-framerate"}) {
     a.push_back(arg);
   }
   a.push_back(FrameRate(s.fps));
   a.insert(a.end(), {"-i", "pipe:0"});
   // The sound of the same emulated time.
-  a.insert(a.end(), {"-thread_queue_size", "1024", "-f", "s16le", "-ar", std::to_string(s.audio_rate), "-ac", "2",
+  a.insert(a.end(), {"-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "1024", "-f", "s16le", "-ar", std::to_string(s.audio_rate), "-ac", "2",
                      "-i", "pipe:3"});
   // Nearest neighbour to the whole size: each emulated pixel a block, and
   // square pixels at the 4:3 shape the display had.
