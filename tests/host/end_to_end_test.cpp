@@ -184,6 +184,19 @@ TEST(EndToEnd, OutputsAreCheckedBeforeTheRunAndFramesAreNeverMixed) {
   EXPECT_EQ(RunSwirl(dir, capture + " --overwrite").status, 0);
 }
 
+TEST(EndToEnd, StopSignalEndsARealTimeRunAsEscDoes) {
+  // Headless in real time with an audio device (SDL's dummy one): the
+  // signal ends the show, the last frame is saved and the lines are written.
+  TempDir dir;
+  std::string command = "cd '" + dir.path().string() + "' && (SDL_AUDIODRIVER=dummy ULTRASND=220,1,1,5,5 '" SWIRL_BINARY
+                        "' --data-dir '" SWIRL_DATA_DIR "' --headless >stdout.txt 2>stderr.txt </dev/null & pid=$!; "
+                        "sleep 1.5; kill -TERM $pid; wait $pid; echo $? >status.txt)";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Slurp(dir.File("status.txt")), "0\n") << Slurp(dir.File("stderr.txt"));
+  EXPECT_EQ(std::filesystem::file_size(dir.File("turk.raw")), 192000u);
+  EXPECT_NE(Slurp(dir.File("stderr.txt")).find("FFFFFFFB"), std::string::npos);
+}
+
 TEST(EndToEnd, RenderWithoutFfmpegSaysWhatToInstallBeforeAnyWork) {
   TempDir dir;
   RunResult run = RunSwirl(dir, kData + "--render v.mp4", "PATH=/nonexistent");
