@@ -10,6 +10,7 @@
 
 #include "host/png_file.h"
 #include "host/scan_codes.h"
+#include "host/window_scaling.h"
 
 namespace swirl {
 
@@ -74,11 +75,10 @@ SDL_Rect SdlWindow::Destination() const {
   double scale = std::min(out_w / shape_w, out_h / shape_h);
   int w = static_cast<int>(shape_w * scale), h = static_cast<int>(shape_h * scale);
   if (settings_.integer_scaling) {
-    // Whole multiples of the 320-pixel width, the height following the shape.
-    int n = std::max(1, out_w / kWidth);
-    while (n > 1 && (kWidth * n * shape_h / shape_w > out_h)) --n;
-    w = kWidth * n;
-    h = static_cast<int>(w * shape_h / shape_w);
+    // Whole factors on both axes, so that every emulated pixel is the same size.
+    const IntegerScale n = ChooseIntegerScale(out_w, out_h, settings_.aspect);
+    w = kWidth * n.x;
+    h = kHeight * n.y;
   }
   return SDL_Rect{(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
