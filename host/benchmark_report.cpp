@@ -13,7 +13,9 @@ void BenchmarkRecorder::BeforeFrame(uint64_t pass) {
 }
 
 void BenchmarkRecorder::FramePresented(uint64_t pass) {
-  const double took = std::chrono::duration<double>(Clock::now() - started_).count();
+  const Clock::time_point now = Clock::now();
+  const double took = std::chrono::duration<double>(now - started_).count();
+  if (first_frame_seconds_ < 0) first_frame_seconds_ = std::chrono::duration<double>(now - program_start_).count();
   Scene& s = scenes_[scene_];
   ++s.frames;
   s.seconds += took;
@@ -40,7 +42,8 @@ void BenchmarkRecorder::Print(std::FILE* out, bool csv, double wall_seconds, dou
     std::fprintf(out, "all,%llu,%.1f,%.3f,%.3f\n", static_cast<unsigned long long>(frames_), fps(frames_, seconds_),
                  frames_ ? 1000.0 * seconds_ / frames_ : 0.0, 1000.0 * slowest_);
     std::fprintf(out, "slowest_frame_tick,%u\nslowest_frame_scene,%s\n", slowest_tick_, slowest_scene_.c_str());
-    std::fprintf(out, "run_seconds,%.3f\nshow_seconds,%.3f\nx_real_time,%.2f\n", wall_seconds, emulated_seconds, speed);
+    std::fprintf(out, "run_seconds,%.3f\nshow_seconds,%.3f\nx_real_time,%.2f\nstart_to_first_frame_ms,%.1f\n",
+                 wall_seconds, emulated_seconds, speed, 1000.0 * first_frame_seconds_);
     return;
   }
   std::fprintf(out, "%-8s %8s %10s %9s %10s\n", "scene", "frames", "frames/s", "mean ms", "slowest ms");
@@ -52,6 +55,7 @@ void BenchmarkRecorder::Print(std::FILE* out, bool csv, double wall_seconds, dou
                fps(frames_, seconds_), frames_ ? 1000.0 * seconds_ / frames_ : 0.0, 1000.0 * slowest_);
   std::fprintf(out, "\nslowest frame: %.3f ms at tick %u (%s)\n", 1000.0 * slowest_, slowest_tick_,
                slowest_scene_.c_str());
+  std::fprintf(out, "start to first frame: %.1f ms\n", 1000.0 * first_frame_seconds_);
   std::fprintf(out, "whole run: %.1f s of show in %.2f s, %.1fx real time (%.1f frames per second with the clock)\n",
                emulated_seconds, wall_seconds, speed, fps(frames_, wall_seconds));
 }

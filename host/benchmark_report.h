@@ -18,7 +18,9 @@ class BenchmarkRecorder final : public FrameHost {
  public:
   // Wraps `inner` (which runs the clock): times what lies between its
   // BeforeFrame and FramePresented, which is the frame loop's own work.
-  BenchmarkRecorder(Demo& demo, FrameHost& inner) : demo_(demo), inner_(inner) {}
+  // `program_start`: when the program began, for the time to the first frame.
+  BenchmarkRecorder(Demo& demo, FrameHost& inner, std::chrono::steady_clock::time_point program_start)
+      : demo_(demo), inner_(inner), program_start_(program_start) {}
 
   void BeforeFrame(uint64_t pass) override;
   void FramePresented(uint64_t pass) override;
@@ -38,6 +40,8 @@ class BenchmarkRecorder final : public FrameHost {
   using Clock = std::chrono::steady_clock;
   Demo& demo_;
   FrameHost& inner_;
+  Clock::time_point program_start_;
+  double first_frame_seconds_ = -1;  // from the program's start to the first frame presented
   Clock::time_point started_;
   std::string scene_;
   uint32_t tick_ = 0;

@@ -56,6 +56,7 @@ double ShowSeconds(const HostOptions& o, uint32_t start_tick) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto program_start = std::chrono::steady_clock::now();
   HostOptions options;
   switch (ParseOptions(argc, argv, options)) {
     case ParseResult::kExitOk: return cli::kExitOk;
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
       loop.SetSoundSink(w, [w] { return w->error(); });
     }
     ContactSheetHost sheet(pc, demo.timeline);
-    BenchmarkRecorder bench(demo, loop);
+    BenchmarkRecorder bench(demo, loop, program_start);
     FrameHost* host = &loop;
     if (contact_sheet) host = &sheet;
     if (options.benchmark) host = &bench;

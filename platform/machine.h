@@ -146,6 +146,7 @@ class Machine final : public PortBus {
   InterruptController pic_;
   std::unique_ptr<SoundCardDevice> card_;
   uint16_t card_base_ = 0;
+  uint32_t card_span_ = 0;  // the card's ports from card_base_ (0: no card)
 
   std::recursive_mutex bus_;
   int foreground_cli_depth_ = 0;  // cli sections of the frame loop's thread
@@ -161,6 +162,7 @@ class Machine final : public PortBus {
   uint64_t port_cost_remainder_ = 0;
 
   uint64_t audio_frames_ = 0;
+  uint64_t next_mix_time_ = 0;  // when audio_frames_ next grows
   AudioSink* sink_ = nullptr;
   std::vector<int16_t> mix_scratch_;
 
