@@ -49,6 +49,8 @@ void HostLoop::ShowAgain() {
 }
 
 void HostLoop::BeforeFrame(uint64_t pass) {
+  // A signal during a seek, which presents nothing for a while, ends it too.
+  if (StopRequested() && !end_requested_) RequestEnd();
   if (pass == 0) return;  // the first frame is composed before any interrupt
   if (settings_.ticks_per_frame) {
     machine_.RunTimerInterrupts(*settings_.ticks_per_frame);
@@ -85,7 +87,7 @@ void HostLoop::FramePresented(uint64_t pass) {
   }
   ++frames_taken_;
   if (settings_.progress) {
-    progress_.Update(frames_taken_, static_cast<double>(machine_.Now()) / Machine::kTimerHz);
+    progress_.Update(frames_taken_, static_cast<double>(machine_.Now() - first_frame_time_) / Machine::kTimerHz);
   }
   if (window_ != nullptr) {
     machine_.display().ScanOut(rgb_.data());
