@@ -106,6 +106,8 @@ void DevMode::SetPaused(bool paused) {
 
 bool DevMode::SeekTo(uint32_t tick) {
   Demo& demo = *show_.demo;
+  // Never past the end: a seek there would end the show.
+  if (demo.options.end_tick > 0 && tick >= demo.options.end_tick) tick = demo.options.end_tick - 1;
   const uint32_t now = demo.timeline.TickCounter.load(std::memory_order_acquire);
   if (tick <= now) {
     restart_tick_ = tick;  // back: the show is rebuilt and brought forward

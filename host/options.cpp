@@ -191,6 +191,17 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
     if (o.dev && (o.headless || o.deterministic())) {
       throw CLI::ValidationError("--dev", "needs the window and the real-time clock");
     }
+    if (o.start_tick || o.start_scene) {
+      const uint32_t start =
+          o.start_scene ? kTimelineRuns[static_cast<size_t>(*o.start_scene - 1)].first_tick : *o.start_tick;
+      const uint32_t end = o.end_tick.value_or(kEndTick);
+      if (start >= end) {
+        throw CLI::ValidationError(o.start_scene ? "--start-scene" : "--start-tick",
+                                   "begins at tick " + std::to_string(start) + ", not before the end at tick " +
+                                       std::to_string(end) + "; add --end-tick " + std::to_string(kTimelineLength) +
+                                       " to see the script's last runs");
+      }
+    }
     if (o.overwrite && o.frames_dir.empty()) throw CLI::ValidationError("--overwrite", "goes with --frames");
     if (o.benchmark || render || !o.contact_sheet.empty()) o.headless = true;
   });

@@ -47,6 +47,10 @@ TEST(Options, TakesEqualsSignsAndTheNewOptions) {
   EXPECT_EQ(o.fps.value(), 60.0);
   EXPECT_TRUE(o.headless);
 
+  // The script's last run lies past the production's end: reached with a later end tick.
+  HostOptions late;
+  EXPECT_EQ(Parse({"--start-scene", "41", "--end-tick", "14288"}, late), ParseResult::kRun);
+
   HostOptions b;
   ASSERT_EQ(Parse({"--benchmark", "--csv"}, b), ParseResult::kRun);
   EXPECT_EQ(b.fps.value(), 60.0);
@@ -63,7 +67,7 @@ TEST(Options, RefusesBadValues) {
            {"--render", "show.avi"}, {"--render", "a.mp4", "--ticks-per-frame", "2"},
            {"--render", "a.mp4", "--size", "641x480"}, {"--size", "640x480"}, {"--csv"},
            {"--benchmark", "--frames", "f"}, {"--loop", "--fps", "60", "--frames", "f"}, {"--overwrite"},
-           {"--dev", "--headless"}, {"--contact-sheet", "s.png", "--start-scene", "3"}}) {
+           {"--dev", "--headless"}, {"--start-scene", "41"}, {"--start-tick", "600", "--end-tick", "500"}, {"--contact-sheet", "s.png", "--start-scene", "3"}}) {
     HostOptions o;
     std::string joined;
     for (const std::string& a : args) joined += a + " ";
