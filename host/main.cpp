@@ -149,7 +149,6 @@ int main(int argc, char** argv) {
       rs.fps = *options.fps;
       rs.width = options.render_width;
       rs.height = options.render_height;
-      rs.aspect = options.aspect;
       rs.codec = options.codec;
       rs.crf = options.crf;
       rs.audio_rate = options.sample_rate;

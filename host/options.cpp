@@ -105,7 +105,7 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
       ->type_name("FILE")
       ->group(capture);
   std::string size;
-  app.add_option("--size", size, "Video size for --render (default 1440x1080)")->type_name("WxH")->group(capture);
+  app.add_option("--size", size, "Video size for --render (default 1440x1080; 1280x800 with --aspect off)")->type_name("WxH")->group(capture);
   app.add_option("--codec", o.codec,
                  "Video codec for --render: h264, h265, vp9 or av1 (default h264; vp9 for webm)")
       ->check(CLI::IsMember({"h264", "h265", "vp9", "av1"}))
@@ -153,6 +153,11 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
 
   app.callback([&] {
     o.aspect = aspect == "on";
+    // Without aspect correction a video keeps square pixels: 4x the picture.
+    if (size.empty() && !o.aspect) {
+      o.render_width = 1280;
+      o.render_height = 800;
+    }
     o.vesa = vesa == "all" ? VesaOffer::kAll : vesa == "15" ? VesaOffer::kOnly15 : VesaOffer::kNone;
     if (!size.empty() && !ParseSize(size, o.render_width, o.render_height)) {
       throw CLI::ValidationError("--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " +

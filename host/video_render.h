@@ -23,8 +23,7 @@ namespace swirl {
 struct RenderSettings {
   std::string path;  // .mp4, .mkv or .webm
   double fps = 60;
-  int width = 1440, height = 1080;
-  bool aspect = true;
+  int width = 1440, height = 1080;  // the picture is scaled to this whole size
   std::string codec;  // empty: h264, or vp9 for webm
   std::optional<int> crf;
   int audio_rate = 48000;
