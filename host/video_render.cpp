@@ -153,8 +153,16 @@ std::unique_ptr<VideoRender> VideoRender::Start(const RenderSettings& settings, 
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
+  // The AV1 encoder writes its banner unless told to keep to errors.
+  std::vector<char*> env;
+  std::string svt_log = "SVT_LOG=1";
+  for (char** v = environ; *v != nullptr; ++v) {
+    if (std::strncmp(*v, "SVT_LOG=", 8) != 0) env.push_back(*v);
+  }
+  env.push_back(svt_log.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  int e = posix_spawn(&pid, ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
+  int e = posix_spawn(&pid, ffmpeg.c_str(), &actions, &attributes, argv.data(), env.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(video[0]);
