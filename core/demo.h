@@ -7,6 +7,7 @@
 
 #include "core/frame_host.h"
 #include "core/scene_state.h"
+#include "core/seek.h"
 #include "core/timeline.h"
 #include "core/work_buffers.h"
 #include "display/video_output.h"
@@ -59,7 +60,8 @@ struct Demo {
   PlayerState player{};
   bool music_on = false;  // a module is loaded and the card is ready
   MusicTimer music_timer;
-  uint64_t frames_presented = 0;
+  uint64_t frames_presented = 0;  // passes of the frame loop, skipped ones included
+  SeekState seek;
 };
 
 }  // namespace swirl

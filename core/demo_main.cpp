@@ -62,6 +62,10 @@ bool DemoStart(Demo& demo) {
 bool DemoFrame(Demo& demo) {
   const uint64_t pass = demo.frames_presented;
   if (demo.host) demo.host->BeforeFrame(pass);
+  if (demo.seek.active && SeekSkipsPass(demo)) {
+    ++demo.frames_presented;
+    return !ShouldStop(demo);
+  }
   DrawRoutine scene = demo.timeline.SceneRoutine.load(std::memory_order_acquire);
   if (scene != nullptr) scene(demo);
   PresentFrame(demo.video, demo.pc, demo.buffers.FrameBuffer);

@@ -14,7 +14,9 @@ bool DemoStart(Demo& demo);
 
 // One pass of the frame loop: the host's BeforeFrame, the current scene
 // routine, PresentFrame, the host's FramePresented, the stop test. Gives
-// false when the loop ends after this frame.
+// false when the loop ends after this frame. While a seek is active (see
+// core/seek.h) a pass composes and presents nothing and the host hears only
+// BeforeFrame.
 bool DemoFrame(Demo& demo);
 
 // Shutdown: stops playback, returns the display to text mode, saves the

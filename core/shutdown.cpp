@@ -24,7 +24,7 @@ bool SaveScreenshot(Demo& demo) {
   // appear is reported here instead.
   bool ok = files.FileCreate(kScreenshotFileName) && files.FileWrite(widened.data(), kFrameBufferBytes, &moved) &&
             moved == kFrameBufferBytes;
-  files.FileClose();
+  ok = files.FileClose() && ok;  // the old file stays unless the new one is whole
   if (!ok) {
     demo.pc.console().Error(std::string("cannot write \"") + files.Resolve(kScreenshotFileName) +
                             "\" in the working directory; check that it is writable and not a directory");

@@ -2,59 +2,63 @@
 
 #include <cstring>
 
+#include "display/display_modes.h"
 #include "display/palette_image.h"
+#include "display/pixel_conversion.h"
 
 namespace swirl {
 
-const char* const kModeReports[3] = {
-    "\r\nVESA mode 10fh (320x200 24 bits per pixel) found.\r\n\r\n$",
-    "\r\nVESA mode 10dh (320x200 15 bits per pixel) found.\r\n\r\n$",
-    "\r\nUsing normal mode 13h (320x200 8 bits per pixel).\r\n\r\n$",
-};
+const std::array<DisplayMode, 3> kDisplayModes = {{
+    {kVideoRgb24, DisplayAdapter::kMode24, true, "\r\nVESA mode 10fh (320x200 24 bits per pixel) found.\r\n\r\n$",
+     &PresentRgb24, {true, false, false}},
+    {kVideoRgb15, DisplayAdapter::kMode15, true, "\r\nVESA mode 10dh (320x200 15 bits per pixel) found.\r\n\r\n$",
+     &PresentRgb15, {true, true, false}},
+    {kVideoIndexed, DisplayAdapter::kMode13, false, "\r\nUsing normal mode 13h (320x200 8 bits per pixel).\r\n\r\n$",
+     &PresentIndexed8, {true, true, true}},
+}};
+
+const char* const kModeReports[3] = {kDisplayModes[0].report, kDisplayModes[1].report, kDisplayModes[2].report};
 
 namespace {
 constexpr int kPixels = 320 * 200;
+
+// The row of a mode; any other value is taken as the 256-colour mode.
+const DisplayMode& ModeRow(uint8_t video_mode) {
+  return kDisplayModes[video_mode < kDisplayModes.size() ? size_t{video_mode} : size_t{kVideoIndexed}];
+}
 constexpr uint32_t kWindow = 65536;
 }  // namespace
 
 void DetectVideoMode(VideoOutput& video, Machine& pc) {
   DisplayAdapter& display = pc.display();
-  // The mode switch itself is the test: no capability query is made.
-  video.VideoMode = kVideoRgb24;
-  if (display.VesaSetMode(DisplayAdapter::kMode24) != DisplayAdapter::kVesaOk) {
-    video.VideoMode = kVideoRgb15;
-    if (display.VesaSetMode(DisplayAdapter::kMode15) != DisplayAdapter::kVesaOk) video.VideoMode = kVideoIndexed;
+  // The mode switch itself is the test: no capability query is made. The
+  // first mode that sets is the one; the last needs no VESA BIOS.
+  for (const DisplayMode& mode : kDisplayModes) {
+    video.VideoMode = mode.video_mode;
+    if (!mode.vesa || display.VesaSetMode(mode.mode_number) == DisplayAdapter::kVesaOk) break;
   }
   display.BiosSetMode(DisplayAdapter::kTextMode);
-  pc.console().PrintMessage(kModeReports[video.VideoMode]);
+  pc.console().PrintMessage(kDisplayModes[video.VideoMode].report);
 }
 
 void SetVideoMode(const VideoOutput& video, Machine& pc) {
   DisplayAdapter& display = pc.display();
-  switch (video.VideoMode) {
-    case kVideoRgb24: display.VesaSetMode(DisplayAdapter::kMode24); break;
-    case kVideoRgb15: display.VesaSetMode(DisplayAdapter::kMode15); break;
-    default: {
-      display.BiosSetMode(DisplayAdapter::kMode13);
-      pc.Out8(DisplayAdapter::kDacWriteIndexPort, 0);
-      const uint8_t* palette = PaletteImage + kPaletteOffset;
-      for (int i = 0; i < 224 * 3; ++i) pc.Out8(DisplayAdapter::kDacDataPort, palette[i]);
-      for (int i = 0; i < 32; ++i) {
-        for (int c = 0; c < 3; ++c) pc.Out8(DisplayAdapter::kDacDataPort, static_cast<uint8_t>(2 * i));
-      }
-      break;
-    }
+  const DisplayMode& mode = ModeRow(video.VideoMode);
+  if (mode.vesa) {
+    display.VesaSetMode(mode.mode_number);
+    return;
+  }
+  display.BiosSetMode(static_cast<uint8_t>(mode.mode_number));
+  pc.Out8(DisplayAdapter::kDacWriteIndexPort, 0);
+  const uint8_t* palette = PaletteImage + kPaletteOffset;
+  for (int i = 0; i < 224 * 3; ++i) pc.Out8(DisplayAdapter::kDacDataPort, palette[i]);
+  for (int i = 0; i < 32; ++i) {
+    for (int c = 0; c < 3; ++c) pc.Out8(DisplayAdapter::kDacDataPort, static_cast<uint8_t>(2 * i));
   }
 }
 
 void PresentFrame(const VideoOutput& video, Machine& pc, const uint8_t* frame) {
-  if (video.VideoMode == kVideoRgb24) {
-    PresentRgb24(pc, frame);
-  } else if (video.VideoMode == kVideoRgb15) {
-    PresentRgb15(pc, frame);
-  } else {
-    PresentIndexed8(pc, frame);
-  }
+  ModeRow(video.VideoMode).present(pc, frame);
 }
 
 void PresentRgb24(Machine& pc, const uint8_t* frame) {
@@ -65,8 +69,7 @@ void PresentRgb24(Machine& pc, const uint8_t* frame) {
   const uint8_t* src = frame;
   for (uint16_t position = 0; position < 3; ++position) {
     display.VesaSetWindow(position);
-    uint8_t* dst = display.Window();
-    for (uint32_t i = 0; i < kSpans[position]; ++i) dst[i] = static_cast<uint8_t>(src[i] << 2);
+    WidenChannels(src, display.Window(), kSpans[position]);
     src += kSpans[position];
   }
 }
@@ -79,25 +82,13 @@ void PresentRgb15(Machine& pc, const uint8_t* frame) {
   const uint8_t* src = frame;
   for (uint16_t position = 0; position < 2; ++position) {
     display.VesaSetWindow(position);
-    uint8_t* dst = display.Window();
-    for (uint32_t p = 0; p < kSpans[position]; ++p) {
-      unsigned blue = (src[0] & 63u) >> 1, green = (src[1] & 63u) >> 1, red = (src[2] & 63u) >> 1;
-      unsigned word = blue | (green << 5) | (red << 10);
-      dst[2 * p] = static_cast<uint8_t>(word);
-      dst[2 * p + 1] = static_cast<uint8_t>(word >> 8);
-      src += 3;
-    }
+    PackRgb15(src, display.Window(), kSpans[position]);
+    src += 3 * kSpans[position];
   }
 }
 
 void PresentIndexed8(Machine& pc, const uint8_t* frame) {
-  const uint8_t* table = PaletteImage + kColourIndexTableOffset;
-  uint8_t* dst = pc.display().Window();
-  for (int p = 0; p < kPixels; ++p) {
-    const uint8_t* px = frame + 3 * p;
-    unsigned key = (px[2] & 62u) * 512u + (px[1] & 62u) * 16u + (px[0] & 62u) / 2u;
-    dst[p] = table[key];
-  }
+  IndexPixels(frame, pc.display().Window(), kPixels, PaletteImage + kColourIndexTableOffset);
 }
 
 }  // namespace swirl

@@ -69,7 +69,6 @@ GridStepResult CheckGridAnimation(const uint8_t* record, size_t record_size) {
   uint32_t steps = 0;
   result.error = ReadStepCount(record, record_size, steps);
   if (result.error != DecodeError::kNone) return result;
-  uint8_t scratch[kGridSetBytes];
   for (uint32_t step = 0; step < steps; ++step) {
     const uint32_t offset = ReadU32(record + 4 + 4 * static_cast<size_t>(step));
     result.step = step;
@@ -77,7 +76,7 @@ GridStepResult CheckGridAnimation(const uint8_t* record, size_t record_size) {
       result.error = DecodeError::kStepOffsetOutside;
       return result;
     }
-    const GridDeltaResult delta = DecodeGridDelta(record + offset, record_size - offset, scratch);
+    const GridDeltaResult delta = MeasureGridDelta(record + offset, record_size - offset);
     if (delta.error != DecodeError::kNone) {
       result.error = delta.error;
       return result;

@@ -44,6 +44,10 @@ struct GridDeltaResult {
 // leaves the rest unwritten (kSourceTruncated).
 GridDeltaResult DecodeGridDelta(const uint8_t* source, size_t source_size, uint8_t* destination);
 
+// What DecodeGridDelta would give for the stream, without writing anything:
+// for checking a stream at a fraction of the cost.
+GridDeltaResult MeasureGridDelta(const uint8_t* source, size_t source_size);
+
 struct GridStepResult {
   DecodeError error = DecodeError::kNone;
   uint32_t step = 0;  // the step the error concerns

@@ -29,7 +29,8 @@ bool AudioClock::Open(int buffer_frames, std::string* error) {
 
 void AudioClock::Start() {
   if (device_ == 0) return;
-  machine_.DiscardAudio();  // what was mixed before the device started is not heard
+  buffer_.Clear();  // what was mixed before the device started is not heard
+  machine_.SetAudioSink(&buffer_);
   base_time_ = machine_.Now();
   base_frames_ = machine_.audio_frames();
   frames_played_ = 0;
@@ -39,6 +40,7 @@ void AudioClock::Start() {
 void AudioClock::Close() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);  // waits for a callback in progress
+  machine_.SetAudioSink(nullptr);
   device_ = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -57,7 +59,7 @@ void AudioClock::Fill(int16_t* out, int frames) {
   uint64_t until = (target_frames * Machine::kTimerHz + rate - 1) / rate;
   if (until < base_time_) until = base_time_;
   machine_.AdvanceTo(until);
-  size_t got = machine_.TakeAudio(out, static_cast<size_t>(frames));
+  size_t got = buffer_.Take(out, static_cast<size_t>(frames));
   if (got < static_cast<size_t>(frames)) std::memset(out + 2 * got, 0, (static_cast<size_t>(frames) - got) * 4);
 }
 

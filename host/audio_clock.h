@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/audio_buffer.h"
 #include "platform/machine.h"
 
 namespace swirl {
@@ -27,6 +28,8 @@ class AudioClock {
   void Start();
   void Close();
   bool is_open() const { return device_ != 0; }
+  // What the device plays: attached to the machine while the device runs.
+  AudioBuffer& buffer() { return buffer_; }
   SDL_AudioDeviceID device() const { return device_; }
 
  private:
@@ -34,6 +37,7 @@ class AudioClock {
   void Fill(int16_t* out, int frames);
 
   Machine& machine_;
+  AudioBuffer buffer_;
   SDL_AudioDeviceID device_ = 0;
   uint64_t frames_played_ = 0;  // host frames handed to the device so far
   uint64_t base_time_ = 0;      // emulated time when the device started

@@ -8,7 +8,6 @@ void HostClock::Start(bool with_audio, int buffer_frames) {
   if (with_audio) {
     std::string error;
     if (audio_.Open(buffer_frames, &error)) {
-      machine_.SetKeepAudio(true);
       audio_.Start();
       audio_running_ = true;
       return;
@@ -16,7 +15,6 @@ void HostClock::Start(bool with_audio, int buffer_frames) {
     std::fprintf(stderr, "swirl: cannot open the audio device (%s); the production runs without sound\n",
                  error.c_str());
   }
-  machine_.SetKeepAudio(false);
   wall_.Start();
   wall_running_ = true;
 }
@@ -26,7 +24,6 @@ void HostClock::Poll() {
   std::fprintf(stderr, "swirl: the audio device went away; the production goes on without sound\n");
   audio_.Close();
   audio_running_ = false;
-  machine_.SetKeepAudio(false);
   wall_.Start();  // from the machine's present moment
   wall_running_ = true;
 }

@@ -1,59 +1,98 @@
 // swirl: plays the production in a window, headless, or captured to files.
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <vector>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/demo.h"
 #include "core/demo_main.h"
+#include "host/benchmark_report.h"
 #include "host/contact_sheet.h"
+#include "host/dev_mode.h"
+#include "host/frame_capture.h"
 #include "host/host_clock.h"
 #include "host/host_loop.h"
 #include "host/options.h"
+#include "host/output_check.h"
+#include "host/progress_line.h"
 #include "host/sdl_window.h"
-#include "host/wav_file.h"
-#include "music/ultrasnd_setting.h"
-#include "platform/gf1_synth.h"
-#include "platform/machine.h"
+#include "host/setup_policy.h"
+#include "host/show.h"
+#include "host/stop_signals.h"
+#include "host/video_render.h"
+#include "host/wav_stream.h"
+#include "tools/cli/cli_style.h"
 
 using namespace swirl;
 
 namespace {
 
-// The data files are read from the data folder; everything else (the
-// screenshot "turk.raw") lives in the working directory.
-FileService::Resolver DataResolver(const std::string& data_dir) {
-  return [data_dir](const std::string& name) -> std::string {
-    if (!data_dir.empty() && (name == "omena.dat" || name == "tune.dat")) {
-      return (std::filesystem::path(data_dir) / name).string();
-    }
-    return name;
-  };
-}
+// The sound to two sinks: the WAV file and the video.
+class BothSinks final : public AudioSink {
+ public:
+  BothSinks(AudioSink& a, AudioSink& b) : a_(a), b_(b) {}
+  void Consume(const int16_t* stereo, size_t frames) override {
+    a_.Consume(stereo, frames);
+    b_.Consume(stereo, frames);
+  }
 
-// The base ports a card can be set to: 210h, 220h, ..., 260h.
-bool IsCardBasePort(uint16_t port) { return port >= 0x210 && port <= 0x260 && (port & 0xF0F) == 0x200; }
+ private:
+  AudioSink& a_;
+  AudioSink& b_;
+};
+
+int Fail(const std::string& what) { return cli::Fail("swirl", what); }
+
+// The emulated time a deterministic run covers, for the progress line.
+double ShowSeconds(const HostOptions& o, uint32_t start_tick) {
+  const uint32_t end = o.end_tick.value_or(kEndTick);
+  const double per_tick = 282.0 / kEndTick;  // the script ticks about 50 times a second
+  return end > start_tick ? (end - start_tick) * per_tick : 0.0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto program_start = std::chrono::steady_clock::now();
   HostOptions options;
   switch (ParseOptions(argc, argv, options)) {
-    case ParseResult::kExitOk: return 0;
-    case ParseResult::kExitError: return 2;
+    case ParseResult::kExitOk: return cli::kExitOk;
+    case ParseResult::kExitError: return cli::kExitUsage;
     case ParseResult::kRun: break;
   }
+  InstallStopSignals();
 
-  if (!options.frames_dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.frames_dir, ec);
-    if (ec || !std::filesystem::is_directory(options.frames_dir)) {
-      std::fprintf(stderr, "swirl: cannot create the frames folder \"%s\"%s%s\n", options.frames_dir.c_str(),
-                   ec ? ": " : "", ec ? ec.message().c_str() : "");
-      return 1;
+  // ffmpeg first: without it nothing else is worth doing.
+  if (!options.render_path.empty()) {
+    std::string why;
+    if (!VideoRender::Available(&why)) {
+      std::fprintf(stderr, "swirl: %s\n", why.c_str());
+      return cli::kExitUsage;
     }
+  }
+
+  uint32_t start_tick = options.start_tick.value_or(0);
+  if (options.start_scene) start_tick = FirstTickOfRun(*options.start_scene);
+
+  // Every output is checked before the run starts.
+  std::unique_ptr<FrameCapture> capture;
+  if (!options.frames_dir.empty()) {
+    std::string error;
+    capture = FrameCapture::Open(options.frames_dir, options.overwrite, options.threads, &error);
+    if (!capture) return Fail(error);
+  }
+  for (const std::string* path : {&options.contact_sheet, &options.render_path}) {
+    std::string error;
+    if (!path->empty() && !CheckCanCreateFile(*path, &error)) return Fail(error);
+  }
+  std::unique_ptr<WavStream> wav;
+  if (!options.wav_path.empty()) {
+    std::string error;
+    wav = WavStream::Open(options.wav_path, options.sample_rate, &error);
+    if (!wav) return Fail(error);
   }
 
   std::unique_ptr<SdlWindow> window;
@@ -66,82 +105,149 @@ int main(int argc, char** argv) {
     std::string error;
     window = SdlWindow::Open(ws, &error);
     if (!window) {
-      std::fprintf(stderr,
-                   "swirl: cannot open a window (%s); to run without a display, use for example "
-                   "swirl --headless --ticks-per-frame 1 --frames DIR\n",
-                   error.c_str());
-      return 1;
+      return Fail("cannot open a window (" + error +
+                  "); to run without a display, use for example swirl --headless --fps 60 --frames DIR");
     }
   }
 
-  MachineConfig config;
-  if (options.memory != 0) config.memory = options.memory;
-  config.vesa = options.vesa;
-  config.audio_rate = options.sample_rate;
-  config.keep_audio = options.deterministic() && !options.wav_path.empty();
-  Machine pc(config);
-  pc.files().SetResolver(DataResolver(options.data_dir));
-
-  // The emulated PC has a sound card unless told otherwise: at the place the
-  // host's ULTRASND names, or at the usual one. A card's base port is set to
-  // one of 210h..260h; a setting that names any other port finds no card
-  // there, as on the PC (a card put at, say, port 2 would also cover the
-  // timer's and the interrupt controller's ports and stop the clock).
-  if (!options.no_sound) {
-    const char* host_setting = std::getenv("ULTRASND");
-    pc.environment().Set("ULTRASND", host_setting != nullptr ? host_setting : "220,1,1,5,5");
-    CardSetting card;
-    if (ReadUltrasndSetting(pc.environment().strings(), card) && IsCardBasePort(card.CardPort)) {
-      pc.AttachSoundCard(card.CardPort, std::make_unique<Gf1Synth>());
-    }
-  }
-
-  DemoOptions demo_options;
-  if (options.end_tick) demo_options.end_tick = *options.end_tick;
+  ShowSetup setup;
+  if (options.memory != 0) setup.machine.memory = options.memory;
+  setup.machine.vesa = options.vesa;
+  setup.machine.audio_rate = options.sample_rate;
+  setup.data_folders = DataSearchFolders(options.data_dir);
+  setup.verbose = options.verbose;
+  setup.sound = !options.no_sound;
+  setup.exact_card = options.exact_card;
   const bool contact_sheet = !options.contact_sheet.empty();
-  if (contact_sheet) demo_options.end_tick = ContactSheetHost::EndTick();
-  Demo demo(pc, demo_options);
+  if (options.end_tick) setup.demo.end_tick = *options.end_tick;
+  if (contact_sheet) setup.demo.end_tick = ContactSheetHost::EndTick();
 
-  HostLoopSettings loop_settings;
-  loop_settings.ticks_per_frame = options.ticks_per_frame;
-  loop_settings.fps = options.fps;
-  loop_settings.frames_dir = options.frames_dir;
-  HostClock clock(pc);
-  HostLoop loop(pc, loop_settings, window.get(), &clock);
-  ContactSheetHost sheet(pc, demo.timeline);
-  demo.host = contact_sheet ? static_cast<FrameHost*>(&sheet) : &loop;
+  const bool deterministic = options.deterministic() || contact_sheet;
+  const bool show_progress =
+      deterministic && !options.quiet && !options.benchmark && ProgressLine::StandardErrorIsTerminal();
+  const auto run_started = std::chrono::steady_clock::now();
 
-  if (!options.deterministic() && !contact_sheet) clock.Start(/*with_audio=*/pc.sound_card() != nullptr, options.audio_buffer);
-  int status = DemoMain(demo);
-  clock.Stop();
+  int status = 0;
+  std::string output_error;
+  for (bool first = true;; first = false) {
+    std::unique_ptr<Show> show = BuildShow(setup);
+    Machine& pc = *show->pc;
+    Demo& demo = *show->demo;
 
-  if (!options.wav_path.empty()) {
-    // The sound of the emulated time the frames covered: from the timer's
-    // install at time 0 to the last interrupt before the final frame.
-    uint64_t frames = pc.last_timer_interrupt() * static_cast<uint64_t>(pc.audio_rate()) / Machine::kTimerHz;
-    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
-    size_t got = pc.TakeAudio(samples.data(), static_cast<size_t>(frames));
-    std::string error;
-    if (!WriteWavStereo16(options.wav_path, samples.data(), got, pc.audio_rate(), &error)) {
-      std::fprintf(stderr, "swirl: %s\n", error.c_str());
-      if (status == 0) status = 1;
+    HostLoopSettings loop_settings;
+    loop_settings.ticks_per_frame = options.ticks_per_frame;
+    loop_settings.fps = options.fps;
+    loop_settings.progress = show_progress && first;
+    loop_settings.total_seconds = ShowSeconds(options, start_tick);
+    HostClock clock(pc);
+    HostLoop loop(pc, demo, loop_settings, window.get(), &clock);
+    if (capture) loop.AddOutput(capture.get());
+    std::unique_ptr<VideoRender> render;
+    if (!options.render_path.empty()) {
+      RenderSettings rs;
+      rs.path = options.render_path;
+      rs.fps = *options.fps;
+      rs.width = options.render_width;
+      rs.height = options.render_height;
+      rs.codec = options.codec;
+      rs.crf = options.crf;
+      rs.audio_rate = options.sample_rate;
+      rs.sound = !options.no_sound;
+      std::string error;
+      render = VideoRender::Start(rs, &error);
+      if (!render) return Fail(error);
+      loop.AddOutput(render.get());
+      VideoRender* r = render.get();
+      loop.SetSoundSink(r->sound(), [r] { return r->failure(); });
     }
-  }
-
-  // The DOS program wrote two lines on a secondary monochrome display; with
-  // no such display here, its non-blank rows go to standard error.
-  if (!options.quiet) {
-    for (const auto& [row, text] : pc.mono_text().NonBlankRows()) std::fprintf(stderr, "%s\n", text.c_str());
-  }
-  if (status == 0 && !loop.error().empty()) status = 1;
-  if (contact_sheet && status == 0) {
-    std::string error;
-    if (!sheet.Write(options.contact_sheet, &error)) {
-      std::fprintf(stderr, "swirl: %s\n", error.c_str());
-      status = 1;
-    } else if (!options.quiet) {
-      std::fprintf(stderr, "swirl: contact sheet written to %s\n", options.contact_sheet.c_str());
+    std::unique_ptr<BothSinks> both;
+    if (wav && render) {
+      WavStream* w = wav.get();
+      VideoRender* r = render.get();
+      both = std::make_unique<BothSinks>(*w, *r->sound());
+      loop.SetSoundSink(both.get(), [w, r] { return !w->error().empty() ? w->error() : r->failure(); });
+    } else if (wav) {
+      WavStream* w = wav.get();
+      loop.SetSoundSink(w, [w] { return w->error(); });
     }
+    ContactSheetHost sheet(pc, demo.timeline);
+    BenchmarkRecorder bench(demo, loop, program_start);
+    FrameHost* host = &loop;
+    if (contact_sheet) host = &sheet;
+    if (options.benchmark) host = &bench;
+
+    if (!StartShow(*show, host, start_tick)) {
+      status = pc.exit_status();
+      break;
+    }
+    DevMode dev(*show, loop, clock, window.get(), options.dev, pc.sound_card() != nullptr, options.audio_buffer);
+    bool go_on = true;
+    if (!deterministic) {
+      // A real-time run seeks with the clock stopped, then starts it.
+      while (go_on && demo.seek.active) go_on = DemoFrame(demo);
+      clock.Start(/*with_audio=*/pc.sound_card() != nullptr, options.audio_buffer);
+    }
+    while (go_on) {
+      go_on = DemoFrame(demo);
+      if (options.dev && go_on) go_on = dev.AfterFrame();
+    }
+    clock.Stop();
+    if (options.dev && dev.restart_tick()) {
+      start_tick = *dev.restart_tick();
+      continue;  // rebuilt from the data files, and brought to the same place
+    }
+    const bool ended_by_user =
+        pc.In8(KeyboardController::kDataPort) == KeyboardController::kEscPress || StopRequested();
+    if (options.loop && !ended_by_user && loop.error().empty()) {
+      start_tick = 0;
+      continue;
+    }
+    status = DemoFinish(demo);
+    if (!options.quiet) PrintSecondaryDisplay(pc);
+    output_error = loop.error();
+
+    // The sound of the emulated time the frames covered: from the first
+    // frame's moment to the last interrupt before the final frame.
+    auto sound_frames = [&]() -> uint64_t {
+      const uint64_t rate = static_cast<uint64_t>(pc.audio_rate());
+      const uint64_t last = pc.last_timer_interrupt();
+      const uint64_t first_time = loop.first_frame_time();
+      const uint64_t end = last > first_time ? last : first_time;
+      return end * rate / Machine::kTimerHz - first_time * rate / Machine::kTimerHz;
+    };
+    if (wav) {
+      pc.SetAudioSink(nullptr);
+      std::string error;
+      if (!wav->Finish(sound_frames(), &error) && output_error.empty()) output_error = error;
+    }
+    if (capture) {
+      std::string error;
+      if (!capture->Finish(&error) && output_error.empty()) output_error = error;
+    }
+    if (render) {
+      pc.SetAudioSink(nullptr);
+      std::string error;
+      if (!render->Finish(loop.frames_taken(), sound_frames(), &error) && output_error.empty()) output_error = error;
+    }
+    if (contact_sheet && status == 0 && output_error.empty()) {
+      std::string error;
+      if (!sheet.Write(options.contact_sheet, &error)) {
+        output_error = error;
+      } else if (!options.quiet) {
+        std::fprintf(stderr, "swirl: contact sheet written to %s\n", options.contact_sheet.c_str());
+      }
+    }
+    if (options.benchmark) {
+      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_started).count();
+      const double shown = static_cast<double>(pc.Now() - loop.first_frame_time()) / Machine::kTimerHz;
+      bench.Print(stdout, options.csv, wall, shown);
+    }
+    break;
+  }
+  if (!output_error.empty()) {
+    // Said once here, with the path and the reason, whatever said it first.
+    std::fprintf(stderr, "swirl: %s\n", output_error.c_str());
+    if (status == 0) status = cli::kExitFailure;
   }
   return status;
 }

@@ -1,210 +1,219 @@
 #include "host/options.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
-#include "host/version.h"
+#include "core/timeline.h"
+#include "host/video_render.h"
+#include "tools/cli/cli_style.h"
 
 namespace swirl {
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: swirl [options]
+constexpr const char* kDescription =
+    "Plays the production: pictures in a window, music through the audio device;\n"
+    "or, deterministically, into PNG frames, a WAV file or a video.";
 
-Plays the production: pictures in a window, music through the audio device.
-
-Display:
-  --fullscreen            start full screen (Alt+Enter or F11 toggles)
-  --aspect on|off         4:3 aspect correction of the 320x200 picture (default on)
-  --integer-scaling       scale by whole multiples only
-  --unpaced               compose frames as fast as the machine allows instead
-                          of at most one per display refresh
-  --vesa all|15|none      which VESA modes the emulated display adapter offers
-                          (default all): 24-bit, 15-bit only, or none (mode 13h)
-
-Running without a window:
-  --headless              no window; real time on the wall clock unless
-                          --ticks-per-frame or --fps makes the run deterministic
-  --ticks-per-frame N     deterministic: exactly N timer interrupts between frames
-  --fps F                 deterministic: frame k shows the state at k / F seconds
-  --end-tick T            stop at tick T instead of 14097
-  --frames DIR            write every presented frame as DIR/000000.png upward
-  --wav FILE              write the sound of a deterministic run (16-bit stereo)
-  --contact-sheet FILE    write a PNG of one frame from the middle of each of the
-                          script's 41 runs (one frame per tick, to tick 14287)
-
-Sound:
-  --no-sound              the emulated PC has no sound card
-  --samplerate HZ         audio rate (default 48000)
-  --audio-buffer FRAMES   audio device buffer (default 512)
-
-Other:
-  --data-dir DIR          where omena.dat and tune.dat are read (default: .)
-  --memory BYTES          size of the emulated PC's memory pool
-  --quiet                 do not print the secondary display's lines at exit
-  --help                  show this help
-  --version               show the version
-
+constexpr const char* kFooter = R"(
 Keys: Esc ends the production; Alt+Enter or F11 toggles full screen;
 PrintScreen or Ctrl+F5 saves a screenshot under capture/.
+With --dev: Space pauses and resumes; Left and Right jump to the previous and
+next Timeline run; PgUp and PgDn jump ten seconds; F12 saves the FrameBuffer
+(turk.raw-style and PNG) under capture/.
 )";
 
-bool ParseUnsigned(const char* text, uint64_t max, uint64_t& out) {
-  if (text == nullptr || *text == '\0' || *text == '-' || *text == '+') return false;
-  errno = 0;
-  char* end = nullptr;
-  unsigned long long v = std::strtoull(text, &end, 10);
-  if (errno != 0 || *end != '\0' || v > max) return false;
-  out = v;
+// "WxH" with both sides even (the encoders' chroma needs it) and sensible.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (w < 16 || h < 16 || w > 7680 || h > 4320 || (w & 1) || (h & 1)) return false;
+  width = w;
+  height = h;
   return true;
-}
-
-bool Bad(const std::string& message) {
-  std::fprintf(stderr, "swirl: %s (see swirl --help)\n", message.c_str());
-  return false;
 }
 
 }  // namespace
 
 ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&](const char* what) -> const char* {
-      if (i + 1 >= argc) {
-        Bad("option " + arg + " needs " + what);
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    uint64_t n = 0;
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return ParseResult::kExitOk;
-    } else if (arg == "--version") {
-      std::printf("swirl %s\n", kSwirlVersion);
-      return ParseResult::kExitOk;
-    } else if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--ticks-per-frame") {
-      const char* v = value("a number of ticks");
-      if (!v) return ParseResult::kExitError;
-      if (!ParseUnsigned(v, 1u << 20, n) || n < 1) {
-        Bad("--ticks-per-frame needs a whole number of at least 1, not \"" + std::string(v) + "\"");
-        return ParseResult::kExitError;
-      }
-      o.ticks_per_frame = static_cast<uint32_t>(n);
-    } else if (arg == "--fps") {
-      const char* v = value("a frame rate");
-      if (!v) return ParseResult::kExitError;
-      char* end = nullptr;
-      double f = std::strtod(v, &end);
-      if (*end != '\0' || !(f >= 1.0 && f <= 10000.0)) {
-        Bad("--fps needs a frame rate between 1 and 10000, not \"" + std::string(v) + "\"");
-        return ParseResult::kExitError;
-      }
-      o.fps = f;
-    } else if (arg == "--end-tick") {
-      const char* v = value("a tick number");
-      if (!v) return ParseResult::kExitError;
-      if (!ParseUnsigned(v, 0xFFFFFFFFu, n)) {
-        Bad("--end-tick needs a whole number, not \"" + std::string(v) + "\"");
-        return ParseResult::kExitError;
-      }
-      o.end_tick = static_cast<uint32_t>(n);
-    } else if (arg == "--vesa") {
-      const char* v = value("all, 15 or none");
-      if (!v) return ParseResult::kExitError;
-      std::string s = v;
-      if (s == "all") o.vesa = VesaOffer::kAll;
-      else if (s == "15") o.vesa = VesaOffer::kOnly15;
-      else if (s == "none") o.vesa = VesaOffer::kNone;
-      else {
-        Bad("--vesa takes all, 15 or none, not \"" + s + "\"");
-        return ParseResult::kExitError;
-      }
-    } else if (arg == "--aspect") {
-      const char* v = value("on or off");
-      if (!v) return ParseResult::kExitError;
-      std::string s = v;
-      if (s == "on") o.aspect = true;
-      else if (s == "off") o.aspect = false;
-      else {
-        Bad("--aspect takes on or off, not \"" + s + "\"");
-        return ParseResult::kExitError;
-      }
-    } else if (arg == "--no-sound") {
-      o.no_sound = true;
-    } else if (arg == "--data-dir") {
-      const char* v = value("a folder");
-      if (!v) return ParseResult::kExitError;
-      o.data_dir = v;
-    } else if (arg == "--frames") {
-      const char* v = value("a folder");
-      if (!v) return ParseResult::kExitError;
-      o.frames_dir = v;
-    } else if (arg == "--wav") {
-      const char* v = value("a file name");
-      if (!v) return ParseResult::kExitError;
-      o.wav_path = v;
-    } else if (arg == "--contact-sheet") {
-      const char* v = value("a file name");
-      if (!v) return ParseResult::kExitError;
-      o.contact_sheet = v;
-    } else if (arg == "--memory") {
-      const char* v = value("a number of bytes");
-      if (!v) return ParseResult::kExitError;
-      if (!ParseUnsigned(v, uint64_t{1} << 32, n)) {
-        Bad("--memory needs a number of bytes, not \"" + std::string(v) + "\"");
-        return ParseResult::kExitError;
-      }
-      o.memory = n;
-    } else if (arg == "--samplerate") {
-      const char* v = value("a rate in Hz");
-      if (!v) return ParseResult::kExitError;
-      if (!ParseUnsigned(v, 192000, n) || n < 8000) {
-        Bad("--samplerate needs a rate from 8000 to 192000 Hz, not \"" + std::string(v) + "\"");
-        return ParseResult::kExitError;
-      }
-      o.sample_rate = static_cast<int>(n);
-    } else if (arg == "--audio-buffer") {
-      const char* v = value("a number of frames");
-      if (!v) return ParseResult::kExitError;
-      if (!ParseUnsigned(v, 32768, n) || n < 64) {
-        Bad("--audio-buffer needs a number of frames from 64 to 32768, not \"" + std::string(v) + "\"");
-        return ParseResult::kExitError;
-      }
-      o.audio_buffer = static_cast<int>(n);
-    } else if (arg == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (arg == "--integer-scaling") {
-      o.integer_scaling = true;
-    } else if (arg == "--unpaced") {
-      o.unpaced = true;
-    } else if (arg == "--quiet") {
-      o.quiet = true;
-    } else {
-      Bad("unknown option \"" + arg + "\"");
-      return ParseResult::kExitError;
+  CLI::App app(kDescription);
+  cli::ApplyStyle(app, "swirl");
+  app.footer(kFooter);
+
+  const std::string display = "Display";
+  app.add_flag("--fullscreen", o.fullscreen, "Start full screen (Alt+Enter or F11 toggles)")->group(display);
+  std::string aspect = "on";
+  app.add_option("--aspect", aspect, "4:3 aspect correction of the 320x200 picture")
+      ->check(CLI::IsMember({"on", "off"}))
+      ->group(display);
+  app.add_flag("--integer-scaling", o.integer_scaling, "Scale both axes by whole numbers only")->group(display);
+  app.add_flag("--unpaced", o.unpaced,
+               "Compose frames as fast as the machine allows instead of at most one per display refresh")
+      ->group(display);
+  std::string vesa = "all";
+  app.add_option("--vesa", vesa,
+                 "Which VESA modes the emulated display adapter offers: 24-bit and 15-bit, 15-bit only, or none "
+                 "(mode 13h)")
+      ->check(CLI::IsMember({"all", "15", "none"}))
+      ->group(display);
+  app.add_flag("--dev", o.dev,
+               "Development mode: pause, seek and an overlay line with the tick, run, scene and music position")
+      ->group(display);
+
+  const std::string where = "Where the show begins and ends";
+  app.add_option("--start-tick", o.start_tick, "Begin the show at tick T")
+      ->type_name("T")
+      ->check(CLI::Range(0u, kTimelineLength - 1))
+      ->group(where);
+  app.add_option("--start-scene", o.start_scene, "Begin at the first tick of Timeline run N")
+      ->type_name("N")
+      ->check(CLI::Range(1, static_cast<int>(kTimelineRuns.size())))
+      ->excludes("--start-tick")
+      ->group(where);
+  app.add_option("--end-tick", o.end_tick, "Stop at tick T instead of 14097")->type_name("T")->group(where);
+  app.add_flag("--loop", o.loop, "Start over at the end instead of exiting")->group(where);
+
+  const std::string capture = "Deterministic runs and capture";
+  app.add_flag("--headless", o.headless,
+               "No window; real time on the wall clock unless --ticks-per-frame or --fps makes the run "
+               "deterministic")
+      ->group(capture);
+  auto* tpf = app.add_option("--ticks-per-frame", o.ticks_per_frame, "Deterministic: exactly N timer interrupts between frames")
+                  ->type_name("N")
+                  ->check(CLI::Range(1u, 1u << 20))
+                  ->group(capture);
+  app.add_option("--fps", o.fps, "Deterministic: frame k shows the state at k / F seconds (60 for --render)")
+      ->type_name("F")
+      ->check(CLI::Range(1.0, 10000.0))
+      ->excludes(tpf)
+      ->group(capture);
+  app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")
+      ->type_name("DIR")
+      ->group(capture);
+  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")
+      ->group(capture);
+  app.add_option("--threads", o.threads, "PNG encoding threads (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 256))
+      ->group(capture);
+  app.add_option("--wav", o.wav_path, "Write the sound of a deterministic run (16-bit stereo)")
+      ->type_name("FILE")
+      ->group(capture);
+  app.add_option("--render", o.render_path,
+                 "Encode the show into a video (mp4, mkv or webm) with ffmpeg, at --fps (default 60)")
+      ->type_name("FILE")
+      ->group(capture);
+  std::string size;
+  app.add_option("--size", size, "Video size for --render (default 1440x1080; 1280x800 with --aspect off)")->type_name("WxH")->group(capture);
+  app.add_option("--codec", o.codec,
+                 "Video codec for --render: h264, h265, vp9 or av1 (default h264; vp9 for webm)")
+      ->check(CLI::IsMember({"h264", "h265", "vp9", "av1"}))
+      ->group(capture);
+  app.add_option("--crf", o.crf, "Constant quality for --render (lower is better; default the codec's)")
+      ->check(CLI::Range(0, 63))
+      ->group(capture);
+  app.add_option("--contact-sheet", o.contact_sheet,
+                 "Write a PNG of frames from the middle of each of the script's 41 runs (one frame per tick, to "
+                 "tick 14287)")
+      ->type_name("FILE")
+      ->group(capture);
+  app.add_option("--frames-per-run", o.frames_per_run, "Frames of each run on the contact sheet")
+      ->type_name("N")
+      ->check(CLI::Range(1, 16))
+      ->group(capture);
+  app.add_flag("--benchmark", o.benchmark,
+               "Run the whole show deterministically without a window and print frames per second overall and per "
+               "scene routine")
+      ->group(capture);
+  app.add_flag("--csv", o.csv, "--benchmark prints comma-separated values")->group(capture);
+
+  const std::string sound = "Sound";
+  app.add_flag("--no-sound", o.no_sound, "The emulated PC has no sound card")->group(sound);
+  app.add_flag("--exact-card", o.exact_card, "The sound card exactly as the hardware: no glide on volume and pan")
+      ->group(sound);
+  app.add_option("--samplerate", o.sample_rate, "Audio rate in Hz")->check(CLI::Range(8000, 192000))->group(sound);
+  app.add_option("--audio-buffer", o.audio_buffer, "Audio device buffer in frames")
+      ->type_name("FRAMES")
+      ->check(CLI::Range(64, 32768))
+      ->group(sound);
+
+  const std::string other = "Other";
+  app.add_option("--data-dir", o.data_dir,
+                 "Where omena.dat and tune.dat are read (default: the working directory, then the build's and the "
+                 "installed data folder)")
+      ->type_name("DIR")
+      ->group(other);
+  app.add_flag("--verbose", o.verbose, "Say which data files were used")->group(other);
+  app.add_option("--memory", o.memory, "Size of the emulated PC's memory pool (at most 64 MiB)")
+      ->type_name("BYTES")
+      ->check(CLI::Range(uint64_t{1}, kMaxMemoryPool))
+      ->group(other);
+  app.add_flag("--quiet", o.quiet, "Print neither the secondary display's lines at exit nor progress")->group(other);
+
+  app.callback([&] {
+    o.aspect = aspect == "on";
+    // Without aspect correction a video keeps square pixels: 4x the picture.
+    if (size.empty() && !o.aspect) {
+      o.render_width = 1280;
+      o.render_height = 800;
     }
-  }
-  if (o.ticks_per_frame && o.fps) {
-    Bad("--ticks-per-frame and --fps cannot be used together");
-    return ParseResult::kExitError;
-  }
-  if (!o.deterministic() && (!o.wav_path.empty())) {
-    Bad("--wav needs a deterministic run (--ticks-per-frame or --fps)");
-    return ParseResult::kExitError;
-  }
-  if (!o.contact_sheet.empty()) {
-    if (o.ticks_per_frame || o.fps) {
-      Bad("--contact-sheet runs one frame per tick; it takes no --ticks-per-frame or --fps");
-      return ParseResult::kExitError;
+    o.vesa = vesa == "all" ? VesaOffer::kAll : vesa == "15" ? VesaOffer::kOnly15 : VesaOffer::kNone;
+    if (!size.empty() && !ParseSize(size, o.render_width, o.render_height)) {
+      throw CLI::ValidationError("--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " +
+                                               cli::Quoted(size));
     }
-    o.headless = true;
-  }
+    const bool render = !o.render_path.empty();
+    if ((!size.empty() || !o.codec.empty() || o.crf) && !render) {
+      throw CLI::ValidationError("--size, --codec and --crf", "go with --render");
+    }
+    if (render && o.ticks_per_frame) throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
+    if (render && ContainerFor(o.render_path).empty()) {
+      throw CLI::ValidationError("--render", "makes .mp4, .mkv or .webm files, not " + cli::Quoted(o.render_path));
+    }
+    if (render && !o.deterministic()) o.fps = 60.0;
+    if (o.benchmark) {
+      if (render || !o.frames_dir.empty() || !o.wav_path.empty() || !o.contact_sheet.empty() || o.dev || o.loop) {
+        throw CLI::ValidationError("--benchmark", "measures the show alone; it takes no capture, --dev or --loop");
+      }
+      if (!o.deterministic()) o.fps = 60.0;
+    }
+    if (o.csv && !o.benchmark) throw CLI::ValidationError("--csv", "goes with --benchmark");
+    if (!o.contact_sheet.empty()) {
+      if (o.deterministic() || render || o.start_tick || o.start_scene || o.loop || o.dev) {
+        throw CLI::ValidationError("--contact-sheet",
+                                   "runs one frame per tick of the whole show; it takes no --ticks-per-frame, --fps, "
+                                   "--render, --start-tick, --start-scene, --loop or --dev");
+      }
+    }
+    if (!o.deterministic() && !o.wav_path.empty()) {
+      throw CLI::ValidationError("--wav", "needs a deterministic run (--ticks-per-frame or --fps)");
+    }
+    if (o.loop && (o.deterministic() || o.benchmark) &&
+        (render || !o.frames_dir.empty() || !o.wav_path.empty())) {
+      throw CLI::ValidationError("--loop", "would capture for ever; it takes no --frames, --wav or --render");
+    }
+    if (o.dev && (o.headless || o.deterministic())) {
+      throw CLI::ValidationError("--dev", "needs the window and the real-time clock");
+    }
+    if (o.start_tick || o.start_scene) {
+      const uint32_t start =
+          o.start_scene ? kTimelineRuns[static_cast<size_t>(*o.start_scene - 1)].first_tick : *o.start_tick;
+      const uint32_t end = o.end_tick.value_or(kEndTick);
+      if (start >= end) {
+        throw CLI::ValidationError(o.start_scene ? "--start-scene" : "--start-tick",
+                                   "begins at tick " + std::to_string(start) + ", not before the end at tick " +
+                                       std::to_string(end) + "; add --end-tick " + std::to_string(kTimelineLength) +
+                                       " to see the script's last runs");
+      }
+    }
+    if (o.overwrite && o.frames_dir.empty()) throw CLI::ValidationError("--overwrite", "goes with --frames");
+    if (o.benchmark || render || !o.contact_sheet.empty()) o.headless = true;
+  });
+
+  int status = cli::Parse(app, argc, argv);
+  if (status == cli::kExitOk) return ParseResult::kExitOk;
+  if (status == cli::kExitUsage) return ParseResult::kExitError;
   return ParseResult::kRun;
 }
 

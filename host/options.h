@@ -8,17 +8,37 @@
 
 namespace swirl {
 
+// The largest emulated memory pool --memory accepts: eight times the default
+// and more than any PC of the production's day had. A larger pool would be
+// cleared and kept resident for nothing: the production never asks for it.
+inline constexpr uint64_t kMaxMemoryPool = 64ull * 1024 * 1024;
+
 struct HostOptions {
   bool headless = false;
   std::optional<uint32_t> ticks_per_frame;  // deterministic: N interrupts between frames
   std::optional<double> fps;                // deterministic: frame k at time k / fps
   std::optional<uint32_t> end_tick;
+  std::optional<uint32_t> start_tick;       // begin the show at this tick
+  std::optional<int> start_scene;           // begin at the first tick of this Timeline run (1..41)
+  bool loop = false;                        // start over at the end instead of exiting
   VesaOffer vesa = VesaOffer::kAll;
   bool no_sound = false;
-  std::string data_dir;  // empty: the working directory
+  bool exact_card = false;  // the sound card without the smoothing glide
+  std::string data_dir;     // empty: the search order of the data files
+  bool verbose = false;     // say which data files were used
   std::string frames_dir;
+  bool overwrite = false;   // --frames may replace the frame files already there
+  int threads = 0;          // PNG workers; 0: one per core
   std::string wav_path;
   std::string contact_sheet;
+  int frames_per_run = 1;   // contact sheet frames per Timeline run
+  std::string render_path;  // video file for ffmpeg
+  int render_width = 1440, render_height = 1080;
+  std::string codec;        // empty: by the file's extension
+  std::optional<int> crf;
+  bool dev = false;
+  bool benchmark = false;
+  bool csv = false;
   uint64_t memory = 0;  // 0: the default pool
   bool fullscreen = false;
   bool aspect = true;
@@ -34,7 +54,8 @@ struct HostOptions {
 enum class ParseResult { kRun, kExitOk, kExitError };
 
 // Parses argv; on --help / --version prints and gives kExitOk, on a bad
-// command line prints one line naming the problem and gives kExitError.
+// command line prints one line naming the option and gives kExitError (the
+// program then exits with status 2).
 ParseResult ParseOptions(int argc, char** argv, HostOptions& options);
 
 }  // namespace swirl

@@ -1,6 +1,7 @@
 #include "host/png_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -12,7 +13,14 @@ namespace swirl {
 
 bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string* error,
                  bool exclusive) {
-  std::FILE* file = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
+  // Written under a temporary name and given its own at the end, so that a
+  // failed write leaves neither a partial file nor a lost old one.
+  const std::string part = path + ".part";
+  if (exclusive && access(path.c_str(), F_OK) == 0) {
+    if (error) *error = "cannot create \"" + path + "\": " + std::strerror(EEXIST);
+    return false;
+  }
+  std::FILE* file = std::fopen(part.c_str(), "wb");
   if (file == nullptr) {
     if (error) *error = "cannot create \"" + path + "\": " + std::strerror(errno);
     return false;
@@ -22,14 +30,17 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
+    std::remove(part.c_str());
     if (error) *error = "out of memory writing \"" + path + "\"";
     return false;
   }
   std::vector<png_bytep> rows(static_cast<size_t>(height));
   if (setjmp(png_jmpbuf(png))) {
+    const int e = errno;
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
-    if (error) *error = "cannot write \"" + path + "\"";
+    std::remove(part.c_str());
+    if (error) *error = "cannot write \"" + path + "\": " + std::strerror(e != 0 ? e : EIO);
     return false;
   }
   png_init_io(png, file);
@@ -41,9 +52,19 @@ bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* 
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  errno = 0;
   bool ok = std::fflush(file) == 0;
   ok = (std::fclose(file) == 0) && ok;
-  if (!ok && error) *error = "cannot write \"" + path + "\"";
+  int e = errno;
+  if (ok) {
+    // link() refuses an existing name: an exclusive write never replaces a file.
+    ok = exclusive ? link(part.c_str(), path.c_str()) == 0 : std::rename(part.c_str(), path.c_str()) == 0;
+    e = errno;
+    if (exclusive || !ok) std::remove(part.c_str());
+  } else {
+    std::remove(part.c_str());
+  }
+  if (!ok && error) *error = "cannot write \"" + path + "\": " + std::strerror(e != 0 ? e : EIO);
   return ok;
 }
 

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "host/png_file.h"
 #include "host/scan_codes.h"
+#include "host/window_scaling.h"
 
 namespace swirl {
 
@@ -73,11 +75,10 @@ SDL_Rect SdlWindow::Destination() const {
   double scale = std::min(out_w / shape_w, out_h / shape_h);
   int w = static_cast<int>(shape_w * scale), h = static_cast<int>(shape_h * scale);
   if (settings_.integer_scaling) {
-    // Whole multiples of the 320-pixel width, the height following the shape.
-    int n = std::max(1, out_w / kWidth);
-    while (n > 1 && (kWidth * n * shape_h / shape_w > out_h)) --n;
-    w = kWidth * n;
-    h = static_cast<int>(w * shape_h / shape_w);
+    // Whole factors on both axes, so that every emulated pixel is the same size.
+    const IntegerScale n = ChooseIntegerScale(out_w, out_h, settings_.aspect);
+    w = kWidth * n.x;
+    h = kHeight * n.y;
   }
   return SDL_Rect{(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
@@ -108,7 +109,23 @@ void SdlWindow::SaveScreenshot() {
   }
 }
 
-void SdlWindow::PumpEvents(KeyboardController& keyboard) {
+namespace {
+
+std::optional<HostKey> DevKey(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_SPACE: return HostKey::kPause;
+    case SDL_SCANCODE_LEFT: return HostKey::kPreviousRun;
+    case SDL_SCANCODE_RIGHT: return HostKey::kNextRun;
+    case SDL_SCANCODE_PAGEUP: return HostKey::kBackTenSeconds;
+    case SDL_SCANCODE_PAGEDOWN: return HostKey::kForwardTenSeconds;
+    case SDL_SCANCODE_F12: return HostKey::kSaveFrameBuffer;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void SdlWindow::PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* host_keys) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -126,6 +143,14 @@ void SdlWindow::PumpEvents(KeyboardController& keyboard) {
           }
           if (key.scancode == SDL_SCANCODE_PRINTSCREEN || (key.scancode == SDL_SCANCODE_F5 && (key.mod & KMOD_CTRL))) {
             SaveScreenshot();
+            break;
+          }
+        }
+        if (host_keys != nullptr) {
+          if (std::optional<HostKey> dev = DevKey(key.scancode)) {
+            // A held arrow or page key repeats, so that seeking goes on.
+            const bool repeats = *dev != HostKey::kPause && *dev != HostKey::kSaveFrameBuffer;
+            if (down && (!event.key.repeat || repeats)) host_keys->push_back(*dev);
             break;
           }
         }

@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard_controller.h"
 
 namespace swirl {
+
+// The keys the host keeps for itself in dev mode instead of passing them to
+// the emulated PC.
+enum class HostKey { kPause, kPreviousRun, kNextRun, kBackTenSeconds, kForwardTenSeconds, kSaveFrameBuffer };
 
 struct WindowSettings {
   bool fullscreen = false;
@@ -30,8 +35,9 @@ class SdlWindow {
   // Shows one 320x200 RGB picture (red, green, blue bytes).
   void Show(const uint8_t* rgb);
   // Handles pending events: keys go to `keyboard` as scan codes, the window's
-  // own keys (full screen, screenshot) are acted on here.
-  void PumpEvents(KeyboardController& keyboard);
+  // own keys (full screen, screenshot) are acted on here; with `host_keys`,
+  // the dev mode's keys are added there instead of reaching the PC.
+  void PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* host_keys = nullptr);
 
  private:
   SdlWindow() = default;

@@ -7,7 +7,8 @@
 // pool size covers that padding.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace swirl {
 
@@ -23,12 +24,18 @@ class Arena {
   // pool has no room left for it.
   uint8_t* AllocateBlock(size_t size);
 
-  size_t pool_size() const { return pool_.size(); }
+  size_t pool_size() const { return size_; }
   size_t bytes_used() const { return used_; }
   int blocks() const { return blocks_; }
 
  private:
-  std::vector<uint8_t> pool_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  // Zero-filled by the allocator: a large pool comes as fresh pages from the
+  // system, zero already, and only the part the program uses is ever touched.
+  std::unique_ptr<uint8_t, Free> pool_;
+  size_t size_ = 0;
   size_t used_ = 0;
   int blocks_ = 0;
 };

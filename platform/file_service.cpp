@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 namespace swirl {
 
 FileService::~FileService() { FileClose(); }
@@ -12,8 +14,15 @@ std::string FileService::Resolve(const std::string& name) const {
 
 bool FileService::FileCreate(const char* name) {
   FileClose();
-  file_ = std::fopen(Resolve(name).c_str(), "w+b");
-  return file_ != nullptr;
+  std::string path = Resolve(name);
+  // A folder or an unwritable place by that name fails here, as on DOS.
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
+  file_ = std::fopen((path + ".part").c_str(), "w+b");
+  if (file_ == nullptr) return false;
+  created_ = path;
+  write_failed_ = false;
+  return true;
 }
 
 bool FileService::FileOpen(const char* name) {
@@ -28,9 +37,17 @@ bool FileService::FileOpen(const char* name) {
   return file_ != nullptr;
 }
 
-void FileService::FileClose() {
-  if (file_ != nullptr) std::fclose(file_);
+bool FileService::FileClose() {
+  bool ok = true;
+  if (file_ != nullptr) ok = std::fclose(file_) == 0;
   file_ = nullptr;
+  if (!created_.empty()) {
+    const std::string part = created_ + ".part";
+    ok = ok && !write_failed_ && std::rename(part.c_str(), created_.c_str()) == 0;
+    if (!ok) std::remove(part.c_str());
+    created_.clear();
+  }
+  return ok;
 }
 
 bool FileService::FileSeek(int32_t offset, int origin, uint32_t* position) {
@@ -68,7 +85,9 @@ bool FileService::FileWrite(const void* source, uint32_t count, uint32_t* moved)
   if (file_ == nullptr) return false;
   size_t put = std::fwrite(source, 1, count, file_);
   if (moved != nullptr) *moved = static_cast<uint32_t>(put);
-  return put == count && std::fflush(file_) == 0;
+  bool ok = put == count && std::fflush(file_) == 0;
+  if (!ok) write_failed_ = true;
+  return ok;
 }
 
 }  // namespace swirl

@@ -23,12 +23,17 @@ class FileService {
   void SetResolver(Resolver resolver) { resolver_ = std::move(resolver); }
   std::string Resolve(const std::string& name) const;
 
-  // Create, or truncate to 0 bytes, a file; it becomes current.
+  // Create, or truncate to 0 bytes, a file; it becomes current. The file is
+  // written under a temporary name beside it and takes its name at
+  // FileClose, so that a write that fails never leaves a partial file where
+  // the old one was.
   bool FileCreate(const char* name);
   // Open an existing file for reading and writing (for reading only when the
   // host refuses write access); it becomes current. A folder does not open.
   bool FileOpen(const char* name);
-  void FileClose();
+  // Gives false when a created file could not be completed (a write, the
+  // close or the rename failed); it is then removed and the old one kept.
+  bool FileClose();
   // Origin 0 = start, 1 = current position, 2 = end. Gives the new position.
   bool FileSeek(int32_t offset, int origin, uint32_t* position);
   // Length in bytes; the position is left unchanged. 0 when no file is open;
@@ -43,6 +48,8 @@ class FileService {
 
  private:
   std::FILE* file_ = nullptr;
+  std::string created_;  // the final path of a created file, while it is written
+  bool write_failed_ = false;
   Resolver resolver_;
 };
 

@@ -21,6 +21,8 @@ void BiosInterruptRoutine(void* context) {
 
 Machine::Machine(const MachineConfig& config)
     : config_(config), arena_(config.memory), display_(config.vesa) {
+  const uint64_t rate = static_cast<uint64_t>(config_.audio_rate > 0 ? config_.audio_rate : 1);
+  next_mix_time_ = (kTimerHz + rate - 1) / rate;
   for (auto& h : bios_handlers_) h = IrqHandler{&BiosInterruptRoutine, this};
   for (int line = 0; line < 8; ++line) handlers_[line] = bios_handlers_[line];
 }
@@ -65,6 +67,7 @@ void Machine::AttachSoundCard(uint16_t base, std::unique_ptr<SoundCardDevice> ca
   std::lock_guard lock(bus_);
   card_ = std::move(card);
   card_base_ = base;
+  card_span_ = card_ ? card_->PortSpan() : 0;
 }
 
 bool Machine::in_interrupt() const { return tl_interrupt_depth > 0; }
@@ -85,7 +88,7 @@ void Machine::CardAccessCost() {
 }
 
 bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
-  if (!card_ || port < card_base_ || port >= card_base_ + card_->PortSpan()) return false;
+  if (port < card_base_ || static_cast<uint32_t>(port - card_base_) >= card_span_) return false;
   // The access costs its bus time, and the card is mixed up to the moment it
   // lands, so that it takes effect at its exact sample.
   CardAccessCost();
@@ -233,11 +236,16 @@ void Machine::Spend(uint64_t counts) {
 // ---- sound
 
 void Machine::MixCardTo(uint64_t time) {
-  uint64_t target = time * static_cast<uint64_t>(config_.audio_rate) / kTimerHz;
+  // Most port accesses land within the frame already mixed: one comparison.
+  if (time < next_mix_time_) return;
+  const uint64_t rate = static_cast<uint64_t>(config_.audio_rate);
+  uint64_t target = time * rate / kTimerHz;
   if (target <= audio_frames_) return;
   uint64_t frames = target - audio_frames_;
   audio_frames_ = target;
-  if (!card_ && !config_.keep_audio) return;
+  // The first moment at which one more frame is due.
+  next_mix_time_ = ((audio_frames_ + 1) * kTimerHz + rate - 1) / rate;
+  if (!card_ && sink_ == nullptr) return;
   while (frames > 0) {
     int chunk = static_cast<int>(std::min<uint64_t>(frames, 4096));
     mix_scratch_.resize(static_cast<size_t>(chunk) * 2);
@@ -246,38 +254,14 @@ void Machine::MixCardTo(uint64_t time) {
     } else {
       std::fill(mix_scratch_.begin(), mix_scratch_.end(), int16_t{0});
     }
-    if (config_.keep_audio) audio_kept_.insert(audio_kept_.end(), mix_scratch_.begin(), mix_scratch_.end());
+    if (sink_ != nullptr) sink_->Consume(mix_scratch_.data(), static_cast<size_t>(chunk));
     frames -= static_cast<uint64_t>(chunk);
   }
 }
 
-size_t Machine::audio_available() const { return (audio_kept_.size() - audio_read_) / 2; }
-
-void Machine::SetKeepAudio(bool keep) {
+void Machine::SetAudioSink(AudioSink* sink) {
   std::lock_guard lock(bus_);
-  config_.keep_audio = keep;
-  if (!keep) {
-    audio_kept_.clear();
-    audio_read_ = 0;
-  }
-}
-
-void Machine::DiscardAudio() {
-  std::lock_guard lock(bus_);
-  audio_kept_.clear();
-  audio_read_ = 0;
-}
-
-size_t Machine::TakeAudio(int16_t* out, size_t frames) {
-  std::lock_guard lock(bus_);
-  size_t n = std::min(frames, audio_available());
-  std::memcpy(out, audio_kept_.data() + audio_read_, n * 2 * sizeof(int16_t));
-  audio_read_ += n * 2;
-  if (audio_read_ > (1u << 20) && audio_read_ * 2 > audio_kept_.size()) {
-    audio_kept_.erase(audio_kept_.begin(), audio_kept_.begin() + static_cast<long>(audio_read_));
-    audio_read_ = 0;
-  }
-  return n;
+  sink_ = sink;
 }
 
 }  // namespace swirl

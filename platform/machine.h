@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/arena.h"
+#include "platform/audio_sink.h"
 #include "platform/console.h"
 #include "platform/display_adapter.h"
 #include "platform/environment.h"
@@ -47,7 +48,6 @@ struct MachineConfig {
   size_t memory = Arena::kDefaultPoolSize;
   VesaOffer vesa = VesaOffer::kAll;
   int audio_rate = 48000;  // the host frames per second the sound card is mixed at
-  bool keep_audio = false;  // keep the mixed frames for TakeAudio()
   // Emulated cost of one sound-card port access inside an interrupt routine,
   // in thousandths of a timer input clock (1,193 is about a microsecond).
   uint32_t card_port_cost_millicounts = 1193;
@@ -118,16 +118,12 @@ class Machine final : public PortBus {
   int audio_rate() const { return config_.audio_rate; }
   // Host frames mixed so far: frame f covers the time f / audio_rate seconds.
   uint64_t audio_frames() const { return audio_frames_; }
-  // Moves up to `frames` kept stereo frames into `out`; gives the count moved.
-  size_t TakeAudio(int16_t* out, size_t frames);
-  // Drops the kept frames not yet taken.
-  void DiscardAudio();
-  // Whether mixed frames are kept for TakeAudio() (else they are dropped;
-  // the card is mixed either way, so that its ramps and positions move).
-  void SetKeepAudio(bool keep);
+  // Hands every frame mixed from now on to `sink` (null: the frames are
+  // dropped; the card is mixed either way, so that its ramps and positions
+  // move). The sink must outlive its attachment.
+  void SetAudioSink(AudioSink* sink);
   // When the last timer interrupt was delivered.
   uint64_t last_timer_interrupt() const { return last_timer_interrupt_.load(std::memory_order_acquire); }
-  size_t audio_available() const;
 
  private:
   void RunToLocked(uint64_t until);
@@ -150,6 +146,7 @@ class Machine final : public PortBus {
   InterruptController pic_;
   std::unique_ptr<SoundCardDevice> card_;
   uint16_t card_base_ = 0;
+  uint32_t card_span_ = 0;  // the card's ports from card_base_ (0: no card)
 
   std::recursive_mutex bus_;
   int foreground_cli_depth_ = 0;  // cli sections of the frame loop's thread
@@ -165,8 +162,8 @@ class Machine final : public PortBus {
   uint64_t port_cost_remainder_ = 0;
 
   uint64_t audio_frames_ = 0;
-  std::vector<int16_t> audio_kept_;
-  size_t audio_read_ = 0;
+  uint64_t next_mix_time_ = 0;  // when audio_frames_ next grows
+  AudioSink* sink_ = nullptr;
   std::vector<int16_t> mix_scratch_;
 
   bool exited_ = false;

@@ -265,9 +265,9 @@ TEST(BadInput, SoundCardSettingRows) {
 
 TEST(BadInput, CommandLineAndEnvironmentRows) {
   CheckRows({
-      {"unknown option", nullptr, kCard, "--bogus", 2, "swirl: unknown option \"--bogus\" (see swirl --help)", false},
+      {"unknown option", nullptr, kCard, "--bogus", 2, "swirl: The following argument was not expected: --bogus\nTry 'swirl --help'", false},
       {"missing option value", nullptr, kCard, "--headless --data-dir", 2,
-       "swirl: option --data-dir needs a folder (see swirl --help)", false},
+       "swirl: --data-dir: 1 required DIR missing\nTry 'swirl --help'", false},
       {"turk.raw cannot be written (a folder by that name)",
        [](DataFolder& s) { fs::create_directory(s.work.path() / "turk.raw"); }, kCard, kShow, 1,
        "swirl: cannot write \"turk.raw\" in the working directory", false},

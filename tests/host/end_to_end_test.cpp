@@ -25,9 +25,11 @@ std::string Slurp(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs swirl in `dir` with `args` (no shell-sensitive characters in them).
-RunResult RunSwirl(const TempDir& dir, const std::string& args) {
-  std::string command = "cd '" + dir.path().string() + "' && env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" SWIRL_BINARY "' " + args +
+// Runs swirl in `dir` with `args` (no shell-sensitive characters in them),
+// after the shell commands `before` (such as a file size limit).
+RunResult RunSwirl(const TempDir& dir, const std::string& args, const std::string& before = "") {
+  std::string command = "cd '" + dir.path().string() + "' && " + before +
+                        " /usr/bin/env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" SWIRL_BINARY "' " + args +
                         " >stdout.txt 2>stderr.txt </dev/null";
   int raw = std::system(command.c_str());
   RunResult run;
@@ -110,9 +112,9 @@ TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
     std::string says;
   } cases[] = {
       {"--headless --ticks-per-frame 64 --data-dir nowhere", "omena.dat"},
-      {"--bogus", "unknown option \"--bogus\""},
-      {"--ticks-per-frame", "needs"},
-      {"--ticks-per-frame 0", "at least 1"},
+      {"--bogus", "swirl: The following argument was not expected: --bogus"},
+      {"--ticks-per-frame", "swirl: --ticks-per-frame:"},
+      {"--ticks-per-frame 0", "swirl: --ticks-per-frame: Value 0 not in range 1"},
       {"--vesa 16", "--vesa"},
       {kData + "--headless --ticks-per-frame 64 --memory 100000", "Not enough memory !"},
       {kData + "--end-tick 10", "cannot open a window (no display found)"},  // no display, no --headless
@@ -131,6 +133,110 @@ TEST(EndToEnd, TurkRawThatCannotBeWrittenFailsAfterTheShow) {
   RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 1000 --quiet");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("turk.raw"), std::string::npos) << run.err;
+}
+
+uint32_t Le32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
+  return v;
+}
+
+TEST(EndToEnd, AFullDiskStopsTheRunAndLeavesNothingThatLooksComplete) {
+  // A file size limit of 100 KB stands in for a full disk: the WAV's first
+  // stretch and the 192,000-byte turk.raw cannot be written.
+  TempDir dir;
+  { std::ofstream(dir.File("turk.raw")) << "the previous screenshot"; }
+  RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 100 --end-tick 3000 --quiet --wav out.wav",
+                           "ulimit -f 200 &&");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot write \"out.wav\": File too large"), std::string::npos) << run.err;
+  const std::string wav = Slurp(dir.File("out.wav"));
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(Le32(wav, 40) + 44u, wav.size());  // the header tells what the file holds
+  EXPECT_EQ(Slurp(dir.File("turk.raw")), "the previous screenshot");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("turk.raw.part")));
+}
+
+TEST(EndToEnd, OutputsAreCheckedBeforeTheRunAndFramesAreNeverMixed) {
+  struct Case {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"--contact-sheet nowhere/sheet.png", "cannot write \"nowhere/sheet.png\": No such file or directory"},
+      {"--ticks-per-frame 50 --wav nowhere/a.wav", "cannot create \"nowhere/a.wav\": No such file or directory"},
+      {"--render nowhere/v.mp4", "cannot write \"nowhere/v.mp4\": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    RunResult run = RunSwirl(dir, kData + "--headless " + c.args);
+    EXPECT_EQ(run.status, 1) << c.args << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << "\n" << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("turk.raw"))) << c.args;  // the show never started
+  }
+  // A second capture into the same folder would leave old frames among the
+  // new ones: refused, unless --overwrite replaces them.
+  TempDir dir;
+  const std::string capture = kData + "--headless --ticks-per-frame 2000 --quiet --frames f";
+  ASSERT_EQ(RunSwirl(dir, capture).status, 0);
+  RunResult again = RunSwirl(dir, capture);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("--overwrite"), std::string::npos) << again.err;
+  EXPECT_EQ(RunSwirl(dir, capture + " --overwrite").status, 0);
+}
+
+TEST(EndToEnd, StopSignalEndsARealTimeRunAsEscDoes) {
+  // Headless in real time with an audio device (SDL's dummy one): the
+  // signal ends the show, the last frame is saved and the lines are written.
+  TempDir dir;
+  std::string command = "cd '" + dir.path().string() + "' && (SDL_AUDIODRIVER=dummy ULTRASND=220,1,1,5,5 '" SWIRL_BINARY
+                        "' --data-dir '" SWIRL_DATA_DIR "' --headless >stdout.txt 2>stderr.txt </dev/null & pid=$!; "
+                        "sleep 1.5; kill -TERM $pid; wait $pid; echo $? >status.txt)";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Slurp(dir.File("status.txt")), "0\n") << Slurp(dir.File("stderr.txt"));
+  EXPECT_EQ(std::filesystem::file_size(dir.File("turk.raw")), 192000u);
+  EXPECT_NE(Slurp(dir.File("stderr.txt")).find("FFFFFFFB"), std::string::npos);
+}
+
+TEST(EndToEnd, RenderWithoutFfmpegSaysWhatToInstallBeforeAnyWork) {
+  TempDir dir;
+  RunResult run = RunSwirl(dir, kData + "--render v.mp4", "PATH=/nonexistent");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("\"ffmpeg\""), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--frames DIR and --wav FILE"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("turk.raw")));
+}
+
+TEST(EndToEnd, RenderedVideoHoldsEveryFrameAndSoundOfTheSameLength) {
+  if (std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0) {
+    GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  }
+  TempDir dir;
+  RunResult run = RunSwirl(dir, kData + "--render v.mp4 --fps 30 --end-tick 600 --size 640x480 --frames f --quiet");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const long frames = std::distance(std::filesystem::directory_iterator(dir.path() / "f"),
+                                    std::filesystem::directory_iterator());
+  // Per stream: type, size, frames counted by decoding, and duration.
+  std::string probe = "cd '" + dir.path().string() +
+                      "' && ffprobe -v error -count_frames -show_entries "
+                      "stream=codec_type,width,height,nb_read_frames,duration -of csv=p=0 v.mp4 >probe.txt 2>&1";
+  ASSERT_EQ(std::system(probe.c_str()), 0) << Slurp(dir.File("probe.txt"));
+  const std::string info = Slurp(dir.File("probe.txt"));
+  char type_v[16] = {}, type_a[16] = {};
+  int width = 0, height = 0;
+  long video_frames = 0, audio_packets = 0;
+  double video_seconds = 0, audio_seconds = 0;
+  ASSERT_EQ(std::sscanf(info.c_str(), "%15[a-z],%d,%d,%lf,%ld %15[a-z],%lf,%ld", type_v, &width, &height,
+                        &video_seconds, &video_frames, type_a, &audio_seconds, &audio_packets),
+            8)
+      << info;
+  EXPECT_STREQ(type_v, "video");
+  EXPECT_STREQ(type_a, "audio");
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  EXPECT_EQ(video_frames, frames);  // every captured frame is in the video
+  EXPECT_NEAR(video_seconds, frames / 30.0, 1e-6);
+  EXPECT_NEAR(audio_seconds, video_seconds, 1.0 / 30.0);  // the same length, to a frame
+  EXPECT_FALSE(std::filesystem::exists(dir.File("v.mp4.part")));
 }
 
 }  // namespace

@@ -32,12 +32,46 @@ TEST(Options, ReadsTheSharedContract) {
   EXPECT_TRUE(o.deterministic());
 }
 
+TEST(Options, TakesEqualsSignsAndTheNewOptions) {
+  HostOptions o;
+  ASSERT_EQ(Parse({"--start-scene=9", "--render=show.mkv", "--size", "640x480", "--crf=20", "--exact-card"}, o),
+            ParseResult::kRun);
+  EXPECT_EQ(o.start_scene.value(), 9);
+  EXPECT_EQ(o.render_path, "show.mkv");
+  EXPECT_EQ(o.render_width, 640);
+  EXPECT_EQ(o.render_height, 480);
+  EXPECT_EQ(o.crf.value(), 20);
+  EXPECT_TRUE(o.exact_card);
+  // A video is deterministic at 60 frames a second unless told otherwise,
+  // and needs no window.
+  EXPECT_EQ(o.fps.value(), 60.0);
+  EXPECT_TRUE(o.headless);
+
+  // The script's last run lies past the production's end: reached with a later end tick.
+  HostOptions late;
+  EXPECT_EQ(Parse({"--start-scene", "41", "--end-tick", "14288"}, late), ParseResult::kRun);
+
+  HostOptions b;
+  ASSERT_EQ(Parse({"--benchmark", "--csv"}, b), ParseResult::kRun);
+  EXPECT_EQ(b.fps.value(), 60.0);
+  EXPECT_TRUE(b.headless);
+}
+
 TEST(Options, RefusesBadValues) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--ticks-per-frame", "x"}, {"--ticks-per-frame", "-3"}, {"--fps", "0"}, {"--memory"},
-           {"--fps", "30", "--ticks-per-frame", "2"}, {"--wav", "a.wav"}, {"--samplerate", "12"}, {"extra"}}) {
+           {"--fps", "30", "--ticks-per-frame", "2"}, {"--wav", "a.wav"}, {"--samplerate", "12"}, {"extra"},
+           // a pool far past what the production uses is refused, not cleared
+           {"--memory", "4294967296"}, {"--memory=67108865"},
+           {"--start-scene", "0"}, {"--start-scene", "42"}, {"--start-tick", "5", "--start-scene", "2"},
+           {"--render", "show.avi"}, {"--render", "a.mp4", "--ticks-per-frame", "2"},
+           {"--render", "a.mp4", "--size", "641x480"}, {"--size", "640x480"}, {"--csv"},
+           {"--benchmark", "--frames", "f"}, {"--loop", "--fps", "60", "--frames", "f"}, {"--overwrite"},
+           {"--dev", "--headless"}, {"--start-scene", "41"}, {"--start-tick", "600", "--end-tick", "500"}, {"--contact-sheet", "s.png", "--start-scene", "3"}}) {
     HostOptions o;
-    EXPECT_EQ(Parse(args, o), ParseResult::kExitError) << args[0];
+    std::string joined;
+    for (const std::string& a : args) joined += a + " ";
+    EXPECT_EQ(Parse(args, o), ParseResult::kExitError) << joined;
   }
 }
 

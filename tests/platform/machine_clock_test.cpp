@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/audio_buffer.h"
 #include "platform/machine.h"
 
 namespace swirl {
@@ -133,9 +134,9 @@ struct CardPoller {
 };
 
 TEST(MachineClock, CardAccessesInsideARoutineCostTimeAndTheCardIsMixedUpToNow) {
-  MachineConfig config;
-  config.keep_audio = true;
-  Machine pc(config);
+  Machine pc;
+  AudioBuffer sound;
+  pc.SetAudioSink(&sound);
   auto card = std::make_unique<CountingCard>();
   CountingCard* raw = card.get();
   pc.AttachSoundCard(0x220, std::move(card));
@@ -149,7 +150,7 @@ TEST(MachineClock, CardAccessesInsideARoutineCostTimeAndTheCardIsMixedUpToNow) {
   pc.AdvanceTo(Machine::kTimerHz);
   EXPECT_EQ(raw->mixed, 48000u);
   std::vector<int16_t> out(2 * 48000);
-  EXPECT_EQ(pc.TakeAudio(out.data(), 48000), 48000u);
+  EXPECT_EQ(sound.Take(out.data(), 48000), 48000u);
   EXPECT_EQ(out[95999], 1);
 }
 

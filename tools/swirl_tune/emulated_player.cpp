@@ -1,5 +1,6 @@
 #include "tools/swirl_tune/emulated_player.h"
 
+#include "host/setup_policy.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
 #include "platform/gf1_synth.h"
@@ -16,10 +17,10 @@ std::unique_ptr<EmulatedPlayer> EmulatedPlayer::Create(std::vector<uint8_t> modu
                                                        bool exact_card) {
   MachineConfig config;
   config.audio_rate = sample_rate;
-  config.keep_audio = keep_audio;
   std::unique_ptr<EmulatedPlayer> player(new EmulatedPlayer(config));
   Machine& pc = player->pc_;
-  pc.environment().Set("ULTRASND", "220,1,1,5,5");
+  if (keep_audio) pc.SetAudioSink(&player->audio_);
+  pc.environment().Set("ULTRASND", kDefaultUltrasnd);
   auto synth = std::make_unique<Gf1Synth>();
   synth->SetExactCard(exact_card);
   pc.AttachSoundCard(kToolCardPort, std::move(synth));

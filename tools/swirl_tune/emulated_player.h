@@ -10,6 +10,7 @@
 
 #include "music/music_timer.h"
 #include "music/player_state.h"
+#include "platform/audio_buffer.h"
 #include "platform/machine.h"
 
 namespace swirl::tune {
@@ -35,8 +36,8 @@ struct PlaybackSnapshot {
 
 class EmulatedPlayer {
  public:
-  // Loads `module` on a fresh machine mixing at `sample_rate` (kept for
-  // TakeAudio when `keep_audio`). Gives null with the loader's message when
+  // Loads `module` on a fresh machine mixing at `sample_rate` (kept in
+  // audio() when `keep_audio`). Gives null with the loader's message when
   // the module is refused. `exact_card` makes the synthesizer change volume
   // and pan at once, as the chip does, instead of gliding them.
   static std::unique_ptr<EmulatedPlayer> Create(std::vector<uint8_t> module, int sample_rate,
@@ -47,6 +48,7 @@ class EmulatedPlayer {
   EmulatedPlayer& operator=(const EmulatedPlayer&) = delete;
 
   Machine& pc() { return pc_; }
+  AudioBuffer& audio() { return audio_; }
   const PlayerState& state() const { return *state_; }
   const MusicTimer& timer() const { return timer_; }
 
@@ -63,6 +65,7 @@ class EmulatedPlayer {
   explicit EmulatedPlayer(const MachineConfig& config);
 
   Machine pc_;
+  AudioBuffer audio_;
   std::vector<uint8_t> module_;  // the player points into it
   std::unique_ptr<PlayerState> state_;
   MusicTimer timer_;

@@ -62,7 +62,7 @@ int Play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     if (end.found && end.counts < stop_at) stop_at = end.counts;
   }
 
-  auto player = EmulatedPlayer::Create(std::move(bytes), sample_rate, /*keep_audio=*/true, message, o.exact_card);
+  auto player = EmulatedPlayer::Create(std::move(bytes), sample_rate, /*keep_audio=*/false, message, o.exact_card);
   if (!player) {
     err << "swirl-tune play: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;

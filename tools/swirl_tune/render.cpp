@@ -44,7 +44,7 @@ bool RenderModule(const std::vector<uint8_t>& module, const RenderSettings& sett
   for (uint64_t t = pc.Now(); out.frames < frames;) {
     t = std::min(until, t + chunk);
     pc.AdvanceTo(t);
-    out.frames += pc.TakeAudio(out.samples.data() + 2 * out.frames, static_cast<size_t>(frames) - out.frames);
+    out.frames += player->audio().Take(out.samples.data() + 2 * out.frames, static_cast<size_t>(frames) - out.frames);
     if (progress) progress(static_cast<double>(out.frames) / static_cast<double>(frames));
     if (t >= until) break;
   }

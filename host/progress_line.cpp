@@ -1,0 +1,45 @@
+#include "host/progress_line.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace swirl {
+
+ProgressLine::ProgressLine(double total_seconds, bool enabled)
+    : total_seconds_(total_seconds), enabled_(enabled), start_(Clock::now()), last_(start_) {}
+
+bool ProgressLine::StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+std::string ProgressLine::Text(uint64_t frames, double emulated_seconds, double total_seconds, double wall_seconds) {
+  const double speed = wall_seconds > 0 ? emulated_seconds / wall_seconds : 0.0;
+  char text[160];
+  int n = std::snprintf(text, sizeof(text), "swirl: %llu frames, %.1f s of %.1f s, %.1fx real time",
+                        static_cast<unsigned long long>(frames), emulated_seconds, total_seconds, speed);
+  if (speed > 0 && total_seconds > emulated_seconds && n > 0 && n < static_cast<int>(sizeof(text))) {
+    const long left = std::lround((total_seconds - emulated_seconds) / speed);
+    std::snprintf(text + n, sizeof(text) - n, ", %ld:%02ld left", left / 60, left % 60);
+  }
+  return text;
+}
+
+void ProgressLine::Update(uint64_t frames, double emulated_seconds) {
+  if (!enabled_) return;
+  const Clock::time_point now = Clock::now();
+  if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(250)) return;
+  last_ = now;
+  const double wall = std::chrono::duration<double>(now - start_).count();
+  std::fprintf(stderr, "\r%s\x1b[K", Text(frames, emulated_seconds, total_seconds_, wall).c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressLine::Clear() {
+  if (!shown_) return;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
+}
+
+}  // namespace swirl

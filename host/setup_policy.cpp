@@ -1,0 +1,92 @@
+#include "host/setup_policy.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "music/ultrasnd_setting.h"
+#include "platform/gf1_synth.h"
+
+#ifndef SWIRL_BUILD_DATA_DIR
+#define SWIRL_BUILD_DATA_DIR ""
+#endif
+
+namespace swirl {
+
+namespace {
+
+std::string RunningProgram() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::string InstalledDataFolder(const std::string& exe) {
+  if (exe.empty()) return "";
+  std::filesystem::path bin = std::filesystem::path(exe).parent_path();
+  return (bin.parent_path() / "share" / "swirl").string();
+}
+
+std::vector<std::string> DataSearchFolders(const std::string& data_dir) {
+  if (!data_dir.empty()) return {data_dir};
+  std::vector<std::string> folders = {"."};
+  if (*SWIRL_BUILD_DATA_DIR != '\0') folders.push_back(SWIRL_BUILD_DATA_DIR);
+  std::string installed = InstalledDataFolder(RunningProgram());
+  if (!installed.empty()) folders.push_back(installed);
+  return folders;
+}
+
+std::string FindDataFile(const std::vector<std::string>& folders, const std::string& name) {
+  for (const std::string& folder : folders) {
+    std::filesystem::path path = std::filesystem::path(folder) / name;
+    if (IsFile(path)) return folder == "." ? name : path.string();
+  }
+  if (folders.empty() || folders.front() == ".") return name;
+  return (std::filesystem::path(folders.front()) / name).string();
+}
+
+FileService::Resolver DataResolver(const std::vector<std::string>& folders, bool verbose) {
+  auto said = std::make_shared<std::set<std::string>>();
+  return [folders, verbose, said](const std::string& name) -> std::string {
+    if (name != kResourceFileName && name != kTuneFileName) return name;
+    std::string path = FindDataFile(folders, name);
+    if (verbose && said->insert(name).second) {
+      std::fprintf(stderr, "swirl: %s: %s%s\n", name.c_str(), path.c_str(), IsFile(path) ? "" : " (not found)");
+    }
+    return path;
+  };
+}
+
+std::string UltrasndForMachine() {
+  const char* host_setting = std::getenv("ULTRASND");
+  return host_setting != nullptr ? host_setting : kDefaultUltrasnd;
+}
+
+bool IsCardBasePort(uint16_t port) { return port >= 0x210 && port <= 0x260 && (port & 0xF0F) == 0x200; }
+
+bool SetUpSoundCard(Machine& pc, bool exact_card) {
+  (void)exact_card;  // the card's smoothing switch is wired where the synthesizer offers it
+  pc.environment().Set("ULTRASND", UltrasndForMachine());
+  CardSetting card;
+  if (!ReadUltrasndSetting(pc.environment().strings(), card) || !IsCardBasePort(card.CardPort)) return false;
+  pc.AttachSoundCard(card.CardPort, std::make_unique<Gf1Synth>());
+  return true;
+}
+
+void PrintSecondaryDisplay(Machine& pc) {
+  for (const auto& [row, text] : pc.mono_text().NonBlankRows()) std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+}  // namespace swirl

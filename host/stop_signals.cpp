@@ -1,0 +1,45 @@
+#include "host/stop_signals.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+namespace swirl {
+
+namespace {
+
+std::atomic<int> g_signal{0};
+
+void OnStopSignal(int sig) {
+  int expected = 0;
+  if (!g_signal.compare_exchange_strong(expected, sig)) {
+    // The second one: the user wants out now.
+    static const char kMessage[] = "\nswirl: stopped\n";
+    (void)!::write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
+    ::_exit(128 + sig);
+  }
+}
+
+}  // namespace
+
+void InstallStopSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action;
+  std::memset(&action, 0, sizeof(action));
+  action.sa_handler = &OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  // A pipe whose reader went away (ffmpeg) is an error to report, not death.
+  std::signal(SIGPIPE, SIG_IGN);
+  // So is a file that reached the size limit: the write fails and says so.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool StopRequested() { return g_signal.load(std::memory_order_relaxed) != 0; }
+int StopSignal() { return g_signal.load(std::memory_order_relaxed); }
+
+}  // namespace swirl

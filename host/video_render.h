@@ -1,0 +1,102 @@
+#pragma once
+// One-command video: raw 320x200 frames and the sound of the same emulated
+// time are piped into ffmpeg, which scales them (nearest neighbour, to the
+// 4:3 size asked for) and encodes them. The video is written under a
+// temporary name and takes its own only when ffmpeg has finished it.
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/frame_output.h"
+#include "platform/audio_sink.h"
+
+namespace swirl {
+
+struct RenderSettings {
+  std::string path;  // .mp4, .mkv or .webm
+  double fps = 60;
+  int width = 1440, height = 1080;  // the picture is scaled to this whole size
+  std::string codec;  // empty: h264, or vp9 for webm
+  std::optional<int> crf;
+  int audio_rate = 48000;
+  bool sound = true;  // false: a silent track all the same, so players agree on the length
+};
+
+// The container for `path` by its extension ("mp4", "matroska", "webm"), or
+// empty when swirl makes no video of that kind.
+std::string ContainerFor(const std::string& path);
+
+// The ffmpeg command line for `settings`, writing `output`.
+std::vector<std::string> FfmpegArguments(const RenderSettings& settings, const std::string& output);
+
+class VideoRender final : public FrameOutput {
+ public:
+  // Whether ffmpeg can be run; if not, `why` is one line naming the package
+  // and the alternatives.
+  static bool Available(std::string* why);
+  // Starts ffmpeg. Gives null with `error` set when it cannot.
+  static std::unique_ptr<VideoRender> Start(const RenderSettings& settings, std::string* error);
+  ~VideoRender() override;
+
+  bool TakeFrame(const DisplayAdapter& display, uint64_t index) override;
+  std::string failure() const override;
+  // The sink for the run's sound.
+  AudioSink* sound() { return &sound_; }
+
+  // Ends the streams (the sound made exactly as long as `frames` frames at
+  // the frame rate), waits for ffmpeg and puts the video in place.
+  bool Finish(uint64_t frames, uint64_t sound_frames, std::string* error);
+
+ private:
+  class Pipe {
+   public:
+    Pipe(VideoRender& owner, int fd, size_t max_bytes) : owner_(owner), fd_(fd), max_bytes_(max_bytes) {}
+    void Start();
+    bool Push(std::vector<uint8_t> bytes);  // waits while full; false once failed
+    void Close();                           // writes what is queued, then closes
+    uint64_t bytes_pushed() const { return pushed_; }
+
+   private:
+    void Run();
+    VideoRender& owner_;
+    int fd_;
+    size_t max_bytes_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::vector<uint8_t>> queue_;
+    size_t queued_ = 0;
+    bool closing_ = false;
+    uint64_t pushed_ = 0;
+    std::thread thread_;
+  };
+  class Sound final : public AudioSink {
+   public:
+    explicit Sound(VideoRender& owner) : owner_(owner) {}
+    void Consume(const int16_t* stereo, size_t frames) override;
+   private:
+    VideoRender& owner_;
+  };
+
+  VideoRender(const RenderSettings& settings, pid_t pid, int video_fd, int audio_fd, std::string part);
+  void Failed(const std::string& why);
+
+  RenderSettings settings_;
+  pid_t pid_;
+  std::string part_;
+  Pipe video_, audio_;
+  Sound sound_{*this};
+  uint64_t sound_frames_sent_ = 0;
+  mutable std::mutex error_lock_;
+  std::string error_;
+  bool finished_ = false;
+};
+
+}  // namespace swirl

@@ -1,0 +1,118 @@
+#include "host/wav_stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "tools/cli/cli_style.h"
+
+namespace swirl {
+
+namespace {
+
+constexpr size_t kFlushBytes = 256 * 1024;
+constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+}  // namespace
+
+std::unique_ptr<WavStream> WavStream::Open(const std::string& path, int rate, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    if (error) *error = "cannot create " + cli::Quoted(path) + ": " + cli::SystemReason();
+    return nullptr;
+  }
+  std::unique_ptr<WavStream> wav(new WavStream(file, path, rate));
+  wav->buffer_.reserve(kFlushBytes + 4 * 4096);
+  if (!wav->WriteHeader(0)) {
+    if (error) *error = wav->error_;
+    return nullptr;
+  }
+  return wav;
+}
+
+WavStream::~WavStream() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void WavStream::Failed(int error_number) {
+  if (error_.empty()) error_ = "cannot write " + cli::Quoted(path_) + ": " + cli::SystemReason(error_number);
+}
+
+bool WavStream::WriteHeader(uint64_t frames) {
+  const uint64_t data_bytes = frames * 4;
+  uint8_t header[44];
+  std::memcpy(header, "RIFF", 4);
+  Put32(header + 4, static_cast<uint32_t>(36 + data_bytes));
+  std::memcpy(header + 8, "WAVEfmt ", 8);
+  Put32(header + 16, 16);
+  Put16(header + 20, 1);  // PCM
+  Put16(header + 22, 2);  // stereo
+  Put32(header + 24, static_cast<uint32_t>(rate_));
+  Put32(header + 28, static_cast<uint32_t>(rate_) * 4);
+  Put16(header + 32, 4);
+  Put16(header + 34, 16);
+  std::memcpy(header + 36, "data", 4);
+  Put32(header + 40, static_cast<uint32_t>(data_bytes));
+  errno = 0;
+  bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof(header), file_) == sizeof(header) &&
+            std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_END) == 0;
+  if (!ok) Failed(errno != 0 ? errno : EIO);
+  return ok;
+}
+
+void WavStream::Consume(const int16_t* stereo, size_t frames) {
+  if (!error_.empty()) return;
+  // Samples little-endian, whatever the host's byte order.
+  const size_t at = buffer_.size();
+  buffer_.resize(at + frames * 4);
+  for (size_t i = 0; i < frames * 2; ++i) Put16(buffer_.data() + at + 2 * i, static_cast<uint16_t>(stereo[i]));
+  if (buffer_.size() >= kFlushBytes) Flush();
+}
+
+bool WavStream::Flush() {
+  if (!error_.empty()) return false;
+  if (buffer_.empty()) return true;
+  const uint64_t frames = buffer_.size() / 4;
+  if ((frames_written_ + frames) * 4 > kMaxDataBytes) {
+    error_ = "cannot write " + cli::Quoted(path_) + ": the sound is too long for a WAV file";
+    return false;
+  }
+  errno = 0;
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0) {
+    Failed(errno != 0 ? errno : EIO);
+    // What reached the disk stays counted by the header: cut the file back to it.
+    if (ftruncate(fileno(file_), static_cast<off_t>(44 + frames_written_ * 4)) == 0) WriteHeader(frames_written_);
+    return false;
+  }
+  frames_written_ += frames;
+  buffer_.clear();
+  return WriteHeader(frames_written_);
+}
+
+bool WavStream::Finish(uint64_t frames, std::string* error) {
+  Flush();
+  if (error_.empty() && frames < frames_written_) {
+    if (ftruncate(fileno(file_), static_cast<off_t>(44 + frames * 4)) != 0) {
+      Failed(errno);
+    } else {
+      frames_written_ = frames;
+      WriteHeader(frames_written_);
+    }
+  }
+  if (file_ != nullptr && std::fclose(file_) != 0) Failed(errno);
+  file_ = nullptr;
+  if (!error_.empty() && error) *error = error_;
+  return error_.empty();
+}
+
+}  // namespace swirl
