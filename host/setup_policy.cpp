@@ -77,11 +77,12 @@ std::string UltrasndForMachine() {
 bool IsCardBasePort(uint16_t port) { return port >= 0x210 && port <= 0x260 && (port & 0xF0F) == 0x200; }
 
 bool SetUpSoundCard(Machine& pc, bool exact_card) {
-  (void)exact_card;  // the card's smoothing switch is wired where the synthesizer offers it
   pc.environment().Set("ULTRASND", UltrasndForMachine());
   CardSetting card;
   if (!ReadUltrasndSetting(pc.environment().strings(), card) || !IsCardBasePort(card.CardPort)) return false;
-  pc.AttachSoundCard(card.CardPort, std::make_unique<Gf1Synth>());
+  auto synth = std::make_unique<Gf1Synth>();
+  synth->SetExactCard(exact_card);
+  pc.AttachSoundCard(card.CardPort, std::move(synth));
   return true;
 }
 

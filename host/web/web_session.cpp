@@ -5,15 +5,13 @@
 
 #include "core/demo_main.h"
 #include "core/timeline.h"
+#include "host/setup_policy.h"
 #include "music/ultrasnd_setting.h"
 #include "platform/gf1_synth.h"
 
 namespace swirl {
 
 namespace {
-
-// Where the emulated PC's card sits: the usual setting of such a machine.
-constexpr const char* kUltrasndSetting = "220,1,1,5,5";
 
 // The first moment at which the machine has mixed `frames` frames at `rate`.
 uint64_t TimeOfFrames(uint64_t frames, int rate) {
@@ -35,18 +33,17 @@ void WebSession::Build() {
   MachineConfig config;
   config.vesa = settings_.vesa;
   config.audio_rate = settings_.audio_rate;
-  config.keep_audio = settings_.keep_audio;
   machine_ = std::make_unique<Machine>(config);
+  audio_buffer_.Clear();
+  if (settings_.keep_audio) machine_->SetAudioSink(&audio_buffer_);
   machine_->console().CaptureOutput(true);
-  const std::string dir = settings_.data_dir;
-  machine_->files().SetResolver([dir](const std::string& name) -> std::string {
-    if (name == "omena.dat" || name == "tune.dat") return dir + "/" + name;
-    return name;
-  });
+  // The same setup as every host: the data files from the folder the page
+  // put them in, the card at its usual place.
+  machine_->files().SetResolver(DataResolver({settings_.data_dir}, /*verbose=*/false));
   if (settings_.sound) {
-    machine_->environment().Set("ULTRASND", kUltrasndSetting);
+    machine_->environment().Set("ULTRASND", kDefaultUltrasnd);
     CardSetting card;
-    if (ReadUltrasndSetting(machine_->environment().strings(), card)) {
+    if (ReadUltrasndSetting(machine_->environment().strings(), card) && IsCardBasePort(card.CardPort)) {
       machine_->AttachSoundCard(card.CardPort, std::make_unique<Gf1Synth>());
     }
   }
@@ -100,7 +97,7 @@ const int16_t* WebSession::Audio(int frames) {
   // extra sound for this request instead of moving the target on.
   audio_handed_ += static_cast<uint64_t>(frames);
   machine_->AdvanceTo(TimeOfFrames(audio_base_ + audio_handed_, machine_->audio_rate()));
-  machine_->TakeAudio(audio_.data(), static_cast<size_t>(frames));
+  audio_buffer_.Take(audio_.data(), static_cast<size_t>(frames));
   return audio_.data();
 }
 
@@ -113,7 +110,7 @@ void WebSession::AdvanceToSeconds(double seconds) {
 
 void WebSession::KeepAudio(bool keep) {
   settings_.keep_audio = keep;
-  machine_->SetKeepAudio(keep);
+  machine_->SetAudioSink(keep ? &audio_buffer_ : nullptr);
 }
 
 void WebSession::SeekToRun(int run) {
@@ -127,9 +124,9 @@ void WebSession::SeekToRun(int run) {
   }
   // Every timer interrupt advances the tick counter by one; the sound of the
   // skipped time is mixed (the card's voices move on) but not kept.
-  machine_->SetKeepAudio(false);
+  machine_->SetAudioSink(nullptr);
   machine_->RunTimerInterrupts(target - Tick());
-  machine_->SetKeepAudio(settings_.keep_audio);
+  machine_->SetAudioSink(settings_.keep_audio ? &audio_buffer_ : nullptr);
   // Every clock goes on from here.
   audio_base_ = machine_->audio_frames();
   audio_handed_ = 0;

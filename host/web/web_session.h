@@ -16,6 +16,7 @@
 
 #include "core/demo.h"
 #include "core/frame_host.h"
+#include "platform/audio_buffer.h"
 #include "platform/machine.h"
 
 namespace swirl {
@@ -87,6 +88,7 @@ class WebSession final : public FrameHost {
   std::vector<uint8_t> rgb_;
   std::vector<uint8_t> rgba_;
   std::vector<int16_t> audio_;
+  AudioBuffer audio_buffer_;  // the mixed sound, kept for Audio() while the page plays it
   // Each clock counts from the start or the last jump: the sound in frames
   // mixed then and handed out since, the fixed rate in frames presented, the
   // page's clock by the emulated time its seconds map to.
