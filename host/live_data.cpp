@@ -138,6 +138,12 @@ LiveData::Change LiveData::Poll(Clock::time_point now) {
     ok = false;
   }
   fs::remove_all(staging, ec);
+  // The checks name the files where they read them; the user knows them by
+  // their names.
+  for (const char* name : kDataFiles) {
+    const std::string where = (staging / name).string();
+    for (size_t at; (at = why.find(where)) != std::string::npos;) why.replace(at, where.size(), name);
+  }
   message_time_ = now;
   if (!ok) {
     message_ = names + " refused: " + why;
