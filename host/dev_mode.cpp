@@ -1,5 +1,7 @@
 #include "host/dev_mode.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "host/contact_sheet.h"
 #include "host/host_clock.h"
 #include "host/host_loop.h"
+#include "host/live_data.h"
 #include "host/png_file.h"
 #include "host/sdl_window.h"
 #include "host/stop_signals.h"
@@ -64,13 +67,19 @@ std::string OverlayText(Demo& demo, double frames_per_second) {
   return text;
 }
 
+uint32_t LoopEndOfRun(int run, uint32_t end_tick) {
+  const uint32_t next = run + 1 < static_cast<int>(kTimelineRuns.size()) ? kTimelineRuns[run + 1].first_tick : end_tick;
+  return std::min(next, end_tick);
+}
+
 DevMode::DevMode(Show& show, HostLoop& loop, HostClock& clock, SdlWindow* window, bool enabled, bool with_audio,
-                 int audio_buffer)
+                 int audio_buffer, DevSession* session)
     : show_(show),
       loop_(loop),
       clock_(clock),
       window_(window),
       enabled_(enabled),
+      session_(session),
       with_audio_(with_audio),
       audio_buffer_(audio_buffer) {
   if (!enabled_) return;
@@ -86,12 +95,24 @@ void DevMode::DrawOverlay(uint8_t* rgb) {
   const double fps = paused_ ? 0.0 : static_cast<double>(frame_times_.size());
   std::string text = OverlayText(*show_.demo, fps);
   if (paused_) text += "  PAUSED";
+  if (session_ != nullptr && session_->looped_run >= 0) text += "  LOOP";
   // A dark band behind the line, so that it reads over any picture.
   for (int y = 0; y < kGlyphHeight + 2; ++y) {
     for (int x = 0; x < 320 * 3; ++x) rgb[y * 320 * 3 + x] /= 4;
   }
   static const uint8_t kWhite[3] = {255, 255, 255};
   DrawText(rgb, 320, 200, 1, 1, text, kWhite);
+  // What the last change of the data files did, for a few seconds.
+  if (session_ != nullptr && session_->live != nullptr && !session_->live->message().empty() &&
+      now - session_->live->message_time() < std::chrono::seconds(5)) {
+    std::string notice = session_->live->message();
+    for (char& c : notice) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const int y = 200 - kGlyphHeight - 3;
+    for (int row = y - 1; row < 200; ++row) {
+      for (int x = 0; x < 320 * 3; ++x) rgb[row * 320 * 3 + x] /= 4;
+    }
+    DrawText(rgb, 320, 200, 1, y, notice, kWhite);
+  }
 }
 
 void DevMode::SetPaused(bool paused) {
@@ -152,15 +173,50 @@ void DevMode::SaveFrameBuffer() {
   }
 }
 
+bool DevMode::LoopsAtEnd() {
+  if (!enabled_ || session_ == nullptr || session_->looped_run < 0) return false;
+  Machine& pc = *show_.pc;
+  if (pc.In8(KeyboardController::kDataPort) == KeyboardController::kEscPress || StopRequested()) return false;
+  restart_tick_ = kTimelineRuns[session_->looped_run].first_tick;
+  return true;
+}
+
 bool DevMode::AfterFrame() {
   if (!enabled_) return true;
   Machine& pc = *show_.pc;
   for (;;) {
+    const uint32_t now_tick = show_.demo->timeline.TickCounter.load(std::memory_order_acquire);
+    if (session_ != nullptr && session_->live != nullptr) {
+      switch (session_->live->Poll(LiveData::Clock::now())) {
+        case LiveData::Change::kNone: break;
+        case LiveData::Change::kRefused:
+          std::fprintf(stderr, "swirl: %s\n", session_->live->message().c_str());
+          break;
+        case LiveData::Change::kReloaded:
+          // Rebuilt from the new files and brought back to this tick.
+          std::fprintf(stderr, "swirl: %s at tick %u\n", session_->live->message().c_str(), now_tick);
+          restart_tick_ = now_tick;
+          return false;
+      }
+    }
+    if (session_ != nullptr && session_->looped_run >= 0) {
+      const int run = session_->looped_run;
+      const uint32_t end = LoopEndOfRun(run, show_.demo->options.end_tick);
+      if (now_tick >= end || now_tick < kTimelineRuns[run].first_tick) {
+        if (!SeekTo(kTimelineRuns[run].first_tick)) return false;
+      }
+    }
     for (HostKey key : loop_.TakeHostKeys()) {
       const uint32_t tick = show_.demo->timeline.TickCounter.load(std::memory_order_acquire);
       switch (key) {
         case HostKey::kPause: SetPaused(!paused_); break;
         case HostKey::kSaveFrameBuffer: SaveFrameBuffer(); break;
+        case HostKey::kLoopRun:
+          if (session_ != nullptr) {
+            const int run = TimelineRunOf(tick);
+            session_->looped_run = session_->looped_run >= 0 || run < 0 ? -1 : run;
+          }
+          break;
         case HostKey::kPreviousRun:
           if (!SeekTo(SeekTarget(SeekKey::kPreviousRun, tick))) return false;
           break;

@@ -15,7 +15,19 @@ namespace swirl {
 
 class HostLoop;
 class HostClock;
+class LiveData;
 class SdlWindow;
+
+// What a development session keeps while the show is rebuilt (after a seek
+// back, a reload of the data files, or a turn of a looped run).
+struct DevSession {
+  LiveData* live = nullptr;  // the watched data files; null: none
+  int looped_run = -1;       // the Timeline run L loops (0-based); -1: none
+};
+
+// The first tick after Timeline run `run` (0-based), where a looped run
+// starts over; the end tick when the run goes past it.
+uint32_t LoopEndOfRun(int run, uint32_t end_tick);
 
 // Where a dev-mode key takes the show from `tick`: the previous or next
 // Timeline run (the previous key goes to the start of the current run first,
@@ -29,12 +41,16 @@ std::string OverlayText(Demo& demo, double frames_per_second);
 class DevMode {
  public:
   DevMode(Show& show, HostLoop& loop, HostClock& clock, SdlWindow* window, bool enabled, bool with_audio,
-          int audio_buffer);
+          int audio_buffer, DevSession* session = nullptr);
 
   // After each frame: acts on the keys. Gives false when the frame loop
   // should stop because the show is to be rebuilt at restart_tick().
   bool AfterFrame();
   std::optional<uint32_t> restart_tick() const { return restart_tick_; }
+
+  // When the frame loop stopped at the end tick: whether a looped run wants
+  // the show to start over (restart_tick() then says where).
+  bool LoopsAtEnd();
 
  private:
   void DrawOverlay(uint8_t* rgb);
@@ -47,6 +63,7 @@ class DevMode {
   HostClock& clock_;
   SdlWindow* window_;
   bool enabled_;
+  DevSession* session_;
   bool with_audio_;
   int audio_buffer_;
   bool paused_ = false;

@@ -15,6 +15,7 @@
 #include "host/frame_capture.h"
 #include "host/host_clock.h"
 #include "host/host_loop.h"
+#include "host/live_data.h"
 #include "host/options.h"
 #include "host/output_check.h"
 #include "host/progress_line.h"
@@ -122,6 +123,21 @@ int main(int argc, char** argv) {
   if (options.end_tick) setup.demo.end_tick = *options.end_tick;
   if (contact_sheet) setup.demo.end_tick = ContactSheetHost::EndTick();
 
+  // In development mode the show reads checked copies of the data files,
+  // and the files themselves are watched for edits.
+  std::unique_ptr<LiveData> live;
+  DevSession session;
+  if (options.dev) {
+    std::string error;
+    live = LiveData::Open(setup, &error);
+    if (!live) return Fail(error);
+    if (options.verbose) {
+      for (const std::string& path : live->watched()) std::fprintf(stderr, "swirl: watching %s\n", path.c_str());
+    }
+    setup.data_folders = {live->folder()};
+    session.live = live.get();
+  }
+
   const bool deterministic = options.deterministic() || contact_sheet;
   const bool show_progress =
       deterministic && !options.quiet && !options.benchmark && ProgressLine::StandardErrorIsTerminal();
@@ -180,7 +196,8 @@ int main(int argc, char** argv) {
       status = pc.exit_status();
       break;
     }
-    DevMode dev(*show, loop, clock, window.get(), options.dev, pc.sound_card() != nullptr, options.audio_buffer);
+    DevMode dev(*show, loop, clock, window.get(), options.dev, pc.sound_card() != nullptr, options.audio_buffer,
+                &session);
     bool go_on = true;
     if (!deterministic) {
       // A real-time run seeks with the clock stopped, then starts it.
@@ -192,6 +209,7 @@ int main(int argc, char** argv) {
       if (options.dev && go_on) go_on = dev.AfterFrame();
     }
     clock.Stop();
+    if (options.dev && !dev.restart_tick()) dev.LoopsAtEnd();
     if (options.dev && dev.restart_tick()) {
       start_tick = *dev.restart_tick();
       continue;  // rebuilt from the data files, and brought to the same place

@@ -119,6 +119,7 @@ std::optional<HostKey> DevKey(SDL_Scancode code) {
     case SDL_SCANCODE_PAGEUP: return HostKey::kBackTenSeconds;
     case SDL_SCANCODE_PAGEDOWN: return HostKey::kForwardTenSeconds;
     case SDL_SCANCODE_F12: return HostKey::kSaveFrameBuffer;
+    case SDL_SCANCODE_L: return HostKey::kLoopRun;
     default: return std::nullopt;
   }
 }
@@ -149,7 +150,7 @@ void SdlWindow::PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* h
         if (host_keys != nullptr) {
           if (std::optional<HostKey> dev = DevKey(key.scancode)) {
             // A held arrow or page key repeats, so that seeking goes on.
-            const bool repeats = *dev != HostKey::kPause && *dev != HostKey::kSaveFrameBuffer;
+            const bool repeats = *dev != HostKey::kPause && *dev != HostKey::kSaveFrameBuffer && *dev != HostKey::kLoopRun;
             if (down && (!event.key.repeat || repeats)) host_keys->push_back(*dev);
             break;
           }

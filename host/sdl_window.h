@@ -15,7 +15,7 @@ namespace swirl {
 
 // The keys the host keeps for itself in dev mode instead of passing them to
 // the emulated PC.
-enum class HostKey { kPause, kPreviousRun, kNextRun, kBackTenSeconds, kForwardTenSeconds, kSaveFrameBuffer };
+enum class HostKey { kPause, kPreviousRun, kNextRun, kBackTenSeconds, kForwardTenSeconds, kSaveFrameBuffer, kLoopRun };
 
 struct WindowSettings {
   bool fullscreen = false;
