@@ -24,7 +24,7 @@ bool DemoFrame(Demo& demo);
 int DemoFinish(Demo& demo);
 
 // The program: DemoStart, DemoFrame until it stops, DemoFinish. Gives the
-// exit status (the DOS program ended the process from inside; we return to
+// exit status (the program as designed ended the process from inside; we return to
 // the host).
 int DemoMain(Demo& demo);
 

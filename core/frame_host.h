@@ -1,5 +1,5 @@
 #pragma once
-// What the frame loop tells the host that shows it. The DOS program had no
+// What the frame loop tells the host that shows it. As designed, the program had no
 // such calls: its display scanned memory out by itself and its clock ran by
 // interrupt. Here the host draws the window, captures frames and, in the
 // deterministic mode, runs the clock between frames.

@@ -33,7 +33,7 @@ bool LoadMusic(Demo& demo) {
   std::string path = files.Resolve(kModuleFileName);
   demo.music_on = false;
   if (!files.FileOpen(kModuleFileName)) return MusicOff(demo, "cannot open \"" + path + "\"");
-  // The size from the end-of-file position. The DOS program read that many
+  // The size from the end-of-file position. As designed, the program read that many
   // bytes whatever the buffer's size; a module larger than the buffer is
   // refused instead of overrunning it.
   uint32_t size = files.FileSize();

@@ -42,7 +42,7 @@ bool LoadResources(Demo& demo) {
   }
 
   // Only the tail of the file is read, so whatever precedes the block is
-  // ignored. The DOS program made no test here; a file shorter than the block
+  // ignored. As designed, the program made no test here; a file shorter than the block
   // would have left part of it unread, so we refuse it.
   uint32_t size = files.FileSize();
   if (size < kResourceBlockSize) {

@@ -16,7 +16,7 @@ struct SceneState {
   uint8_t LayerFade = 63;
   uint32_t CycleCounter = 0;
   // The half-size picture of Draw04 and the image of Draw24, as resource
-  // entry numbers (the DOS program kept pointers into the resource block).
+  // entry numbers (the program as designed kept pointers into the resource block).
   int ScenePicture = kNoResource;
   int WarpSourceImage = kNoResource;
   uint8_t BackdropPointPhase = 0;

@@ -20,7 +20,7 @@ bool SaveScreenshot(Demo& demo) {
   for (uint32_t i = 0; i < kFrameBufferBytes; ++i) widened[i] = static_cast<uint8_t>(frame[i] << 2);
   FileService& files = demo.pc.files();
   uint32_t moved = 0;
-  // The DOS program did not check this; a screenshot that silently fails to
+  // As designed, the program did not check this; a screenshot that silently fails to
   // appear is reported here instead.
   bool ok = files.FileCreate(kScreenshotFileName) && files.FileWrite(widened.data(), kFrameBufferBytes, &moved) &&
             moved == kFrameBufferBytes;

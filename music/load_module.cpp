@@ -84,7 +84,7 @@ LoadResult LoadModule(uint8_t* module, uint32_t size, PlayerState& state,
   if (state.CardMemorySteps == 0) {
     // No card there: the port is forgotten, so that no later card operation
     // (the synthesizer resets at playback start and stop) writes to whatever
-    // else answers at it. The DOS program kept it, and a setting naming, say,
+    // else answers at it. As designed, the program kept it, and a setting naming, say,
     // port 21h had those resets mask the timer's interrupt and stop the show.
     state.CardPort = 0;
     RefuseLoad(result, "no sound card answers at port 0x%X", card.CardPort);

@@ -20,7 +20,7 @@ struct TimelineHook {
 inline constexpr uint32_t kFixedTickLength = 23868;
 inline constexpr uint32_t kMaxTimerPeriod = 65536;
 
-// What the timer works on. The DOS program kept the saved routine in the
+// What the timer works on. As designed, the program kept the saved routine in the
 // player state; a routine here is a function and its context, which the
 // state's pointer field cannot hold, so it is kept beside it.
 struct MusicTimer {

@@ -23,7 +23,7 @@ void RampVolumeTo(const PlayerState& state, PortBus& bus, uint16_t target);
 
 // How long step 2 of UpdateVoices waits for a voice's ramp to end, in reads
 // of the ramp control register. The card's ramps end within a few
-// milliseconds; the DOS program waited without limit, which would hang on a
+// milliseconds; the program as designed waited without limit, which would hang on a
 // card whose ramp never ends. At about a microsecond a read this is 50 ms.
 inline constexpr uint32_t kRampWaitLimit = 50000;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Console output of the DOS program: '$'-terminated text.
+// Console output of the program: '$'-terminated text.
 #include <string>
 
 namespace swirl {
@@ -12,7 +12,7 @@ class Console {
   void PrintMessage(const char* text);
 
   // One line of diagnostics for the person running the program (what went
-  // wrong and what to do), on standard error. The DOS program had only its
+  // wrong and what to do), on standard error. As designed, the program had only its
   // two console messages; these lines are ours.
   void Error(const std::string& line);
 

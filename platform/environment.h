@@ -1,5 +1,5 @@
 #pragma once
-// The process environment as the DOS program sees it: strings of the form
+// The process environment as the program sees it: strings of the form
 // NAME=value, read one by one.
 #include <string>
 #include <vector>
