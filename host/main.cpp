@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   loop_settings.frames_dir = options.frames_dir;
   HostClock clock(pc);
   HostLoop loop(pc, loop_settings, window.get(), &clock);
-  ContactSheetHost sheet(pc, demo.timeline);
+  ContactSheetHost sheet(pc, demo.timeline, options.frames_per_run);
   demo.host = contact_sheet ? static_cast<FrameHost*>(&sheet) : &loop;
 
   if (!options.deterministic() && !contact_sheet) clock.Start(/*with_audio=*/pc.sound_card() != nullptr, options.audio_buffer);
@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     } else if (!options.quiet) {
       std::fprintf(stderr, "swirl: contact sheet written to %s\n", options.contact_sheet.c_str());
     }
+    std::fputs(MeasuresTable(sheet.measures()).c_str(), stdout);
   }
   return status;
 }

@@ -34,7 +34,9 @@ Running without a window:
   --frames DIR            write every presented frame as DIR/000000.png upward
   --wav FILE              write the sound of a deterministic run (16-bit stereo)
   --contact-sheet FILE    write a PNG of one frame from the middle of each of the
-                          script's 41 runs (one frame per tick, to tick 14287)
+                          script's 41 runs (one frame per tick, to tick 14287),
+                          and print each run's figures on standard output
+  --frames-per-run N      frames of each run on the contact sheet (default 1)
 
 Sound:
   --no-sound              the emulated PC has no sound card
@@ -153,6 +155,14 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
       const char* v = value("a file name");
       if (!v) return ParseResult::kExitError;
       o.contact_sheet = v;
+    } else if (arg == "--frames-per-run") {
+      const char* v = value("a number of frames");
+      if (!v) return ParseResult::kExitError;
+      if (!ParseUnsigned(v, 64, n) || n < 1) {
+        Bad("--frames-per-run needs a whole number from 1 to 64, not \"" + std::string(v) + "\"");
+        return ParseResult::kExitError;
+      }
+      o.frames_per_run = static_cast<int>(n);
     } else if (arg == "--memory") {
       const char* v = value("a number of bytes");
       if (!v) return ParseResult::kExitError;

@@ -19,6 +19,7 @@ struct HostOptions {
   std::string frames_dir;
   std::string wav_path;
   std::string contact_sheet;
+  int frames_per_run = 1;  // frames of each run on the contact sheet
   uint64_t memory = 0;  // 0: the default pool
   bool fullscreen = false;
   bool aspect = true;
