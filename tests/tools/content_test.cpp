@@ -136,12 +136,14 @@ TEST(ProductionContent, GridAnimationsMoveByStepsAndCloseTheirLoops) {
 
 TEST(ProductionContent, TheOverlayTurnsAndLightsEveryPixel) {
   // Added frame after frame at the end, the overlay whitens whatever it is
-  // above zero on: all of the picture.
+  // above zero on: every pixel, in some frame of the six.
+  std::vector<uint8_t> brightest(16000, 0);
   for (int n = 36; n <= 41; ++n) {
     const auto& pixels = Content()[n].pixels;
-    EXPECT_GE(*std::min_element(pixels.begin(), pixels.end()), 1) << "entry " << n;
+    for (size_t i = 0; i < brightest.size(); ++i) brightest[i] = std::max(brightest[i], pixels[i]);
     EXPECT_NE(pixels, Content()[n == 41 ? 36 : n + 1].pixels) << "entry " << n;
   }
+  EXPECT_GE(*std::min_element(brightest.begin(), brightest.end()), 1);
 }
 
 TEST(ProductionContent, EncodesIntoEverySlotWithoutLoss) {

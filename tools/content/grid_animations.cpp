@@ -235,7 +235,8 @@ GridKeyframes Rings() {
       kSteps, 0.5, 0.8);
 }
 
-// Entry 42: glowing blobs that drift, meet and merge, each with its own hue.
+// Entry 42: glowing blobs that drift, meet and merge, each with its own hue,
+// a bright rim round each and a brighter core.
 GridKeyframes Metaballs() {
   struct Ball {
     double ax, ay, fx, fy, phase, hue;
@@ -259,9 +260,12 @@ GridKeyframes Metaballs() {
         ForLuma(f, [&](Point p) {
           double sum = 0;
           for (int k = 0; k < 5; ++k) sum += field(p, k);
-          const double glow = 1 - std::exp(-0.3 * sum);
-          const double core = SmoothStep(0.85, 1.15, sum);
-          return 0.5 + 6 * glow * glow + 5 * core;
+          // A wide glow, a bright rim where a blob's surface lies and a
+          // brighter core inside it.
+          const double glow = 1 - std::exp(-0.45 * sum);
+          const double rim = std::exp(-std::pow((sum - 1.0) / 0.22, 2));
+          const double core = SmoothStep(1.1, 2.6, sum);
+          return 3.0 + 6 * glow + 3.5 * rim + 3.5 * core;
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           double sum = 0, r = 0, b = 0;
@@ -333,7 +337,7 @@ GridKeyframes Lattice() {
 // Entry 45: a vortex: spiral arms of warm light wheeling into the dark
 // centre, cycling as a triangle, two cycles per loop.
 GridKeyframes Vortex() {
-  constexpr int kTop = 7, kSteps = 2 * 2 * kTop * kCyclePhases;
+  constexpr int kTop = 8, kSteps = 2 * 2 * kTop * kCyclePhases;
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
@@ -342,7 +346,7 @@ GridKeyframes Vortex() {
           const double a = std::atan2(p.y, p.x) / kTau;
           const double phase = 3 * a + 1.6 * std::log(r);
           const double fade = SmoothStep(0.03, 0.35, r);
-          return std::round(fade * (2.0 + Triangle(Band(phase * 0.5, kTop), CycleUpdates(s, LumaRow(p)), kTop)));
+          return std::round(fade * (4.0 + Triangle(Band(phase * 0.5, kTop), CycleUpdates(s, LumaRow(p)), kTop)));
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double r = std::hypot(p.x, p.y);

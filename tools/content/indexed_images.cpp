@@ -157,6 +157,16 @@ Vec3 ViewRay(Vec3 from, Vec3 to, double fov, double x, double y) {
 
 }  // namespace
 
+// Rendered light is true but pale on the screen; the stills are shown under
+// the overlay's glow, which greys them further, so their colours are
+// strengthened by `gain` about each pixel's grey before quantising.
+void Saturate(std::vector<Vec3>& rgb, double gain) {
+  for (Vec3& c : rgb) {
+    const double l = (c.x + c.y + c.z) / 3;
+    c = {Clamp01(l + (c.x - l) * gain), Clamp01(l + (c.y - l) * gain), Clamp01(l + (c.z - l) * gain)};
+  }
+}
+
 std::vector<uint8_t> MakeLandscapeImage() {
   const Landscape land;
   // The camera stands above a lake and looks at the highest peak some way
@@ -177,6 +187,7 @@ std::vector<uint8_t> MakeLandscapeImage() {
       rgb[y * kWidth + x] = land.Trace(from, ViewRay(from, to, 0.5, x + 0.5, y + 0.5));
     }
   }
+  Saturate(rgb, 1.6);
   const IndexedPicture picture = QuantiseTo256(rgb);
   return ColoRixBytes(kWidth, kHeight, picture.palette, picture.pixels);
 }
@@ -212,7 +223,8 @@ std::vector<uint8_t> MakeCourtyardImage() {
   scene.columns.push_back({{0, 0, 0}, 0.6, 0.45, marble});
   scene.spheres = {{{0, 1.35, 0}, 0.9, mirror}, {{-1.7, 0.45, -1.6}, 0.45, glass}, {{1.8, 0.35, -1.9}, 0.35, gold}};
   const Camera camera{{0.8, 2.7, -8.4}, {0, 1.05, 0}, 0.5};
-  const std::vector<Vec3> rgb = Render(scene, camera, kWidth, kHeight, 2);
+  std::vector<Vec3> rgb = Render(scene, camera, kWidth, kHeight, 2);
+  Saturate(rgb, 1.5);
   const IndexedPicture picture = QuantiseTo256(rgb);
   return ColoRixBytes(kWidth, kHeight, picture.palette, picture.pixels);
 }
