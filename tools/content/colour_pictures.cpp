@@ -5,6 +5,7 @@
 #include "tools/content/ray_scene.h"
 #include "tools/content/shapes.h"
 #include "tools/content/stroke_font.h"
+#include "core/resource_layout.h"
 
 namespace swirl::content {
 namespace {
@@ -347,26 +348,26 @@ std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb, double chroma
 
 std::vector<uint8_t> MakeColourPicture(int entry) {
   switch (entry) {
-    case 16: return ToColourPicture(Spheres(), 1.8);
-    case 18: return ToColourPicture(Dawn(), 1.8);
-    case 19: return ToColourPicture(Glass(), 2.4);
-    case 24: return ToColourPicture(Lattice(), 1.5);
-    case 27: return ToColourPicture(SunOverSea(), 1.6);
-    case 35: return ToColourPicture(Moonlight(), 1.5);
-    case 48: return ToColourPicture(EndScreen(), 1.5);
+    case entry::kLightColour: return ToColourPicture(Spheres(), 1.8);
+    case entry::kMotionColour: return ToColourPicture(Dawn(), 1.8);
+    case entry::kDepthColour: return ToColourPicture(Glass(), 2.4);
+    case entry::kGridColour: return ToColourPicture(Lattice(), 1.5);
+    case entry::kGlowColour: return ToColourPicture(SunOverSea(), 1.6);
+    case entry::kSpareColour: return ToColourPicture(Moonlight(), 1.5);
+    case entry::kEndScreen: return ToColourPicture(EndScreen(), 1.5);
     default: return std::vector<uint8_t>(18000, 8);
   }
 }
 
 std::string ColourPictureName(int entry) {
   switch (entry) {
-    case 16: return "colour: lit spheres at dawn";
-    case 18: return "colour: mountains at dawn";
-    case 19: return "colour: glass sphere";
-    case 24: return "colour: lattice of light";
-    case 27: return "colour: sun over the sea";
-    case 35: return "colour: moonlit sea";
-    case 48: return "colour: end screen";
+    case entry::kLightColour: return "colour: lit spheres at dawn";
+    case entry::kMotionColour: return "colour: mountains at dawn";
+    case entry::kDepthColour: return "colour: glass sphere";
+    case entry::kGridColour: return "colour: lattice of light";
+    case entry::kGlowColour: return "colour: sun over the sea";
+    case entry::kSpareColour: return "colour: moonlit sea";
+    case entry::kEndScreen: return "colour: end screen";
     default: return "";
   }
 }

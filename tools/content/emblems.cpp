@@ -2,6 +2,7 @@
 
 #include "tools/content/shapes.h"
 #include "tools/content/stroke_font.h"
+#include "core/resource_layout.h"
 
 namespace swirl::content {
 namespace {
@@ -147,26 +148,26 @@ std::vector<uint8_t> MakeTitle() {
 
 std::vector<uint8_t> MakeEmblem(int entry) {
   switch (entry) {
-    case 13: return Crescent();
-    case 14: return CompassStar();
-    case 15: return Sun();
-    case 31: return Spiral();
-    case 32: return Rosette();
-    case 33: return Orbits();
-    case 34: return Prism();
+    case entry::kMoonEmblem: return Crescent();
+    case entry::kStarEmblem: return CompassStar();
+    case entry::kSunEmblem: return Sun();
+    case entry::kSpiralEmblem: return Spiral();
+    case entry::kRosetteEmblem: return Rosette();
+    case entry::kOrbitsEmblem: return Orbits();
+    case entry::kPrismEmblem: return Prism();
     default: return std::vector<uint8_t>(kWidth * kHeight, 0);
   }
 }
 
 std::string EmblemName(int entry) {
   switch (entry) {
-    case 13: return "emblem: crescent moon";
-    case 14: return "emblem: eight-pointed star";
-    case 15: return "emblem: sun";
-    case 31: return "emblem: spiral";
-    case 32: return "emblem: rosette";
-    case 33: return "emblem: orbits";
-    case 34: return "emblem: prism";
+    case entry::kMoonEmblem: return "emblem: crescent moon";
+    case entry::kStarEmblem: return "emblem: eight-pointed star";
+    case entry::kSunEmblem: return "emblem: sun";
+    case entry::kSpiralEmblem: return "emblem: spiral";
+    case entry::kRosetteEmblem: return "emblem: rosette";
+    case entry::kOrbitsEmblem: return "emblem: orbits";
+    case entry::kPrismEmblem: return "emblem: prism";
     default: return "";
   }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tools/content/content_math.h"
+#include "core/resource_layout.h"
 
 namespace swirl::content {
 namespace {
@@ -360,28 +361,28 @@ GridKeyframes Vortex() {
 
 GridKeyframes MakeGridAnimation(int entry) {
   switch (entry) {
-    case 0: return Clouds();
-    case 11: return Tunnel();
-    case 28: return Checker();
-    case 29: return Rings();
-    case 42: return Metaballs();
-    case 43: return FlowingLight();
-    case 44: return Lattice();
-    case 45: return Vortex();
+    case entry::kOpeningGrid: return Clouds();
+    case entry::kTunnelGrid: return Tunnel();
+    case entry::kCheckerGrid: return Checker();
+    case entry::kRingsGrid: return Rings();
+    case entry::kMetaballsGrid: return Metaballs();
+    case entry::kFlowGrid: return FlowingLight();
+    case entry::kLatticeGrid: return Lattice();
+    case entry::kVortexGrid: return Vortex();
     default: return {};
   }
 }
 
 const char* GridAnimationName(int entry) {
   switch (entry) {
-    case 0: return "clouds of light";
-    case 11: return "tunnel";
-    case 28: return "turning checkerboard";
-    case 29: return "rings and interference";
-    case 42: return "metaballs";
-    case 43: return "flowing light";
-    case 44: return "turning lattice of beams";
-    case 45: return "vortex";
+    case entry::kOpeningGrid: return "clouds of light";
+    case entry::kTunnelGrid: return "tunnel";
+    case entry::kCheckerGrid: return "turning checkerboard";
+    case entry::kRingsGrid: return "rings and interference";
+    case entry::kMetaballsGrid: return "metaballs";
+    case entry::kFlowGrid: return "flowing light";
+    case entry::kLatticeGrid: return "turning lattice of beams";
+    case entry::kVortexGrid: return "vortex";
     default: return "";
   }
 }

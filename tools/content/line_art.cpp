@@ -4,6 +4,7 @@
 
 #include "tools/content/shapes.h"
 #include "tools/content/stroke_font.h"
+#include "core/resource_layout.h"
 
 namespace swirl::content {
 namespace {
@@ -153,22 +154,22 @@ std::vector<uint8_t> Glow() {
 
 std::vector<uint8_t> MakeLineArt(int entry) {
   switch (entry) {
-    case 21: return Light();
-    case 22: return Motion();
-    case 23: return Depth();
-    case 25: return Grid();
-    case 26: return Glow();
+    case entry::kLightWord: return Light();
+    case entry::kMotionWord: return Motion();
+    case entry::kDepthWord: return Depth();
+    case entry::kGridWord: return Grid();
+    case entry::kGlowWord: return Glow();
     default: return std::vector<uint8_t>(kWidth * kHeight, 0);
   }
 }
 
 std::string LineArtName(int entry) {
   switch (entry) {
-    case 21: return "full: LIGHT under rays";
-    case 22: return "full: MOTION between streaks";
-    case 23: return "full: DEPTH over a floor";
-    case 25: return "full: GRID in a frame";
-    case 26: return "full: GLOW in a halo";
+    case entry::kLightWord: return "full: LIGHT under rays";
+    case entry::kMotionWord: return "full: MOTION between streaks";
+    case entry::kDepthWord: return "full: DEPTH over a floor";
+    case entry::kGridWord: return "full: GRID in a frame";
+    case entry::kGlowWord: return "full: GLOW in a halo";
     default: return "";
   }
 }
