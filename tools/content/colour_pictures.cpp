@@ -227,10 +227,20 @@ std::vector<Vec3> EndScreen() {
   const double stroke = 2.7, tracking = 1.9;
   const double cap = 10 * 2.6 / StrokeText::Width("SWIRL", 10, stroke, tracking);
   // Laid out in square units; the font's y runs downwards like ours.
-  const StrokeText title("SWIRL", cap, stroke, 0, cap / 2 - 0.05, tracking);
+  const StrokeText title("SWIRL", cap, stroke, 0, cap / 2 - 0.42, tracking);
+  // The credits under it: what made the code, the pictures and the music.
+  const double small = 10 * 2.5 / StrokeText::Width("PICTURES - DRAWN IN CODE", 10, 2.8, 2.4);
+  const StrokeText credits[] = {
+      StrokeText("CODE - THE SWIRL PROJECT", small, 2.8, 0, 0.4, 2.4),
+      StrokeText("PICTURES - DRAWN IN CODE", small, 2.8, 0, 0.66, 2.4),
+      StrokeText("MUSIC - COMPOSE-TUNE", small, 2.8, 0, 0.92, 2.4),
+  };
   return Paint([&](P2 p) {
     const double h = Clamp01((p.y + 1.2) / 2.4);
     Vec3 c = Mix(Rgb(0.95, 0.82, 0.55), Rgb(1.0, 0.62, 0.3), h);
+    for (const StrokeText& line : credits) {
+      if (line.Distance(p.x, p.y) < 0) return Rgb(0.42, 0.12, 0.04);
+    }
     const double d = title.Distance(p.x, p.y);
     // The letters: deep amber, lit from above, with a bright rim.
     if (d < 0) {
