@@ -165,9 +165,9 @@ GridKeyframes Clouds() {
 }
 
 // Entry 11: a tunnel of spiralling rings of light drifting towards the
-// viewer, its far end lost in a violet fog. The wobble magnifies it up to
-// four times, so the rings cycle continuously (two cycles per loop) rather
-// than row by row; the fog narrows their swing towards the centre.
+// viewer from a glowing far end. The wobble magnifies it up to four times,
+// so the rings cycle continuously (two cycles per loop) rather than row by
+// row; their swing narrows into the glow at the centre.
 GridKeyframes Tunnel() {
   constexpr int kSteps = 128;
   constexpr double kRate = 2.0 / kSteps;
@@ -178,12 +178,17 @@ GridKeyframes Tunnel() {
         ForLuma(f, [&](Point p) {
           const double r = std::hypot(p.x * 0.9, p.y);
           const double a = std::atan2(p.y, p.x) / kTau;
-          const double near = SmoothStep(0.06, 0.75, r);
-          return 1.5 + 2.5 * near + near * SoftCycle(depth(p) * 0.75 + a - kRate * s, 7);
+          // The far end glows: the wobble magnifies the tunnel's centre
+          // up to four times, and there it shows light, not the dark.
+          const double near = SmoothStep(0.05, 0.6, r);
+          const double far_light = 7.5 * (1 - SmoothStep(0.0, 0.3, r));
+          return 2.5 + 1.5 * near + far_light + near * SoftCycle(depth(p) * 0.75 + a - kRate * s, 7);
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double z = depth(p);
-          Tint(0.38 + 0.14 * std::sin(kTau * (z * 0.4 - t)), 1.0, red, blue);
+          // Strong tints: where the wobble shows the tunnel's colour before
+          // its light, they are what keeps the screen from black.
+          Tint(0.38 + 0.14 * std::sin(kTau * (z * 0.4 - t)), 1.5, red, blue);
         });
       },
       kSteps, 0.5, 0.8);

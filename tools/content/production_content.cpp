@@ -16,6 +16,15 @@ void Fill(EntryContent& e, int n) {
   using namespace entry;
   if (n >= kObjectFirstFrame && n < kObjectFirstFrame + kObjectFrames) {
     e.pixels = MakeGemFrame(n - kObjectFirstFrame);
+    if (n == kObjectPair || n == kObjectPair + 1) {
+      // The pair alternates every tick as a double image: both keep only
+      // what lies inside both outlines, so the outline does not flicker.
+      const int other = n == kObjectPair ? kObjectPair + 1 : kObjectPair;
+      const std::vector<uint8_t> partner = MakeGemFrame(other - kObjectFirstFrame);
+      for (size_t i = 0; i < e.pixels.size(); ++i) {
+        if (partner[i] == 0) e.pixels[i] = 0;
+      }
+    }
     e.name = "gem, frame " + std::to_string(n - kObjectFirstFrame + 1) + " of " + std::to_string(kObjectFrames);
     return;
   }
