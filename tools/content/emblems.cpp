@@ -53,8 +53,10 @@ std::vector<uint8_t> Sun() {
   return DrawPicture(kWidth, kHeight, 16, 15, 1, [](P2 p) {
     const double r = Length(p);
     const double angle = std::atan2(p.y, p.x);
-    if (r < 0.3) return 1.0;
-    const double corona = 0.75 * std::exp(-(r - 0.3) * 7);
+    // A core that darkens from its middle to its rim, so that magnified it
+    // stays a sphere of light and not a clipped white disc.
+    if (r < 0.3) return 0.62 + 0.18 * (1 - r / 0.3);
+    const double corona = 0.6 * std::exp(-(r - 0.3) * 7);
     const double rays = std::pow(std::fabs(std::cos(6 * angle)), 18) * SmoothStep(1.05, 0.32, r);
     const double short_rays = std::pow(std::fabs(std::sin(6 * angle)), 30) * SmoothStep(0.72, 0.32, r);
     return std::max({corona, 0.85 * rays, 0.6 * short_rays});

@@ -170,7 +170,7 @@ void Saturate(std::vector<Vec3>& rgb, double gain) {
 std::vector<uint8_t> MakeLandscapeImage() {
   const Landscape land;
   // The camera stands above a lake and looks at the highest peak some way
-  // ahead, which the lens's magnified centre then shows.
+  // ahead.
   const double cx = 20.0, cz = 3.0;
   const Vec3 from{cx, std::max(land.terrain.Height(cx, cz), land.water) + 3.0, cz};
   Vec3 peak{cx, -1, cz + 20};
@@ -180,14 +180,16 @@ std::vector<uint8_t> MakeLandscapeImage() {
     const double h = land.terrain.Height(x, z);
     if (h > peak.y) peak = {x, h, z};
   }
-  const Vec3 to{peak.x, peak.y * 0.75, peak.z};
+  // The summit at the picture's centre, the sky above it: the lens
+  // magnifies a peak against the sky, not the slope below it.
+  const Vec3 to{peak.x, peak.y * 0.97, peak.z};
   std::vector<Vec3> rgb(kWidth * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       rgb[y * kWidth + x] = land.Trace(from, ViewRay(from, to, 0.5, x + 0.5, y + 0.5));
     }
   }
-  Saturate(rgb, 1.6);
+  Saturate(rgb, 1.8);
   const IndexedPicture picture = QuantiseTo256(rgb);
   return ColoRixBytes(kWidth, kHeight, picture.palette, picture.pixels);
 }

@@ -152,8 +152,9 @@ std::vector<uint8_t> Glow() {
   return Compose(word, [&](P2 p) {
     const double pixel = PixelSize(kWidth);
     const double r = std::hypot(p.x, p.y * 1.35);
-    for (double radius : {1.25, 1.4, 1.5, 1.56}) {
-      if (std::fabs(r - radius) < 0.6 * pixel) return true;
+    // Rings two pixels wide, so that the swirl does not break them into dashes.
+    for (double radius : {1.22, 1.38, 1.52}) {
+      if (std::fabs(r - radius) < 1.05 * pixel) return true;
     }
     // Short rays beyond the rings.
     const double angle = std::atan2(p.y * 1.35, p.x);
