@@ -382,11 +382,11 @@ const char* GridAnimationName(int entry) {
   switch (entry) {
     case entry::kOpeningGrid: return "clouds of light";
     case entry::kTunnelGrid: return "tunnel";
-    case entry::kCheckerGrid: return "turning checkerboard";
+    case entry::kCheckerGrid: return "rocking checkerboard";
     case entry::kRingsGrid: return "rings and interference";
     case entry::kMetaballsGrid: return "metaballs";
     case entry::kFlowGrid: return "flowing light";
-    case entry::kLatticeGrid: return "turning lattice of beams";
+    case entry::kLatticeGrid: return "rocking lattice of beams";
     case entry::kVortexGrid: return "vortex";
     default: return "";
   }
