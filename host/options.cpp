@@ -208,6 +208,10 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
     Bad("--wav needs a deterministic run (--ticks-per-frame or --fps)");
     return ParseResult::kExitError;
   }
+  if (o.frames_per_run != 1 && o.contact_sheet.empty()) {
+    Bad("--frames-per-run applies to the contact sheet; give --contact-sheet FILE too");
+    return ParseResult::kExitError;
+  }
   if (!o.contact_sheet.empty()) {
     if (o.ticks_per_frame || o.fps) {
       Bad("--contact-sheet runs one frame per tick; it takes no --ticks-per-frame or --fps");
