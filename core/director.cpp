@@ -58,22 +58,22 @@ void AddToColourPhaseLowByte(int32_t& phase, int delta) {
 void Nothing(Demo&) {}
 
 void Other05(Demo& d) {
-  d.scene.ScenePicture = 5;
+  d.scene.ScenePicture = entry::kObjectCue;
   d.warp.WobblePointPhase = Add8(d.warp.WobblePointPhase, 2);
   d.warp.WobbleRowPhase = Add8(d.warp.WobbleRowPhase, -1);
 }
 void Other06(Demo& d) {
-  d.scene.ScenePicture = 13;
+  d.scene.ScenePicture = entry::kMoonEmblem;
   d.warp.WobblePointPhase = Add8(d.warp.WobblePointPhase, 2);
   d.warp.WobbleRowPhase = Add8(d.warp.WobbleRowPhase, -1);
 }
 void Other07(Demo& d) {
-  d.scene.ScenePicture = 14;
+  d.scene.ScenePicture = entry::kStarEmblem;
   d.warp.WobbleZoom = 3.0;
   d.warp.WobblePointPhase = Add8(d.warp.WobblePointPhase, 2);
 }
 void Other08(Demo& d) {
-  d.scene.ScenePicture = 15;
+  d.scene.ScenePicture = entry::kSunEmblem;
   d.warp.WobbleZoom = 1.0;
   d.warp.WobblePointPhase = Add8(d.warp.WobblePointPhase, -1);
   d.warp.WobbleRowPhase = Add8(d.warp.WobbleRowPhase, 1);
@@ -181,17 +181,17 @@ void Other33(Demo& d) {
   d.warp.SwirlStrength = 60;
   d.warp.SwirlPhase = Add8(d.warp.SwirlPhase, 1);
   d.warp.SwirlTurn = Add8(d.warp.SwirlTurn, 1);
-  d.scene.WarpSourceImage = 46;
+  d.scene.WarpSourceImage = entry::kFirstStill;
 }
 void Other34(Demo& d) {
   d.warp.SwirlPhase = Add8(d.warp.SwirlPhase, 2);
   d.warp.SwirlTurn = Add8(d.warp.SwirlTurn, 1);
-  d.scene.WarpSourceImage = 47;
+  d.scene.WarpSourceImage = entry::kSecondStill;
 }
 void Other35(Demo& d) {
   d.warp.SwirlPhase = Add8(d.warp.SwirlPhase, 2);
   d.warp.SwirlStrength -= static_cast<int32_t>(AddWithCarry(d.warp.SwirlTurn, 1));
-  d.scene.WarpSourceImage = 47;
+  d.scene.WarpSourceImage = entry::kSecondStill;
 }
 
 constexpr int64_t kNoRestart = -1;
@@ -200,38 +200,38 @@ constexpr bool F = false, T = true;
 // Indexed by handler number; row 0 is unused.
 const CueRow kCues[38] = {
     {},
-    /*01*/ {T, 63, 21450, kKeep, F, 0, 30, Fade::kOut, 100, &Draw01, Layer::kKeep, 9, &Nothing},
-    /*02*/ {F, kKeep, kNoRestart, kKeep, F, 0, 50, Fade::kSet, 32, &Draw02, Layer::kKeep, 2, &Nothing},
-    /*03*/ {F, kKeep, kNoRestart, kKeep, F, 0, 10, Fade::kSet, 0, &Draw03, Layer::kKeep, 9, &Nothing},
-    /*04*/ {F, kKeep, kNoRestart, kKeep, F, 0, 50, Fade::kIn, 50, &Draw02, Layer::kKeep, 2, &Nothing},
-    /*05*/ {T, 63, 345430, kKeep, F, 11, 50, Fade::kOut, 30, &Draw04, Layer::kWarpAddPicture, 0, &Other05},
-    /*06*/ {F, kKeep, kNoRestart, kKeep, F, 11, 50, Fade::kOut, 30, &Draw04, Layer::kWarpAddPicture, 0, &Other06},
-    /*07*/ {F, kKeep, kNoRestart, kKeep, F, 11, 50, Fade::kOut, 30, &Draw04, Layer::kWarpAddPicture, 0, &Other07},
-    /*08*/ {F, kKeep, kNoRestart, kKeep, F, 11, 50, Fade::kOut, 40, &Draw04, Layer::kWarpAddPicture, 0, &Other08},
-    /*09*/ {T, kKeep, kNoRestart, kKeep, T, 11, 40, Fade::kNone, 0, &Draw05, Layer::kNone, 6, &Other09},
+    /*01*/ {T, 63, 21450, kKeep, F, entry::kOpeningGrid, 30, Fade::kOut, 100, &Draw01, Layer::kKeep, 9, &Nothing},
+    /*02*/ {F, kKeep, kNoRestart, kKeep, F, entry::kOpeningGrid, 50, Fade::kSet, 32, &Draw02, Layer::kKeep, 2, &Nothing},
+    /*03*/ {F, kKeep, kNoRestart, kKeep, F, entry::kOpeningGrid, 10, Fade::kSet, 0, &Draw03, Layer::kKeep, 9, &Nothing},
+    /*04*/ {F, kKeep, kNoRestart, kKeep, F, entry::kOpeningGrid, 50, Fade::kIn, 50, &Draw02, Layer::kKeep, 2, &Nothing},
+    /*05*/ {T, 63, 345430, kKeep, F, entry::kTunnelGrid, 50, Fade::kOut, 30, &Draw04, Layer::kWarpAddPicture, 0, &Other05},
+    /*06*/ {F, kKeep, kNoRestart, kKeep, F, entry::kTunnelGrid, 50, Fade::kOut, 30, &Draw04, Layer::kWarpAddPicture, 0, &Other06},
+    /*07*/ {F, kKeep, kNoRestart, kKeep, F, entry::kTunnelGrid, 50, Fade::kOut, 30, &Draw04, Layer::kWarpAddPicture, 0, &Other07},
+    /*08*/ {F, kKeep, kNoRestart, kKeep, F, entry::kTunnelGrid, 50, Fade::kOut, 40, &Draw04, Layer::kWarpAddPicture, 0, &Other08},
+    /*09*/ {T, kKeep, kNoRestart, kKeep, T, entry::kTunnelGrid, 40, Fade::kNone, 0, &Draw05, Layer::kNone, 6, &Other09},
     /*10*/ {F, kKeep, kNoRestart, kKeep, F, kKeep, 0, Fade::kNone, 0, &Draw06, Layer::kNone, 6, &Other10},
     /*11*/ {F, kKeep, kNoRestart, kKeep, F, kKeep, 0, Fade::kNone, 0, &Draw07, Layer::kNone, 6, &Other11},
     /*12*/ {F, kKeep, kNoRestart, kKeep, F, kKeep, 0, Fade::kNone, 0, &Draw08, Layer::kNone, 6, &Other12},
     /*13*/ {F, kKeep, kNoRestart, kKeep, F, kKeep, 0, Fade::kNone, 0, &Draw09, Layer::kNone, 6, &Other13},
     /*14*/ {F, kKeep, kNoRestart, kKeep, F, kKeep, 0, Fade::kNone, 0, &Draw10, Layer::kNone, 6, &Other14},
     /*15*/ {F, kKeep, kNoRestart, kKeep, F, kKeep, 0, Fade::kNone, 0, &Draw10, Layer::kWarpAddPicture, 6, &Other15},
-    /*16*/ {T, 0, 4262, kKeep, F, 11, 30, Fade::kNone, 0, &Draw11, Layer::kWarpAddPicture, 0, &Other16},
-    /*17*/ {T, 0, 23451, kKeep, F, 28, 25, Fade::kNone, 0, &Draw12, Layer::kKeep, 0, &Other17},
-    /*18*/ {T, 0, 23451, kKeep, F, 43, 40, Fade::kNone, 0, &Draw13, Layer::kNone, 0, &Other18},
-    /*19*/ {T, 0, 21450, 63, F, 29, 40, Fade::kNone, 0, &Draw14, Layer::kWarpAddPicture, 0, &Other19},
-    /*20*/ {F, kKeep, kNoRestart, kKeep, F, 29, 35, Fade::kNone, 0, &Draw15, Layer::kKeep, 0, &Other20},
-    /*21*/ {F, kKeep, kNoRestart, kKeep, F, 29, 40, Fade::kNone, 0, &Draw16, Layer::kKeep, 0, &Other21},
-    /*22*/ {T, kKeep, 43689, kKeep, F, 42, 40, Fade::kNone, 0, &Draw17, Layer::kKeep, 0, &Other22},
-    /*23*/ {T, 0, 23451, kKeep, F, 43, 50, Fade::kNone, 0, &Draw18, Layer::kNone, 0, &Other23},
-    /*24*/ {T, 0, 23451, kKeep, F, 44, 50, Fade::kNone, 0, &Draw19, Layer::kNone, 0, &Other24},
-    /*25*/ {F, kKeep, kNoRestart, kKeep, F, 44, 50, Fade::kNone, 0, &Draw20, Layer::kAddPicture, 0, &Other25},
-    /*26*/ {T, kKeep, 53086, kKeep, F, 11, 40, Fade::kNone, 0, &Draw21, Layer::kKeep, 3, &Nothing},
-    /*27*/ {T, 0, 23451, kKeep, F, 45, 30, Fade::kNone, 0, &Draw22, Layer::kNone, 0, &Other24},
-    /*28*/ {T, 0, 23451, kKeep, F, 44, 50, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other28},
-    /*29*/ {T, 0, 23451, kKeep, F, 42, 50, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other29},
-    /*30*/ {T, 0, 23451, kKeep, F, 45, 50, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other30},
-    /*31*/ {T, 0, 23451, kKeep, F, 28, 10, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other31},
-    /*32*/ {T, 0, 23451, kKeep, F, 11, 50, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other32},
+    /*16*/ {T, 0, 4262, kKeep, F, entry::kTunnelGrid, 30, Fade::kNone, 0, &Draw11, Layer::kWarpAddPicture, 0, &Other16},
+    /*17*/ {T, 0, 23451, kKeep, F, entry::kCheckerGrid, 25, Fade::kNone, 0, &Draw12, Layer::kKeep, 0, &Other17},
+    /*18*/ {T, 0, 23451, kKeep, F, entry::kFlowGrid, 40, Fade::kNone, 0, &Draw13, Layer::kNone, 0, &Other18},
+    /*19*/ {T, 0, 21450, 63, F, entry::kRingsGrid, 40, Fade::kNone, 0, &Draw14, Layer::kWarpAddPicture, 0, &Other19},
+    /*20*/ {F, kKeep, kNoRestart, kKeep, F, entry::kRingsGrid, 35, Fade::kNone, 0, &Draw15, Layer::kKeep, 0, &Other20},
+    /*21*/ {F, kKeep, kNoRestart, kKeep, F, entry::kRingsGrid, 40, Fade::kNone, 0, &Draw16, Layer::kKeep, 0, &Other21},
+    /*22*/ {T, kKeep, 43689, kKeep, F, entry::kMetaballsGrid, 40, Fade::kNone, 0, &Draw17, Layer::kKeep, 0, &Other22},
+    /*23*/ {T, 0, 23451, kKeep, F, entry::kFlowGrid, 50, Fade::kNone, 0, &Draw18, Layer::kNone, 0, &Other23},
+    /*24*/ {T, 0, 23451, kKeep, F, entry::kLatticeGrid, 50, Fade::kNone, 0, &Draw19, Layer::kNone, 0, &Other24},
+    /*25*/ {F, kKeep, kNoRestart, kKeep, F, entry::kLatticeGrid, 50, Fade::kNone, 0, &Draw20, Layer::kAddPicture, 0, &Other25},
+    /*26*/ {T, kKeep, 53086, kKeep, F, entry::kTunnelGrid, 40, Fade::kNone, 0, &Draw21, Layer::kKeep, 3, &Nothing},
+    /*27*/ {T, 0, 23451, kKeep, F, entry::kVortexGrid, 30, Fade::kNone, 0, &Draw22, Layer::kNone, 0, &Other24},
+    /*28*/ {T, 0, 23451, kKeep, F, entry::kLatticeGrid, 50, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other28},
+    /*29*/ {T, 0, 23451, kKeep, F, entry::kMetaballsGrid, 50, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other29},
+    /*30*/ {T, 0, 23451, kKeep, F, entry::kVortexGrid, 50, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other30},
+    /*31*/ {T, 0, 23451, kKeep, F, entry::kCheckerGrid, 10, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other31},
+    /*32*/ {T, 0, 23451, kKeep, F, entry::kTunnelGrid, 50, Fade::kNone, 0, &Draw23, Layer::kNone, 6, &Other32},
     /*33*/ {F, kKeep, kNoRestart, kKeep, F, kKeep, 0, Fade::kNone, 0, &Draw24, Layer::kKeep, 6, &Other33},
     /*34*/ {F, kKeep, kNoRestart, kKeep, F, kKeep, 0, Fade::kNone, 0, &Draw24, Layer::kKeep, 6, &Other34},
     /*35*/ {F, kKeep, kNoRestart, kKeep, F, kKeep, 0, Fade::kNone, 0, &Draw24, Layer::kKeep, 6, &Other35},

@@ -81,6 +81,54 @@ inline constexpr std::array<ResourceEntry, kResourceCount> kResourceLayout = {{
     {0, ResourceKind::kUnused},  // 49
 }};
 
+// The entries by their part in the production. The scenes, the script and
+// the content tools name entries only through these.
+namespace entry {
+inline constexpr int kOpeningGrid = 0;        // grid: the light the show opens in (runs 1-4)
+inline constexpr int kDawnColourMap = 1;
+inline constexpr int kObjectFirstFrame = 2;   // half pictures 2..10: the turning object's loop
+inline constexpr int kObjectFrames = 9;
+inline constexpr int kObjectEmblem = 3;       // a frame of the loop, also the wobbled emblem
+inline constexpr int kObjectPair = 4;         // 4 and 5: the double image of runs 2 and 4
+inline constexpr int kObjectReturn = 8;       // 8, 9 and 10: the object inside the light of runs 24-27
+inline constexpr int kTunnelGrid = 11;
+inline constexpr int kCoolColourMap = 12;
+inline constexpr int kObjectCue = 5;          // the emblems of runs 5-8 through the wobble
+inline constexpr int kMoonEmblem = 13;
+inline constexpr int kStarEmblem = 14;
+inline constexpr int kSunEmblem = 15;
+inline constexpr int kLightColour = 16;       // colour pictures under the five words
+inline constexpr int kTitle = 17;
+inline constexpr int kMotionColour = 18;
+inline constexpr int kDepthColour = 19;
+inline constexpr int kWarmColourMap = 20;
+inline constexpr int kLightWord = 21;         // full pictures: the five words
+inline constexpr int kMotionWord = 22;
+inline constexpr int kDepthWord = 23;
+inline constexpr int kGridColour = 24;        // also the light of the climax
+inline constexpr int kGridWord = 25;
+inline constexpr int kGlowWord = 26;
+inline constexpr int kGlowColour = 27;        // also the light over the long glide
+inline constexpr int kCheckerGrid = 28;
+inline constexpr int kRingsGrid = 29;
+inline constexpr int kEvenColourMap = 30;
+inline constexpr int kSpiralEmblem = 31;
+inline constexpr int kRosetteEmblem = 32;
+inline constexpr int kOrbitsEmblem = 33;
+inline constexpr int kPrismEmblem = 34;
+inline constexpr int kSpareColour = 35;       // read by no scene
+inline constexpr int kOverlayFirstFrame = 36;  // half pictures 36..41: the overlay's loop
+inline constexpr int kOverlayFrames = 6;
+inline constexpr int kMetaballsGrid = 42;
+inline constexpr int kFlowGrid = 43;
+inline constexpr int kLatticeGrid = 44;
+inline constexpr int kVortexGrid = 45;
+inline constexpr int kFirstStill = 46;        // 256-colour images
+inline constexpr int kSecondStill = 47;
+inline constexpr int kEndScreen = 48;
+inline constexpr int kShared = 49;            // shares entry 0's bytes
+}  // namespace entry
+
 // The bytes from entry n's start to the next entry (or to the end of the block).
 // Entry 49 starts at offset 0 and shares its bytes with entry 0.
 constexpr uint32_t ResourceSlotSize(int n) {

@@ -117,7 +117,7 @@ void IntoFrame(Demo& d, const uint8_t* plane) { AddPlaneIntoFrame(plane, d.buffe
 
 // One of the six overlay pictures, added at half strength.
 void OverlayStep(Demo& d) {
-  Unpack(d, 36 + Cycle(d));
+  Unpack(d, entry::kOverlayFirstFrame + Cycle(d));
   UpscaleHalf(d);
   IntoFrame(d, d.buffers.PicturePlane);
 }
@@ -176,7 +176,7 @@ void GlideScene(Demo& d, int entry) {
 
 }  // namespace
 
-void Draw01(Demo& d) { GridScene(d, 17); }
+void Draw01(Demo& d) { GridScene(d, entry::kTitle); }
 
 void Draw02(Demo& d) {
   if (!d.frame.Draw02FirstRunDone) {
@@ -186,10 +186,10 @@ void Draw02(Demo& d) {
     }
     d.frame.Draw02FirstRunDone = true;
   }
-  GridScene(d, 4 + Cycle(d));
+  GridScene(d, entry::kObjectPair + Cycle(d));
 }
 
-void Draw03(Demo& d) { GridScene(d, 2 + Cycle(d)); }
+void Draw03(Demo& d) { GridScene(d, entry::kObjectFirstFrame + Cycle(d)); }
 
 void Draw04(Demo& d) {
   int picture;
@@ -205,21 +205,21 @@ void Draw05(Demo& d) {
   FillSwirl(d);
   Expand(d);
   FrameToBackdrop(d);
-  Unpack(d, 36 + Cycle(d));
+  Unpack(d, entry::kOverlayFirstFrame + Cycle(d));
   UpscaleHalf(d);
   OverBackdrop(d, d.buffers.PicturePlane);
 }
 
-void Draw06(Demo& d) { PictureScene(d, 16, /*swirl=*/true, 21); }
-void Draw07(Demo& d) { PictureScene(d, 18, /*swirl=*/true, 22); }
-void Draw08(Demo& d) { PictureScene(d, 19, /*swirl=*/false, 23); }
-void Draw09(Demo& d) { PictureScene(d, 24, /*swirl=*/false, 25); }
-void Draw10(Demo& d) { PictureScene(d, 27, /*swirl=*/false, 26); }
-void Draw11(Demo& d) { WobbledGridScene(d, 3); }
-void Draw12(Demo& d) { WobbledGridScene(d, 3); }
+void Draw06(Demo& d) { PictureScene(d, entry::kLightColour, /*swirl=*/true, entry::kLightWord); }
+void Draw07(Demo& d) { PictureScene(d, entry::kMotionColour, /*swirl=*/true, entry::kMotionWord); }
+void Draw08(Demo& d) { PictureScene(d, entry::kDepthColour, /*swirl=*/false, entry::kDepthWord); }
+void Draw09(Demo& d) { PictureScene(d, entry::kGridColour, /*swirl=*/false, entry::kGridWord); }
+void Draw10(Demo& d) { PictureScene(d, entry::kGlowColour, /*swirl=*/false, entry::kGlowWord); }
+void Draw11(Demo& d) { WobbledGridScene(d, entry::kObjectEmblem); }
+void Draw12(Demo& d) { WobbledGridScene(d, entry::kObjectEmblem); }
 
 void Draw13(Demo& d) {
-  Unpack(d, 3);
+  Unpack(d, entry::kObjectEmblem);
   UpscaleHalf(d);
   {
     std::lock_guard lock(d.scene_lock);
@@ -243,22 +243,22 @@ void Draw13(Demo& d) {
   OverBackdrop(d, d.buffers.PictureBuffer);
 }
 
-void Draw14(Demo& d) { WobbledGridScene(d, 31); }
-void Draw15(Demo& d) { WobbledGridScene(d, 32); }
+void Draw14(Demo& d) { WobbledGridScene(d, entry::kSpiralEmblem); }
+void Draw15(Demo& d) { WobbledGridScene(d, entry::kRosetteEmblem); }
 
-void Draw16(Demo& d) { WobbledGridScene(d, 34, 2.5); }
-void Draw17(Demo& d) { WobbledGridScene(d, 33, 1.2); }
+void Draw16(Demo& d) { WobbledGridScene(d, entry::kPrismEmblem, 2.5); }
+void Draw17(Demo& d) { WobbledGridScene(d, entry::kOrbitsEmblem, 1.2); }
 
-void Draw18(Demo& d) { GlideScene(d, 27); }
-void Draw19(Demo& d) { GlideScene(d, 10); }
-void Draw20(Demo& d) { GridScene(d, 9); }
+void Draw18(Demo& d) { GlideScene(d, entry::kGlowColour); }
+void Draw19(Demo& d) { GlideScene(d, entry::kObjectReturn + 2); }
+void Draw20(Demo& d) { GridScene(d, entry::kObjectReturn + 1); }
 
-void Draw21(Demo& d) { GridScene(d, 8 + Cycle(d)); }
+void Draw21(Demo& d) { GridScene(d, entry::kObjectReturn + Cycle(d)); }
 
-void Draw22(Demo& d) { GlideScene(d, 8); }
+void Draw22(Demo& d) { GlideScene(d, entry::kObjectReturn); }
 
 void Draw23(Demo& d) {
-  Unpack(d, 24);
+  Unpack(d, entry::kGridColour);
   UpscaleHalf(d);
   FillSwirlZoom(d);
   Expand(d);
@@ -281,7 +281,7 @@ void Draw24(Demo& d) {
 }
 
 void Draw25(Demo& d) {
-  Unpack(d, 48);
+  Unpack(d, entry::kEndScreen);
   ComposePicture(d);
   OverlayStep(d);
 }

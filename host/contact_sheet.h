@@ -1,15 +1,16 @@
 #pragma once
 // The review picture: one frame from the middle of each of the Timeline's 41
-// runs, tiled with the run, tick and scene under each. The run composes one
-// frame per tick, so that scenes that build on earlier frames look as they do
-// at their fastest.
-#include <array>
+// runs (or several, evenly spread over each run), tiled with the run, tick
+// and scene under each. The run composes one frame per tick, so that scenes
+// that build on earlier frames look as they do at their fastest, and every
+// frame goes into the run's figures (run_measures.h).
 #include <atomic>
 #include <string>
 #include <vector>
 
 #include "core/frame_host.h"
 #include "core/timeline.h"
+#include "host/run_measures.h"
 #include "platform/machine.h"
 
 namespace swirl {
@@ -19,13 +20,17 @@ class ContactSheetHost final : public FrameHost {
   // The last tick the sheet needs a frame of; runs end after it.
   static uint32_t EndTick() { return kTimelineLength; }
 
-  ContactSheetHost(Machine& machine, const TimelineState& timeline) : machine_(machine), timeline_(timeline) {}
+  // `frames_per_run` frames of each run: one row per run when more than one.
+  ContactSheetHost(Machine& machine, const TimelineState& timeline, int frames_per_run = 1);
 
   void BeforeFrame(uint64_t pass) override;
   void FramePresented(uint64_t pass) override;
 
   // Tiles the kept frames and writes the sheet as PNG.
   bool Write(const std::string& path, std::string* error) const;
+
+  // The figures of every run, from all frames presented so far.
+  const std::vector<RunMeasures>& measures() const { return measures_; }
 
  private:
   struct Kept {
@@ -36,7 +41,10 @@ class ContactSheetHost final : public FrameHost {
   };
   Machine& machine_;
   const TimelineState& timeline_;
-  std::array<Kept, 41> kept_;
+  int frames_per_run_;
+  std::vector<Kept> kept_;  // run r, frame k at r * frames_per_run_ + k
+  std::vector<RunMeasures> measures_;
+  std::vector<uint8_t> rgb_;
 };
 
 // The name of a scene routine ("Draw07"), or "?".

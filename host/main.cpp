@@ -19,6 +19,7 @@
 #include "host/options.h"
 #include "host/output_check.h"
 #include "host/progress_line.h"
+#include "host/run_measures.h"
 #include "host/sdl_window.h"
 #include "host/setup_policy.h"
 #include "host/show.h"
@@ -186,7 +187,7 @@ int main(int argc, char** argv) {
       WavStream* w = wav.get();
       loop.SetSoundSink(w, [w] { return w->error(); });
     }
-    ContactSheetHost sheet(pc, demo.timeline);
+    ContactSheetHost sheet(pc, demo.timeline, options.frames_per_run);
     BenchmarkRecorder bench(demo, loop, program_start);
     FrameHost* host = &loop;
     if (contact_sheet) host = &sheet;
@@ -254,6 +255,7 @@ int main(int argc, char** argv) {
       } else if (!options.quiet) {
         std::fprintf(stderr, "swirl: contact sheet written to %s\n", options.contact_sheet.c_str());
       }
+      std::fputs(MeasuresTable(sheet.measures()).c_str(), stdout);
     }
     if (options.benchmark) {
       const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - run_started).count();

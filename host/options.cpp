@@ -118,9 +118,12 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
                  "tick 14287)")
       ->type_name("FILE")
       ->group(capture);
-  app.add_option("--frames-per-run", o.frames_per_run, "Frames of each run on the contact sheet")
+  app.add_option("--frames-per-run", o.frames_per_run,
+                 "Frames of each run on the contact sheet, evenly spread, one row per run; the run's figures "
+                 "are printed as a table")
       ->type_name("N")
-      ->check(CLI::Range(1, 16))
+      ->check(CLI::Range(1, 64))
+      ->needs("--contact-sheet")
       ->group(capture);
   app.add_flag("--benchmark", o.benchmark,
                "Run the whole show deterministically without a window and print frames per second overall and per "

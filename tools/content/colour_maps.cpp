@@ -5,6 +5,7 @@
 
 #include "tools/content/content_math.h"
 #include "tools/content/palette_quantiser.h"
+#include "core/resource_layout.h"
 
 namespace swirl::content {
 namespace {
@@ -88,11 +89,11 @@ std::vector<uint8_t> Map(const std::vector<Rgb6>& colours) {
 
 std::vector<uint8_t> MakeColourMap(int entry) {
   switch (entry) {
-    case 1:  // the opening: indigo, rose, gold, peach and grey
+    case entry::kDawnColourMap:  // the opening: indigo, rose, gold, peach and grey
       return Map(TrackPalette({{0.35, 0.3, 0.8}, {0.9, 0.45, 0.6}, {1.0, 0.75, 0.3}, {1.0, 0.65, 0.5}, {0.6, 0.6, 0.6}}));
-    case 12:  // the cool middle: blue, violet, teal, sky and grey
+    case entry::kCoolColourMap:  // the cool middle: blue, violet, teal, sky and grey
       return Map(TrackPalette({{0.25, 0.35, 0.95}, {0.65, 0.35, 0.9}, {0.2, 0.7, 0.7}, {0.5, 0.75, 1.0}, {0.6, 0.6, 0.6}}));
-    case 20:  // the climax: gold, orange, red, rose and grey
+    case entry::kWarmColourMap:  // the climax: gold, orange, red, rose and grey
       return Map(TrackPalette({{1.0, 0.8, 0.3}, {1.0, 0.55, 0.2}, {0.9, 0.25, 0.2}, {0.95, 0.45, 0.65}, {0.6, 0.6, 0.6}}));
     default:  // an even cube for anything
       return Map(CubePalette());
@@ -101,9 +102,9 @@ std::vector<uint8_t> MakeColourMap(int entry) {
 
 std::string ColourMapName(int entry) {
   switch (entry) {
-    case 1: return "colour map: dawn tones";
-    case 12: return "colour map: cool tones";
-    case 20: return "colour map: warm tones";
+    case entry::kDawnColourMap: return "colour map: dawn tones";
+    case entry::kCoolColourMap: return "colour map: cool tones";
+    case entry::kWarmColourMap: return "colour map: warm tones";
     default: return "colour map: even cube";
   }
 }

@@ -1,8 +1,11 @@
 #include "tools/content/colour_pictures.h"
 
+#include <array>
+
 #include "tools/content/ray_scene.h"
 #include "tools/content/shapes.h"
 #include "tools/content/stroke_font.h"
+#include "core/resource_layout.h"
 
 namespace swirl::content {
 namespace {
@@ -169,7 +172,7 @@ std::vector<Vec3> Lattice() {
     }
   }
   return Paint([&](P2 p) {
-    Vec3 c = Mix(Rgb(0.08, 0.08, 0.22), Rgb(0.02, 0.02, 0.08), Clamp01((p.y + 1.2) / 2.4));
+    Vec3 c = Mix(Rgb(0.34, 0.22, 0.6), Rgb(0.2, 0.1, 0.42), Clamp01((p.y + 1.2) / 2.4));
     double glow = 0;
     double near = 0;
     for (const Edge& e : edges) {
@@ -178,15 +181,15 @@ std::vector<Vec3> Lattice() {
       const double t = len2 > 0 ? std::clamp(Dot(p - e.a, ab) / len2, 0.0, 1.0) : 0.0;
       const double d = Length(p - (e.a + ab * t));
       const double z = Mix(e.za, e.zb, t);
-      const double width = 0.07 / z;
-      const double g = std::exp(-(d * d) / (width * width)) * (3.0 / (z * z + 0.6));
+      const double width = 0.1 / z;
+      const double g = std::exp(-(d * d) / (width * width)) * (4.5 / (z * z + 0.6));
       if (g > glow) {
         glow = g;
         near = Clamp01(1.8 / z - 0.3);
       }
     }
     glow = std::min(1.0, glow);
-    const Vec3 bar = Mix(Rgb(0.45, 0.55, 1.0), Rgb(1.0, 0.78, 0.4), near);
+    const Vec3 bar = Mix(Rgb(0.45, 0.6, 1.0), Rgb(1.0, 0.62, 0.3), near);
     return c * (1 - glow) + bar * glow;
   });
 }
@@ -224,15 +227,25 @@ std::vector<Vec3> EndScreen() {
   const double stroke = 2.7, tracking = 1.9;
   const double cap = 10 * 2.6 / StrokeText::Width("SWIRL", 10, stroke, tracking);
   // Laid out in square units; the font's y runs downwards like ours.
-  const StrokeText title("SWIRL", cap, stroke, 0, cap / 2 - 0.05, tracking);
+  const StrokeText title("SWIRL", cap, stroke, 0, cap / 2 - 0.42, tracking);
+  // The credits under it: what made the code, the pictures and the music.
+  const double small = 10 * 2.5 / StrokeText::Width("PICTURES - DRAWN IN CODE", 10, 2.8, 2.4);
+  const StrokeText credits[] = {
+      StrokeText("CODE - THE SWIRL PROJECT", small, 2.8, 0, 0.4, 2.4),
+      StrokeText("PICTURES - DRAWN IN CODE", small, 2.8, 0, 0.66, 2.4),
+      StrokeText("MUSIC - COMPOSE-TUNE", small, 2.8, 0, 0.92, 2.4),
+  };
   return Paint([&](P2 p) {
     const double h = Clamp01((p.y + 1.2) / 2.4);
     Vec3 c = Mix(Rgb(0.95, 0.82, 0.55), Rgb(1.0, 0.62, 0.3), h);
+    for (const StrokeText& line : credits) {
+      if (line.Distance(p.x, p.y) < 0) return Rgb(0.42, 0.12, 0.04);
+    }
     const double d = title.Distance(p.x, p.y);
     // The letters: deep amber, lit from above, with a bright rim.
     if (d < 0) {
       const double t = Clamp01((p.y - title.Top()) / (title.Bottom() - title.Top()));
-      c = Mix(Rgb(0.62, 0.28, 0.12), Rgb(0.32, 0.1, 0.06), t);
+      c = Mix(Rgb(0.5, 0.16, 0.04), Rgb(0.22, 0.03, 0.0), t);
       if (d > -0.03) c = Rgb(1.0, 0.95, 0.8);
     } else if (d < 0.06) {
       c = c * (0.7 + 0.3 * d / 0.06);  // a soft shadow round the letters
@@ -271,21 +284,18 @@ std::vector<Vec3> Moonlight() {
 
 }  // namespace
 
-std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb) {
+std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb, double chroma) {
   std::vector<uint8_t> out(18000);
   auto luma = [](Vec3 c) { return (c.x + c.y + c.z) / 3; };
-  // Sixteen levels band in smooth skies; an ordered 2x2 dither between
-  // neighbouring levels hides the steps (the doubling then averages it).
-  static const double kDither[4] = {0.125, 0.625, 0.875, 0.375};
-  for (int i = 0; i < kWidth * kHeight; ++i) {
-    const double level = luma(rgb[i]) * 63 / 4 + kDither[(i / kWidth % 2) * 2 + i % 2] - 0.5;
-    out[i] = static_cast<uint8_t>(std::clamp<long>(std::lround(level), 0, 15));
-  }
   // A grid value sits on half-size pixel (4x, 4y) and ramps to the next, so
-  // each takes a tent-weighted mean of the offsets around that pixel.
+  // each takes a tent-weighted mean of the offsets around that pixel. The
+  // offsets are scaled by `chroma`: the grids carry colour only at an eighth
+  // of the resolution, and the mean of a cell's offsets is weaker than any
+  // of its pixels.
+  std::array<double, 1000> red{}, blue{};
   for (int gy = 0; gy < 25; ++gy) {
     for (int gx = 0; gx < 40; ++gx) {
-      double red = 0, blue = 0, weight = 0;
+      double r = 0, b = 0, weight = 0;
       for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx) {
           const int x = 4 * gx + dx, y = 4 * gy + dy;
@@ -293,16 +303,54 @@ std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb) {
           const double w = (4 - std::abs(dx)) * (4 - std::abs(dy));
           const Vec3 c = rgb[y * kWidth + x];
           const double l = luma(c);
-          red += w * (c.x - l);
-          blue += w * (c.z - l);
+          r += w * (c.x - l);
+          b += w * (c.z - l);
           weight += w;
         }
       }
-      auto grid = [](double offset) {
-        return static_cast<uint8_t>(std::clamp<long>(std::lround(8 + offset * 63 / 4), 0, 16));
-      };
-      out[16000 + gy * 40 + gx] = grid(red / weight);
-      out[17000 + gy * 40 + gx] = grid(blue / weight);
+      auto grid = [](double offset) { return std::clamp<long>(std::lround(8 + offset * 63 / 4), 0, 16); };
+      red[gy * 40 + gx] = static_cast<double>(grid(chroma * r / weight));
+      blue[gy * 40 + gx] = static_cast<double>(grid(chroma * b / weight));
+      out[16000 + gy * 40 + gx] = static_cast<uint8_t>(red[gy * 40 + gx]);
+      out[17000 + gy * 40 + gx] = static_cast<uint8_t>(blue[gy * 40 + gx]);
+    }
+  }
+  // The offset of a grid at a half-size pixel, as the upscaler ramps it.
+  auto at = [](const std::array<double, 1000>& g, int x, int y) {
+    const int gx = std::min(x / 4, 39), gy = std::min(y / 4, 24);
+    const int nx = std::min(gx + 1, 39), ny = std::min(gy + 1, 24);
+    const double tx = (x - 4 * gx) / 4.0, ty = (y - 4 * gy) / 4.0;
+    return Mix(Mix(g[gy * 40 + gx], g[gy * 40 + nx], tx), Mix(g[ny * 40 + gx], g[ny * 40 + nx], tx), ty);
+  };
+  // The luminance in sixteen levels. Where a pixel's red or blue offset
+  // would lift that channel past the top, its luminance is lowered so that
+  // the channel just reaches it: otherwise the clipped channel's share goes
+  // to green, and warm highlights turn lime and olive. Smooth gradients get
+  // an ordered 2x2 dither between neighbouring levels (the doubling then
+  // averages it); flat areas get none, so they show no grain.
+  static const double kDither[4] = {0.125, 0.625, 0.875, 0.375};
+  std::vector<double> level(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double lift = std::max({0.0, at(red, x, y) - 8, at(blue, x, y) - 8});
+      level[y * kWidth + x] = std::min(luma(rgb[y * kWidth + x]) * 63 / 4, 15.75 - lift);
+    }
+  }
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double v = level[y * kWidth + x];
+      double lo = v, hi = v;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = std::clamp(x + dx, 0, kWidth - 1), ny = std::clamp(y + dy, 0, kHeight - 1);
+          lo = std::min(lo, level[ny * kWidth + nx]);
+          hi = std::max(hi, level[ny * kWidth + nx]);
+        }
+      }
+      // A gentle slope, below a level across the neighbourhood, is dithered.
+      const bool slope = hi - lo > 0.02 && hi - lo < 1.0;
+      const double d = slope ? kDither[(y % 2) * 2 + x % 2] - 0.5 : 0.0;
+      out[y * kWidth + x] = static_cast<uint8_t>(std::clamp<long>(std::lround(v + d), 0, 15));
     }
   }
   return out;
@@ -310,26 +358,26 @@ std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb) {
 
 std::vector<uint8_t> MakeColourPicture(int entry) {
   switch (entry) {
-    case 16: return ToColourPicture(Spheres());
-    case 18: return ToColourPicture(Dawn());
-    case 19: return ToColourPicture(Glass());
-    case 24: return ToColourPicture(Lattice());
-    case 27: return ToColourPicture(SunOverSea());
-    case 35: return ToColourPicture(Moonlight());
-    case 48: return ToColourPicture(EndScreen());
+    case entry::kLightColour: return ToColourPicture(Spheres(), 1.8);
+    case entry::kMotionColour: return ToColourPicture(Dawn(), 1.8);
+    case entry::kDepthColour: return ToColourPicture(Glass(), 2.4);
+    case entry::kGridColour: return ToColourPicture(Lattice(), 1.5);
+    case entry::kGlowColour: return ToColourPicture(SunOverSea(), 1.6);
+    case entry::kSpareColour: return ToColourPicture(Moonlight(), 1.5);
+    case entry::kEndScreen: return ToColourPicture(EndScreen(), 1.5);
     default: return std::vector<uint8_t>(18000, 8);
   }
 }
 
 std::string ColourPictureName(int entry) {
   switch (entry) {
-    case 16: return "colour: lit spheres at dawn";
-    case 18: return "colour: mountains at dawn";
-    case 19: return "colour: glass sphere";
-    case 24: return "colour: lattice of light";
-    case 27: return "colour: sun over the sea";
-    case 35: return "colour: moonlit sea";
-    case 48: return "colour: end screen";
+    case entry::kLightColour: return "colour: lit spheres at dawn";
+    case entry::kMotionColour: return "colour: mountains at dawn";
+    case entry::kDepthColour: return "colour: glass sphere";
+    case entry::kGridColour: return "colour: lattice of light";
+    case entry::kGlowColour: return "colour: sun over the sea";
+    case entry::kSpareColour: return "colour: moonlit sea";
+    case entry::kEndScreen: return "colour: end screen";
     default: return "";
   }
 }

@@ -12,8 +12,9 @@ namespace swirl::content {
 
 // An RGB picture of 160x100 pixels (channels 0..1, 1 the brightest the
 // display shows) as the 18,000 bytes of a colour picture. Colour lives on
-// the coarse grids, so it is averaged over each grid cell's neighbourhood.
-std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb);
+// the coarse grids, so it is averaged over each grid cell's neighbourhood
+// and scaled by `chroma` (1: as averaged).
+std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb, double chroma = 1.0);
 
 // The colour picture of resource entry `entry` (16, 18, 19, 24, 27, 35, 48).
 std::vector<uint8_t> MakeColourPicture(int entry);

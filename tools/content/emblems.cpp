@@ -2,6 +2,7 @@
 
 #include "tools/content/shapes.h"
 #include "tools/content/stroke_font.h"
+#include "core/resource_layout.h"
 
 namespace swirl::content {
 namespace {
@@ -52,8 +53,10 @@ std::vector<uint8_t> Sun() {
   return DrawPicture(kWidth, kHeight, 16, 15, 1, [](P2 p) {
     const double r = Length(p);
     const double angle = std::atan2(p.y, p.x);
-    if (r < 0.3) return 1.0;
-    const double corona = 0.75 * std::exp(-(r - 0.3) * 7);
+    // A core that darkens from its middle to its rim, so that magnified it
+    // stays a sphere of light and not a clipped white disc.
+    if (r < 0.3) return 0.62 + 0.18 * (1 - r / 0.3);
+    const double corona = 0.6 * std::exp(-(r - 0.3) * 7);
     const double rays = std::pow(std::fabs(std::cos(6 * angle)), 18) * SmoothStep(1.05, 0.32, r);
     const double short_rays = std::pow(std::fabs(std::sin(6 * angle)), 30) * SmoothStep(0.72, 0.32, r);
     return std::max({corona, 0.85 * rays, 0.6 * short_rays});
@@ -147,26 +150,26 @@ std::vector<uint8_t> MakeTitle() {
 
 std::vector<uint8_t> MakeEmblem(int entry) {
   switch (entry) {
-    case 13: return Crescent();
-    case 14: return CompassStar();
-    case 15: return Sun();
-    case 31: return Spiral();
-    case 32: return Rosette();
-    case 33: return Orbits();
-    case 34: return Prism();
+    case entry::kMoonEmblem: return Crescent();
+    case entry::kStarEmblem: return CompassStar();
+    case entry::kSunEmblem: return Sun();
+    case entry::kSpiralEmblem: return Spiral();
+    case entry::kRosetteEmblem: return Rosette();
+    case entry::kOrbitsEmblem: return Orbits();
+    case entry::kPrismEmblem: return Prism();
     default: return std::vector<uint8_t>(kWidth * kHeight, 0);
   }
 }
 
 std::string EmblemName(int entry) {
   switch (entry) {
-    case 13: return "emblem: crescent moon";
-    case 14: return "emblem: eight-pointed star";
-    case 15: return "emblem: sun";
-    case 31: return "emblem: spiral";
-    case 32: return "emblem: rosette";
-    case 33: return "emblem: orbits";
-    case 34: return "emblem: prism";
+    case entry::kMoonEmblem: return "emblem: crescent moon";
+    case entry::kStarEmblem: return "emblem: eight-pointed star";
+    case entry::kSunEmblem: return "emblem: sun";
+    case entry::kSpiralEmblem: return "emblem: spiral";
+    case entry::kRosetteEmblem: return "emblem: rosette";
+    case entry::kOrbitsEmblem: return "emblem: orbits";
+    case entry::kPrismEmblem: return "emblem: prism";
     default: return "";
   }
 }

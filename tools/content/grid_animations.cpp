@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tools/content/content_math.h"
+#include "core/resource_layout.h"
 
 namespace swirl::content {
 namespace {
@@ -78,11 +79,38 @@ void ForColour(Fields& f, Fn fn) {
   }
 }
 
-// Level of a cycling field: the phase (in bands) drawn as a sawtooth of
-// `period` levels that darkens one level per step and wraps to the top.
-double Sawtooth(double phase, int s, int period) {
-  return WrapIndex(static_cast<int>(std::floor(phase * period)) - s, period);
+// Cycling fields move their bands by whole levels, one row of cells in
+// kCyclePhases at each step: row y takes its k-th level step at step
+// k * kCyclePhases + (y mod kCyclePhases). A step therefore changes a quarter
+// of the cells, each by one level, in long runs along the rows that are cheap
+// to store, and the bands glide instead of jumping.
+constexpr int kCyclePhases = 4;
+
+// The level steps row `row` has taken by step s.
+int CycleUpdates(int s, int row) { return (s + kCyclePhases - 1 - row % kCyclePhases) / kCyclePhases; }
+
+// Level of a cycling cell whose band index (the phase in levels, whole) is
+// `band`, after `updates` level steps: a triangle from 0 up to `top` and
+// back, so that contours are gradients and no cell wraps from dark to
+// bright. A loop closes when every row has taken a whole number of
+// triangles, that is when steps / kCyclePhases is a multiple of 2 * top.
+double Triangle(int band, int updates, int top) {
+  const int i = WrapIndex(band - updates, 2 * top);
+  return i <= top ? i : 2 * top - i;
 }
+
+// The whole band index of a phase given in band cycles.
+int Band(double cycles, int top) { return static_cast<int>(std::floor(cycles * 2 * top)); }
+
+// A cycling field drawn continuously: `cycles` through a raised cosine from
+// 0 up to `top`. Its level boundaries sit where they belong, so the bands
+// show no comb even magnified, but the cells that change at a step lie
+// scattered along every contour, which costs about three times the bytes of
+// the row-wise cycling.
+double SoftCycle(double cycles, double top) { return top * 0.5 * (1 - std::cos(kTau * cycles)); }
+
+// Row of a luminance cell from its screen position.
+int LumaRow(Point p) { return static_cast<int>(std::lround((p.y * 100 + 100) / 4)); }
 
 // A tint as red and blue grid values: `hue` runs round a circle of amber,
 // rose, violet, blue, sky and peach (0..1, wrapping), leaving out the sickly
@@ -101,9 +129,13 @@ void Tint(double hue, double amount, double& red, double& blue) {
 // Entry 0: soft clouds of light drifting across a dark indigo sky, rose
 // and gold where the light gathers.
 GridKeyframes Clouds() {
-  return QuantiseLoop(
+  GridKeyframes clouds = QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
+        // The show opens in a dim glow that comes up over the first steps
+        // (about three seconds); the loop is longer than its runs play, so
+        // its end never meets this start.
+        const double rise = 0.12 + 0.88 * SmoothStep(0, 18, s);
         // Two tiling layers, each drifting by whole tiles per loop.
         auto density = [t](Point p) {
           const double a = FractalNoise((p.x + 4.0 / 3) * 1.5 + 4 * t, (p.y + 1) * 1.5, 11, 3, 4, 3);
@@ -117,24 +149,28 @@ GridKeyframes Clouds() {
           // steps never draw a straight line across the screen.
           const double d = density(p);
           const double light = SmoothStep(0.35, 0.72, d);
-          return 0.8 + 2.2 * dawn(p) * SmoothStep(0.15, 0.55, d) + (5.5 + 4.5 * dawn(p)) * light * light;
+          return rise * (0.8 + 2.2 * dawn(p) * SmoothStep(0.15, 0.55, d) + (5.5 + 4.5 * dawn(p)) * light * light);
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double d = SmoothStep(0.3, 0.7, density(p));
           // Indigo in the gaps, rose in the clouds, gold in their hearts and
           // low down.
-          Tint(0.55 - 0.45 * d - 0.15 * dawn(p), 0.55 + 0.45 * d, red, blue);
+          Tint(0.55 - 0.45 * d - 0.15 * dawn(p), rise * (0.55 + 0.45 * d), red, blue);
         });
       },
       288, 0.8, 0.8);
+  // It opens the show from a dim glow; its runs never play past its end.
+  clouds.loop = false;
+  return clouds;
 }
 
-// Entry 11: a tunnel of spiralling rings of light rushing towards the
-// viewer, its far end lost in the dark. The rings are a cycling sawtooth
-// (every cell one level darker per step, wrapping to the top), which costs
-// little to store; a cap that falls towards the centre is the fog.
+// Entry 11: a tunnel of spiralling rings of light drifting towards the
+// viewer from a glowing far end. The wobble magnifies it up to four times,
+// so the rings cycle continuously (two cycles per loop) rather than row by
+// row; their swing narrows into the glow at the centre.
 GridKeyframes Tunnel() {
-  const int period = 16;
+  constexpr int kSteps = 128;
+  constexpr double kRate = 2.0 / kSteps;
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
@@ -142,67 +178,71 @@ GridKeyframes Tunnel() {
         ForLuma(f, [&](Point p) {
           const double r = std::hypot(p.x * 0.9, p.y);
           const double a = std::atan2(p.y, p.x) / kTau;
-          const double cap = std::floor(1 + 7 * SmoothStep(0.08, 0.7, r));
-          return std::min(cap, Sawtooth(depth(p) * 3 + 2 * a, s, period));
+          // The far end glows: the wobble magnifies the tunnel's centre
+          // up to four times, and there it shows light, not the dark.
+          const double near = SmoothStep(0.05, 0.6, r);
+          const double far_light = 7.5 * (1 - SmoothStep(0.0, 0.3, r));
+          return 2.5 + 1.5 * near + far_light + near * SoftCycle(depth(p) * 0.75 + a - kRate * s, 7);
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double z = depth(p);
-          Tint(0.38 + 0.14 * std::sin(kTau * (z * 0.4 - t)), 1.0, red, blue);
+          // Strong tints: where the wobble shows the tunnel's colour before
+          // its light, they are what keeps the screen from black.
+          Tint(0.38 + 0.14 * std::sin(kTau * (z * 0.4 - t)), 1.5, red, blue);
         });
       },
-      160, 0.5, 0.8);
+      kSteps, 0.5, 0.8);
 }
 
-// Entry 28: a checkerboard that turns a little each step and breathes in
-// and out: a beat made visible.
+// Entry 28: a checkerboard that rocks and breathes: a beat made visible.
+// Its runs play only its first ten steps or so, one step every 10 to 25
+// ticks, so each step moves the soft-edged squares by a little only.
 GridKeyframes Checker() {
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
-        // Half a turn per loop: a checkerboard turned a quarter about a corner
-        // of its squares would swap its colours.
-        const double angle = kTau * t / 2;
-        const double scale = 2.6 + 0.6 * std::sin(kTau * t);
+        const double angle = 0.3 + 0.14 * std::sin(kTau * t);
+        const double scale = 2.6 + 0.2 * std::sin(kTau * t);
         const double c = std::cos(angle), sn = std::sin(angle);
         auto square = [&](Point p) {
           const double u = (c * p.x - sn * p.y) * scale, v = (sn * p.x + c * p.y) * scale;
-          return std::sin(kPi * u) * std::sin(kPi * v) > 0 ? 1.0 : 0.0;
+          return 0.5 + 0.5 * std::tanh(4 * std::sin(kPi * u) * std::sin(kPi * v));
         };
         ForLuma(f, [&](Point p) {
           const double vignette = 1 - 0.3 * (p.x * p.x + p.y * p.y) / 2.8;
-          return vignette * (1.5 + 6.5 * square(p));
+          return vignette * (2.0 + 8.0 * square(p));
         });
-        ForColour(f, [&](Point p, double& red, double& blue) {
-          Tint(square(p) > 0 ? 0.02 : 0.38, 1.1, red, blue);
-        });
+        ForColour(f, [&](Point p, double& red, double& blue) { Tint(Mix(0.38, 0.02, square(p)), 1.1, red, blue); });
       },
       40, 0.6, 0.7);
 }
 
-// Entry 29: rings of light spreading from two slowly wandering sources and
-// overlapping: each ring system is a cycling sawtooth, and their mean
-// darkens one level per step too, so the interference costs little.
+// Entry 29: rings of light from two sources, interfering: the bands are the
+// sum of the distances to both (confocal ellipses that spread outwards as
+// they cycle, continuously, two cycles per loop), tinted by their difference
+// (the hyperbolae between them).
 GridKeyframes Rings() {
-  const int period = 12;
+  constexpr int kSteps = 128;
+  constexpr double kRate = 2.0 / kSteps;
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
-        const Point a{0.5 + 0.15 * std::cos(kTau * t), -0.1 + 0.12 * std::sin(kTau * t)};
-        const Point b{-0.55 - 0.12 * std::cos(kTau * t), 0.15 - 0.1 * std::sin(kTau * t)};
+        const Point a{0.55, -0.1}, b{-0.6, 0.15};
         ForLuma(f, [&](Point p) {
           const double ra = std::hypot(p.x - a.x, p.y - a.y), rb = std::hypot(p.x - b.x, p.y - b.y);
-          const int sum = static_cast<int>(Sawtooth(ra * 1.9, s, period) + Sawtooth(rb * 1.9, s, period));
-          return static_cast<double>(sum / 2);
+          const double wave = std::cos(kTau * (ra - rb) * 0.9);
+          return 1.5 + (0.7 + 0.3 * wave) * SoftCycle((ra + rb) * 0.7 - kRate * s, 8);
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double ra = std::hypot(p.x - a.x, p.y - a.y), rb = std::hypot(p.x - b.x, p.y - b.y);
           Tint(0.42 + 0.3 * std::tanh(1.5 * (ra - rb)) + 0.04 * std::sin(kTau * t), 1.0, red, blue);
         });
       },
-      72, 0.5, 0.8);
+      kSteps, 0.5, 0.8);
 }
 
-// Entry 42: glowing blobs that drift, meet and merge, each with its own hue.
+// Entry 42: glowing blobs that drift, meet and merge, each with its own hue,
+// a bright rim round each and a brighter core.
 GridKeyframes Metaballs() {
   struct Ball {
     double ax, ay, fx, fy, phase, hue;
@@ -226,9 +266,12 @@ GridKeyframes Metaballs() {
         ForLuma(f, [&](Point p) {
           double sum = 0;
           for (int k = 0; k < 5; ++k) sum += field(p, k);
-          const double glow = 1 - std::exp(-0.3 * sum);
-          const double core = SmoothStep(0.85, 1.15, sum);
-          return 0.5 + 6 * glow * glow + 5 * core;
+          // A wide glow, a bright rim where a blob's surface lies and a
+          // brighter core inside it.
+          const double glow = 1 - std::exp(-0.45 * sum);
+          const double rim = std::exp(-std::pow((sum - 1.0) / 0.22, 2));
+          const double core = SmoothStep(1.1, 2.6, sum);
+          return 3.0 + 6 * glow + 3.5 * rim + 3.5 * core;
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           double sum = 0, r = 0, b = 0;
@@ -247,98 +290,104 @@ GridKeyframes Metaballs() {
       96, 0.75, 0.8);
 }
 
-// Entry 43: bands of light flowing over a slowly turning plasma, the most
-// energetic field.
+// Entry 43: bands of light flowing through a plasma, cycling as a triangle
+// (three cycles per loop) while the tints turn. The loop is longer than its
+// first run plays, so the long glide of its second run goes on into tints
+// that the first never reaches.
 GridKeyframes FlowingLight() {
-  const int period = 14;
+  constexpr int kTop = 8, kSteps = 3 * 2 * kTop * kCyclePhases;
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
         auto plasma = [&](Point p) {
-          return std::sin(p.x * 2.1 + std::sin(kTau * t) * 0.8) + std::sin(p.y * 2.7 - std::cos(kTau * t) * 0.9) +
-                 std::sin((p.x + p.y) * 1.6 + 0.7) + std::sin(std::hypot(p.x + 0.4, p.y - 0.3) * 3.2);
+          return std::sin(p.x * 2.1 + 0.4) + std::sin(p.y * 2.7 - 0.6) + std::sin((p.x + p.y) * 1.6 + 0.7) +
+                 std::sin(std::hypot(p.x + 0.4, p.y - 0.3) * 3.2);
         };
-        ForLuma(f, [&](Point p) { return Sawtooth(plasma(p) * 0.5, s, period); });
+        ForLuma(f, [&](Point p) {
+          return 2.0 + Triangle(Band(plasma(p) * 0.4, kTop), CycleUpdates(s, LumaRow(p)), kTop);
+        });
         ForColour(f, [&](Point p, double& red, double& blue) {
           Tint(plasma(p) * 0.12 + t, 1.15, red, blue);
         });
       },
-      98, 0.5, 0.8);
+      kSteps, 0.5, 0.8);
 }
 
-// Entry 44: a lattice of light beams that turns and zooms, a cage of light
-// for the returning gem.
+// Entry 44: a lattice of soft light beams that rocks and zooms, a cage of
+// light for the returning gem. The beams are wide and the motion slow, so a
+// step moves them by a fraction of a cell.
 GridKeyframes Lattice() {
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
-        const double angle = kTau * t / 4 + 0.3;
-        const double scale = 2.0 + 0.5 * std::sin(kTau * t);
+        const double angle = 0.3 + 0.25 * std::sin(kTau * t);
+        const double scale = 2.0 + 0.2 * std::sin(kTau * t);
         const double c = std::cos(angle), sn = std::sin(angle);
         auto beams = [&](Point p) {
           const double u = (c * p.x - sn * p.y) * scale, v = (sn * p.x + c * p.y) * scale;
           const double du = std::fabs(u - std::round(u)), dv = std::fabs(v - std::round(v));
-          return std::exp(-du * du * 80) + std::exp(-dv * dv * 80);
+          return std::exp(-du * du * 30) + std::exp(-dv * dv * 30);
         };
         ForLuma(f, [&](Point p) {
           const double r = std::hypot(p.x, p.y);
-          return 1.0 + 2.0 * (1 - 0.4 * r) + 6.5 * std::min(1.3, beams(p));
+          return 1.5 + 2.0 * (1 - 0.4 * r) + 6.5 * std::min(1.3, beams(p));
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double w = std::min(1.0, beams(p));
           Tint(Mix(0.55 + 0.1 * std::sin(kTau * t + p.x), 0.08, w), 0.9, red, blue);
         });
       },
-      64, 0.85, 0.8);
+      96, 0.85, 0.8);
 }
 
-// Entry 45: a vortex: spiral arms of warm light wheeling into the centre.
+// Entry 45: a vortex: spiral arms of warm light wheeling into the dark
+// centre, cycling as a triangle, two cycles per loop.
 GridKeyframes Vortex() {
-  const int period = 12;
+  constexpr int kTop = 8, kSteps = 2 * 2 * kTop * kCyclePhases;
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
         ForLuma(f, [&](Point p) {
           const double r = std::max(0.02, std::hypot(p.x, p.y));
           const double a = std::atan2(p.y, p.x) / kTau;
-          const double phase = 3 * a + 1.6 * std::log(r) + 0.15 * std::sin(kTau * t);
+          const double phase = 3 * a + 1.6 * std::log(r);
           const double fade = SmoothStep(0.03, 0.35, r);
-          return fade * (1.0 + Sawtooth(phase, s, period));
+          return std::round(fade * (4.0 + Triangle(Band(phase * 0.5, kTop), CycleUpdates(s, LumaRow(p)), kTop)));
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double r = std::hypot(p.x, p.y);
           Tint(0.02 + 0.12 * r + 0.04 * std::sin(kTau * t), 1.0, red, blue);
         });
       },
-      96, 0.5, 0.8);
+      kSteps, 0.5, 0.8);
 }
 
 }  // namespace
 
 GridKeyframes MakeGridAnimation(int entry) {
   switch (entry) {
-    case 0: return Clouds();
-    case 11: return Tunnel();
-    case 28: return Checker();
-    case 29: return Rings();
-    case 42: return Metaballs();
-    case 43: return FlowingLight();
-    case 44: return Lattice();
-    case 45: return Vortex();
+    case entry::kOpeningGrid: return Clouds();
+    case entry::kTunnelGrid: return Tunnel();
+    case entry::kCheckerGrid: return Checker();
+    case entry::kRingsGrid: return Rings();
+    case entry::kMetaballsGrid: return Metaballs();
+    case entry::kFlowGrid: return FlowingLight();
+    case entry::kLatticeGrid: return Lattice();
+    case entry::kVortexGrid: return Vortex();
     default: return {};
   }
 }
 
 const char* GridAnimationName(int entry) {
   switch (entry) {
-    case 0: return "clouds of light";
-    case 11: return "tunnel";
-    case 28: return "turning checkerboard";
-    case 29: return "rings and interference";
-    case 42: return "metaballs";
-    case 43: return "flowing light";
-    case 44: return "turning lattice of beams";
-    case 45: return "vortex";
+    case entry::kOpeningGrid: return "clouds of light";
+    case entry::kTunnelGrid: return "tunnel";
+    case entry::kCheckerGrid: return "rocking checkerboard";
+    case entry::kRingsGrid: return "rings and interference";
+    case entry::kMetaballsGrid: return "metaballs";
+    case entry::kFlowGrid: return "flowing light";
+    case entry::kLatticeGrid: return "rocking lattice of beams";
+    case entry::kVortexGrid: return "vortex";
     default: return "";
   }
 }

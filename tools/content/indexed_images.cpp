@@ -157,10 +157,20 @@ Vec3 ViewRay(Vec3 from, Vec3 to, double fov, double x, double y) {
 
 }  // namespace
 
+// Rendered light is true but pale on the screen; the stills are shown under
+// the overlay's glow, which greys them further, so their colours are
+// strengthened by `gain` about each pixel's grey before quantising.
+void Saturate(std::vector<Vec3>& rgb, double gain) {
+  for (Vec3& c : rgb) {
+    const double l = (c.x + c.y + c.z) / 3;
+    c = {Clamp01(l + (c.x - l) * gain), Clamp01(l + (c.y - l) * gain), Clamp01(l + (c.z - l) * gain)};
+  }
+}
+
 std::vector<uint8_t> MakeLandscapeImage() {
   const Landscape land;
   // The camera stands above a lake and looks at the highest peak some way
-  // ahead, which the lens's magnified centre then shows.
+  // ahead.
   const double cx = 20.0, cz = 3.0;
   const Vec3 from{cx, std::max(land.terrain.Height(cx, cz), land.water) + 3.0, cz};
   Vec3 peak{cx, -1, cz + 20};
@@ -170,13 +180,16 @@ std::vector<uint8_t> MakeLandscapeImage() {
     const double h = land.terrain.Height(x, z);
     if (h > peak.y) peak = {x, h, z};
   }
-  const Vec3 to{peak.x, peak.y * 0.75, peak.z};
+  // The summit at the picture's centre, the sky above it: the lens
+  // magnifies a peak against the sky, not the slope below it.
+  const Vec3 to{peak.x, peak.y * 0.97, peak.z};
   std::vector<Vec3> rgb(kWidth * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       rgb[y * kWidth + x] = land.Trace(from, ViewRay(from, to, 0.5, x + 0.5, y + 0.5));
     }
   }
+  Saturate(rgb, 1.8);
   const IndexedPicture picture = QuantiseTo256(rgb);
   return ColoRixBytes(kWidth, kHeight, picture.palette, picture.pixels);
 }
@@ -212,7 +225,8 @@ std::vector<uint8_t> MakeCourtyardImage() {
   scene.columns.push_back({{0, 0, 0}, 0.6, 0.45, marble});
   scene.spheres = {{{0, 1.35, 0}, 0.9, mirror}, {{-1.7, 0.45, -1.6}, 0.45, glass}, {{1.8, 0.35, -1.9}, 0.35, gold}};
   const Camera camera{{0.8, 2.7, -8.4}, {0, 1.05, 0}, 0.5};
-  const std::vector<Vec3> rgb = Render(scene, camera, kWidth, kHeight, 2);
+  std::vector<Vec3> rgb = Render(scene, camera, kWidth, kHeight, 2);
+  Saturate(rgb, 1.5);
   const IndexedPicture picture = QuantiseTo256(rgb);
   return ColoRixBytes(kWidth, kHeight, picture.palette, picture.pixels);
 }

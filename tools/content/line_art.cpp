@@ -4,12 +4,13 @@
 
 #include "tools/content/shapes.h"
 #include "tools/content/stroke_font.h"
+#include "core/resource_layout.h"
 
 namespace swirl::content {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
-constexpr uint8_t kBody = 29, kLine = 11;
+constexpr uint8_t kBody = 29, kLine = 11, kCredit = 22;
 
 // Pixel (x, y) in square units, as the pictures are drawn (y downwards).
 P2 Unit(int x, int y) {
@@ -25,20 +26,28 @@ StrokeText Word(const char* text, double cap, double baseline, double most = 2.8
   return StrokeText(text, cap, stroke, 0, baseline, tracking);
 }
 
-// The word's letters over line art, with a gap of two pixels round the
-// letters so that the lines stop short of them.
-std::vector<uint8_t> Compose(const StrokeText& word, const std::function<bool(P2)>& line) {
+// A line of credits or greetings in small letters, centred, with its
+// baseline at `baseline`: about nine pixels tall, strokes two pixels wide.
+StrokeText Credit(const char* text, double baseline) { return StrokeText(text, 0.1, 2.2, 0, baseline, 2.4); }
+
+// The word's letters (and a line of credits, if any) over line art, with a
+// gap of two pixels round the letters so that the lines stop short of them.
+std::vector<uint8_t> Compose(const StrokeText& word, const std::function<bool(P2)>& line,
+                             const StrokeText* credit = nullptr) {
   std::vector<uint8_t> out(kWidth * kHeight, 0);
   const double pixel = PixelSize(kWidth);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const P2 p = Unit(x, y);
-      const double d = word.Distance(p.x, p.y);
+      double d = word.Distance(p.x, p.y);
       uint8_t v = 0;
       if (d < 0) {
         v = kBody;
-      } else if (d > 2.5 * pixel && line(p)) {
-        v = kLine;
+      } else if (credit != nullptr && credit->Distance(p.x, p.y) < 0) {
+        v = kCredit;
+      } else {
+        if (credit != nullptr) d = std::min(d, credit->Distance(p.x, p.y));
+        if (d > 2.5 * pixel && line(p)) v = kLine;
       }
       out[y * kWidth + x] = v;
     }
@@ -52,6 +61,7 @@ bool OnSegment(P2 p, P2 a, P2 b) { return SegmentDistance(p, a, b) < 0.55 * Pixe
 // Entry 21: "LIGHT" under rays fanning down from above the screen.
 std::vector<uint8_t> Light() {
   const StrokeText word = Word("LIGHT", 0.62, 0.42);
+  const StrokeText credit = Credit("CODE BY THE SWIRL PROJECT", 0.66);
   const P2 source{0.0, -2.2};
   return Compose(word, [&](P2 p) {
     for (int k = -4; k <= 4; ++k) {
@@ -60,12 +70,13 @@ std::vector<uint8_t> Light() {
       if (OnSegment(p, source, end) && p.y > -1.1) return true;
     }
     return false;
-  });
+  }, &credit);
 }
 
 // Entry 22: "MOTION" between streaks that speed past on either side.
 std::vector<uint8_t> Motion() {
   const StrokeText word = Word("MOTION", 0.55, 0.3, 2.9);
+  const StrokeText credit = Credit("PICTURES DRAWN IN CODE", 0.55);
   return Compose(word, [&](P2 p) {
     const double pixel = PixelSize(kWidth) * 1.2;
     for (int k = 0; k < 11; ++k) {
@@ -79,12 +90,13 @@ std::vector<uint8_t> Motion() {
       if (p.x < end && p.x > end - length * 0.8) return true;
     }
     return false;
-  });
+  }, &credit);
 }
 
 // Entry 23: "DEPTH" above a floor of lines running to the horizon.
 std::vector<uint8_t> Depth() {
   const StrokeText word = Word("DEPTH", 0.55, -0.05);
+  const StrokeText credit = Credit("MUSIC MADE WITH COMPOSE-TUNE", 1.12);
   const P2 vanish{0.0, 0.12};
   return Compose(word, [&](P2 p) {
     if (p.y < vanish.y + 0.04) return false;
@@ -99,12 +111,13 @@ std::vector<uint8_t> Depth() {
       if (OnSegment(p, vanish, {vanish.x + k * 0.9, 1.3})) return true;
     }
     return false;
-  });
+  }, &credit);
 }
 
 // Entry 25: "GRID" in a frame with marks at its corners.
 std::vector<uint8_t> Grid() {
   const StrokeText word = Word("GRID", 0.7, 0.35);
+  const StrokeText credit = Credit("GREETINGS TO ALL MAKERS", 0.66);
   return Compose(word, [&](P2 p) {
     const double px = PixelSize(kWidth), py = px * 1.2;
     const double fx = 1.42, fy = 1.0;
@@ -129,46 +142,48 @@ std::vector<uint8_t> Grid() {
       if (std::fabs(p.y - y) < 0.55 * py && std::fabs(std::fabs(p.x) - (fx + ix) / 2) < 0.06) return true;
     }
     return false;
-  });
+  }, &credit);
 }
 
 // Entry 26: "GLOW" inside rings of a halo.
 std::vector<uint8_t> Glow() {
   const StrokeText word = Word("GLOW", 0.62, 0.31);
+  const StrokeText credit = Credit("AND TO EVERYONE WATCHING", 0.58);
   return Compose(word, [&](P2 p) {
     const double pixel = PixelSize(kWidth);
     const double r = std::hypot(p.x, p.y * 1.35);
-    for (double radius : {1.25, 1.4, 1.5, 1.56}) {
-      if (std::fabs(r - radius) < 0.6 * pixel) return true;
+    // Rings two pixels wide, so that the swirl does not break them into dashes.
+    for (double radius : {1.22, 1.38, 1.52}) {
+      if (std::fabs(r - radius) < 1.05 * pixel) return true;
     }
     // Short rays beyond the rings.
     const double angle = std::atan2(p.y * 1.35, p.x);
     const double sector = kTau / 24;
     const double local = angle - std::round(angle / sector) * sector;
     return r > 1.66 && r < 1.9 && std::fabs(local) * r < 0.55 * pixel;
-  });
+  }, &credit);
 }
 
 }  // namespace
 
 std::vector<uint8_t> MakeLineArt(int entry) {
   switch (entry) {
-    case 21: return Light();
-    case 22: return Motion();
-    case 23: return Depth();
-    case 25: return Grid();
-    case 26: return Glow();
+    case entry::kLightWord: return Light();
+    case entry::kMotionWord: return Motion();
+    case entry::kDepthWord: return Depth();
+    case entry::kGridWord: return Grid();
+    case entry::kGlowWord: return Glow();
     default: return std::vector<uint8_t>(kWidth * kHeight, 0);
   }
 }
 
 std::string LineArtName(int entry) {
   switch (entry) {
-    case 21: return "full: LIGHT under rays";
-    case 22: return "full: MOTION between streaks";
-    case 23: return "full: DEPTH over a floor";
-    case 25: return "full: GRID in a frame";
-    case 26: return "full: GLOW in a halo";
+    case entry::kLightWord: return "full: LIGHT under rays";
+    case entry::kMotionWord: return "full: MOTION between streaks";
+    case entry::kDepthWord: return "full: DEPTH over a floor";
+    case entry::kGridWord: return "full: GRID in a frame";
+    case entry::kGlowWord: return "full: GLOW in a halo";
     default: return "";
   }
 }

@@ -49,9 +49,7 @@ std::vector<Plane> GemPlanes() {
 
 // Brightness of the surroundings in direction `r` (camera space, y up, z
 // into the screen): a dark room with a ceiling lit over the viewer and three
-// softboxes. Their reflections flash across the facets as the gem turns. The
-// table mirrors the dark far side of the room, as a cut stone's table does,
-// which keeps the gem's heart dark where the wobble magnifies it.
+// softboxes. Their reflections flash across the facets as the gem turns.
 double Environment(Vec3 r) {
   double v = 0.08 + 0.3 * SmoothStep(0.2, 0.9, r.y) * SmoothStep(0.3, -0.1, r.z);
   const Vec3 boxes[] = {Normalise({-0.6, 0.5, -0.6}), Normalise({0.75, 0.3, -0.55}), Normalise({0.35, 0.9, -0.25})};
@@ -63,6 +61,7 @@ double Environment(Vec3 r) {
 }  // namespace
 
 std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
+  constexpr int kBody = 9, kPeak = 12;
   static const std::vector<Plane> planes = GemPlanes();
   std::vector<uint8_t> out(16000, 0);
   // One eighth of a turn over the nine frames: frame 9 would be frame 0.
@@ -77,7 +76,8 @@ std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
   const Vec3 light = Normalise({-0.4, 0.8, -0.6});  // in camera space
   const double radius = 52;                         // girdle radius in pixels, across
   const double aspect = 1.2;                        // pixels are taller than wide on a 4:3 screen
-  // The dark table sits at the picture's centre, where the wobble magnifies.
+  // The table, with its star, sits at the picture's centre, where the wobble
+  // magnifies.
   const double cx = 80, cy = 58;
   const Vec3 dir = to_object({0, 0, 1});
   for (int y = 0; y < 100; ++y) {
@@ -112,10 +112,25 @@ std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
         // facets alternate round it and travel as it turns.
         const double around = std::atan2(nc.x, -nc.z);
         v = 0.12 + 0.2 * diffuse + 0.7 * std::pow(0.5 + 0.5 * std::cos(5 * around + 1.0), 3);
+      } else if (face == 0) {
+        // Through the table the pavilion's facets show as a star of bright
+        // and dark wedges round the centre, turning with the stone: the
+        // wobble magnifies it into large facets.
+        const Vec3 hit = origin + dir * t_in;
+        const double around = std::atan2(hit.z, hit.x);
+        const double r = std::hypot(hit.x, hit.z) / 0.55;
+        const double wedge = std::pow(0.5 + 0.5 * std::cos(8 * around), 2) * SmoothStep(0.05, 0.35, r);
+        // Its dark wedges go below the body's levels, so that the grid
+        // shows through them where the star is magnified, and only its
+        // bright spokes show in the faded double image.
+        out[y * 160 + x] = static_cast<uint8_t>(2 + QuantiseLevels(wedge, 6, kPeak - 2));
+        continue;
       } else {
         v = 0.06 + 0.12 * diffuse + 0.8 * Environment(Reflect({0, 0, 1}, nc));
       }
-      out[y * 160 + x] = std::max<uint8_t>(1, QuantiseLevels(v, levels, 15));
+      // Levels 9 to 12 only: the double image of runs 2 and 4 is shown less
+      // 8 levels, and there the body still shows and the peaks do not burn.
+      out[y * 160 + x] = static_cast<uint8_t>(kBody + QuantiseLevels(v, std::min(levels, kPeak - kBody + 1), kPeak - kBody));
     }
   }
   return out;

@@ -9,8 +9,8 @@ namespace swirl::content {
 
 inline constexpr int kGemFrames = 9;
 
-// Frame `frame` (0..8) of the loop as a 160x100 intensity picture, values
-// 0..15 on black. `levels` (2..16) limits the distinct facet shades.
+// Frame `frame` (0..8) of the loop as a 160x100 intensity picture: the gem
+// in levels 9..12 on black. `levels` (2..4) limits the distinct facet shades.
 std::vector<uint8_t> MakeGemFrame(int frame, int levels = 16);
 
 }  // namespace swirl::content
