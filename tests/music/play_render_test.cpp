@@ -1,5 +1,6 @@
 // swirl-tune play and render, and the song's end they stop at.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "music/effect_commands.h"
 
@@ -24,8 +25,14 @@ namespace {
 constexpr uint64_t kTempo125 = 23868;
 constexpr uint64_t kTenMinutes = 600ull * Machine::kTimerHz;
 
+// A path of this test process's own under the temporary folder, so that
+// test runs side by side (two build folders, say) never share a file.
+std::string TestPath(const std::string& name) {
+  return testing::TempDir() + "swirl-" + std::to_string(::getpid()) + "-" + name;
+}
+
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = testing::TempDir() + name;
+  const std::string path = TestPath(name);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
@@ -119,7 +126,7 @@ TEST(SongEnd, WhereTheSongComesBack) {
 TEST(SwirlTuneRender, WritesTheSongOnceTheSameEveryRun) {
   const std::vector<uint8_t> module = Write(TwoPatternSong());
   const std::string path = WriteFile("render.mxm", module);
-  const std::string wav = testing::TempDir() + "render.wav";
+  const std::string wav = TestPath("render.wav");
   const CommandRun run = RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.err.empty());
@@ -168,7 +175,7 @@ TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
   std::vector<uint8_t> bad_bytes = Write(TwoPatternSong());
   bad_bytes[0] = 'X';
   const std::string bad = WriteFile("render_bad.mxm", bad_bytes);
-  const std::string wav = testing::TempDir() + "render_errors.wav";
+  const std::string wav = TestPath("render_errors.wav");
   struct Case {
     tune::Args args;
     int status;

@@ -1,5 +1,6 @@
 // The swirl-tune subcommands, run in-process.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -11,8 +12,14 @@
 namespace swirl::test {
 namespace {
 
+// A path of this test process's own under the temporary folder, so that
+// test runs side by side (two build folders, say) never share a file.
+std::string TestPath(const std::string& name) {
+  return testing::TempDir() + "swirl-" + std::to_string(::getpid()) + "-" + name;
+}
+
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = testing::TempDir() + name;
+  const std::string path = TestPath(name);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
