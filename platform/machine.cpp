@@ -65,9 +65,12 @@ void Machine::RestoreRealModeIrq(int line, uint32_t) {
 
 void Machine::AttachSoundCard(uint16_t base, std::unique_ptr<SoundCardDevice> card) {
   std::lock_guard lock(bus_);
+  PullCard();
   card_ = std::move(card);
   card_base_ = base;
   card_span_ = card_ ? card_->PortSpan() : 0;
+  card_catch_limit_ = card_ ? card_->CatchFrames() : 0;
+  card_caught_ = 0;
 }
 
 bool Machine::in_interrupt() const { return tl_interrupt_depth > 0; }
@@ -93,6 +96,7 @@ bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
   // lands, so that it takes effect at its exact sample.
   CardAccessCost();
   MixCardTo(Now());
+  if (card_catch_limit_ > 0) card_->Catch(card_caught_, config_.audio_rate);
   offset = static_cast<uint16_t>(port - card_base_);
   return true;
 }
@@ -210,6 +214,7 @@ void Machine::AdvanceTo(uint64_t until) {
   std::lock_guard lock(bus_);
   if (interrupt_depth_ == 0) interrupt_flag_ = true;  // the frame loop runs with interrupts on
   RunToLocked(until);
+  if (interrupt_depth_ == 0) PullCard();
 }
 
 void Machine::RunTimerInterrupts(uint64_t n) {
@@ -225,6 +230,7 @@ void Machine::RunTimerInterrupts(uint64_t n) {
       break;  // a routine that never acknowledged: the line stays blocked
     }
   }
+  if (interrupt_depth_ == 0) PullCard();
 }
 
 void Machine::Spend(uint64_t counts) {
@@ -246,6 +252,17 @@ void Machine::MixCardTo(uint64_t time) {
   // The first moment at which one more frame is due.
   next_mix_time_ = ((audio_frames_ + 1) * kTimerHz + rate - 1) / rate;
   if (!card_ && sink_ == nullptr) return;
+  if (card_ && card_catch_limit_ > 0) {
+    // The card catches up by itself; it only learns how far time has gone.
+    while (frames > 0) {
+      const int room = card_catch_limit_ - card_caught_;
+      const int take = static_cast<int>(std::min<uint64_t>(frames, static_cast<uint64_t>(room)));
+      card_caught_ += take;
+      frames -= static_cast<uint64_t>(take);
+      if (card_caught_ == card_catch_limit_) PullCard();
+    }
+    return;
+  }
   while (frames > 0) {
     int chunk = static_cast<int>(std::min<uint64_t>(frames, 4096));
     mix_scratch_.resize(static_cast<size_t>(chunk) * 2);
@@ -259,8 +276,17 @@ void Machine::MixCardTo(uint64_t time) {
   }
 }
 
+void Machine::PullCard() {
+  if (card_caught_ == 0) return;
+  mix_scratch_.resize(static_cast<size_t>(card_caught_) * 2);
+  card_->MixStereo16(mix_scratch_.data(), card_caught_, config_.audio_rate);
+  if (sink_ != nullptr) sink_->Consume(mix_scratch_.data(), static_cast<size_t>(card_caught_));
+  card_caught_ = 0;
+}
+
 void Machine::SetAudioSink(AudioSink* sink) {
   std::lock_guard lock(bus_);
+  PullCard();  // what was mixed before goes where it went before
   sink_ = sink;
 }
 
