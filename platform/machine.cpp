@@ -19,6 +19,24 @@ void BiosInterruptRoutine(void* context) {
 
 }  // namespace
 
+// The bus lock of a port access. An interrupt routine runs on the thread
+// that holds the lock already (the clock delivers it under the lock), so its
+// accesses take nothing.
+class Machine::PortLock {
+ public:
+  explicit PortLock(std::recursive_mutex& bus) : bus_(tl_interrupt_depth == 0 ? &bus : nullptr) {
+    if (bus_ != nullptr) bus_->lock();
+  }
+  ~PortLock() {
+    if (bus_ != nullptr) bus_->unlock();
+  }
+  PortLock(const PortLock&) = delete;
+  PortLock& operator=(const PortLock&) = delete;
+
+ private:
+  std::recursive_mutex* bus_;
+};
+
 Machine::Machine(const MachineConfig& config)
     : config_(config), arena_(config.memory), display_(config.vesa) {
   const uint64_t rate = static_cast<uint64_t>(config_.audio_rate > 0 ? config_.audio_rate : 1);
@@ -71,6 +89,7 @@ void Machine::AttachSoundCard(uint16_t base, std::unique_ptr<SoundCardDevice> ca
   card_span_ = card_ ? card_->PortSpan() : 0;
   card_catch_limit_ = card_ ? card_->CatchFrames() : 0;
   card_caught_ = 0;
+  card_told_ = 0;
 }
 
 bool Machine::in_interrupt() const { return tl_interrupt_depth > 0; }
@@ -87,7 +106,7 @@ void Machine::CardAccessCost() {
   port_cost_remainder_ += config_.card_port_cost_millicounts;
   uint64_t whole = port_cost_remainder_ / 1000;
   port_cost_remainder_ %= 1000;
-  if (whole > 0) Spend(whole);
+  if (whole > 0) RunToLocked(Now() + whole);  // inside a routine: the lock is held
 }
 
 bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
@@ -96,13 +115,16 @@ bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
   // lands, so that it takes effect at its exact sample.
   CardAccessCost();
   MixCardTo(Now());
-  if (card_catch_limit_ > 0) card_->Catch(card_caught_, config_.audio_rate);
+  if (card_catch_limit_ > 0 && card_told_ != card_caught_) {
+    card_->Catch(card_caught_, config_.audio_rate);
+    card_told_ = card_caught_;
+  }
   offset = static_cast<uint16_t>(port - card_base_);
   return true;
 }
 
 uint8_t Machine::In8(uint16_t port) {
-  std::lock_guard lock(bus_);
+  PortLock lock(bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) return card_->Read8(offset);
   switch (port) {
@@ -114,7 +136,7 @@ uint8_t Machine::In8(uint16_t port) {
 }
 
 void Machine::Out8(uint16_t port, uint8_t value) {
-  std::lock_guard lock(bus_);
+  PortLock lock(bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) {
     card_->Write8(offset, value);
@@ -132,14 +154,14 @@ void Machine::Out8(uint16_t port, uint8_t value) {
 }
 
 uint16_t Machine::In16(uint16_t port) {
-  std::lock_guard lock(bus_);
+  PortLock lock(bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) return card_->Read16(offset);
   return static_cast<uint16_t>(In8(port) | (In8(static_cast<uint16_t>(port + 1)) << 8));
 }
 
 void Machine::Out16(uint16_t port, uint16_t value) {
-  std::lock_guard lock(bus_);
+  PortLock lock(bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) {
     card_->Write16(offset, value);
@@ -235,7 +257,6 @@ void Machine::RunTimerInterrupts(uint64_t n) {
 
 void Machine::Spend(uint64_t counts) {
   if (tl_interrupt_depth == 0 || counts == 0) return;
-  std::lock_guard lock(bus_);
   RunToLocked(Now() + counts);
 }
 
@@ -282,6 +303,7 @@ void Machine::PullCard() {
   card_->MixStereo16(mix_scratch_.data(), card_caught_, config_.audio_rate);
   if (sink_ != nullptr) sink_->Consume(mix_scratch_.data(), static_cast<size_t>(card_caught_));
   card_caught_ = 0;
+  card_told_ = 0;
 }
 
 void Machine::SetAudioSink(AudioSink* sink) {

@@ -128,6 +128,7 @@ class Machine final : public PortBus {
   uint64_t last_timer_interrupt() const { return last_timer_interrupt_.load(std::memory_order_acquire); }
 
  private:
+  class PortLock;
   void RunToLocked(uint64_t until);
   void DeliverPending();
   void MixCardTo(uint64_t time);
@@ -171,6 +172,7 @@ class Machine final : public PortBus {
   std::vector<int16_t> mix_scratch_;
   int card_catch_limit_ = 0;  // the card's CatchFrames() (0: mixed before each access)
   int card_caught_ = 0;       // frames passed since the card last handed sound out
+  int card_told_ = 0;         // what the card was last told of them
 
   bool exited_ = false;
   int exit_status_ = 0;
