@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gf1_mixer.h"
 
 namespace swirl {
@@ -20,6 +24,7 @@ Gf1Synth::Gf1Synth(uint32_t memory_bytes)
 void Gf1Synth::Reset() {
   caught_ = 0;
   ticked_ = 0;
+  all_mixed_ = 0;
   std::fill(std::begin(mixed_), std::end(mixed_), 0);
   std::fill(window_sums_.begin(), window_sums_.end(), 0);
   std::fill(unheard_sums_.begin(), unheard_sums_.end(), 0);
@@ -128,6 +133,11 @@ void Gf1Synth::Write8(uint16_t offset, uint8_t value) {
 }
 
 void Gf1Synth::Write16(uint16_t offset, uint16_t value) {
+  if (offset == kPortDataLow && register_select_ == kRegMemoryAddressLow) {
+    // Both halves of the memory address at once, as the two byte writes do.
+    memory_address_ = (memory_address_ & 0xFF0000u) | value;
+    return;
+  }
   Write8(offset, static_cast<uint8_t>(value));
   Write8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
@@ -345,6 +355,8 @@ void Gf1Synth::CatchUpVoice(int index) {
 }
 
 void Gf1Synth::CatchUpAll() {
+  if (all_mixed_ == caught_) return;
+  all_mixed_ = caught_;
   for (int v = 0; v < kVoices; ++v) CatchUpVoice(v);
   if ((reset_ & kResetRunning) != 0) {
     TickTo(caught_);
@@ -373,6 +385,7 @@ void Gf1Synth::Drop(int frames) {
             window_ticks_.begin() + static_cast<std::ptrdiff_t>(n + left), window_ticks_.begin());
   caught_ -= frames;
   ticked_ -= frames;
+  all_mixed_ -= frames;
   for (int& m : mixed_) m -= frames;
 }
 
@@ -397,8 +410,22 @@ void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
       Settle(n);
       // The card's output stage: the voices' sum at a quarter (-12 dB), so
       // that several voices at full volume sum without clipping.
-      for (int i = 0; i < 2 * n; ++i) {
-        const int32_t sum = RoundSum(window_sums_[static_cast<size_t>(i)]);
+      const int32_t* sums = window_sums_.data();
+      int i = 0;
+#if defined(__SSE2__)
+      // Rounding and the output shift are one arithmetic shift; the pack
+      // saturates as the clamp does.
+      const __m128i rounding = _mm_set1_epi32(1 << (kSumBits - 1));
+      for (; i + 8 <= 2 * n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
+        const __m128i ra = _mm_srai_epi32(_mm_add_epi32(a, rounding), kSumBits + kOutputShift);
+        const __m128i rb = _mm_srai_epi32(_mm_add_epi32(b, rounding), kSumBits + kOutputShift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(stereo + i), _mm_packs_epi32(ra, rb));
+      }
+#endif
+      for (; i < 2 * n; ++i) {
+        const int32_t sum = RoundSum(sums[i]);
         stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(sum >> kOutputShift, -32768, 32767));
       }
       Drop(n);

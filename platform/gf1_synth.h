@@ -127,6 +127,7 @@ class Gf1Synth : public SoundCardDevice {
   // voices' sums (those mixed while the output is off go to unheard_sums_).
   int caught_ = 0;
   int ticked_ = 0;
+  int all_mixed_ = 0;  // every voice is mixed this far
   int mixed_[synth::kVoices] = {};
   std::vector<uint8_t> window_ticks_;
   std::vector<int32_t> window_sums_;

@@ -11,6 +11,8 @@ namespace {
 // how deep that thread is in them, so that cli / sti and the cost of port
 // accesses are told apart from the frame loop's.
 thread_local int tl_interrupt_depth = 0;
+// The machine whose bus this thread holds in a cli section of the frame loop.
+thread_local const void* tl_cli_machine = nullptr;
 
 // What the BIOS leaves on every line: acknowledge and return.
 void BiosInterruptRoutine(void* context) {
@@ -20,11 +22,12 @@ void BiosInterruptRoutine(void* context) {
 }  // namespace
 
 // The bus lock of a port access. An interrupt routine runs on the thread
-// that holds the lock already (the clock delivers it under the lock), so its
-// accesses take nothing.
+// that holds the lock already (the clock delivers it under the lock), and so
+// does a cli section of the frame loop: their accesses take nothing.
 class Machine::PortLock {
  public:
-  explicit PortLock(std::recursive_mutex& bus) : bus_(tl_interrupt_depth == 0 ? &bus : nullptr) {
+  PortLock(const Machine* machine, std::recursive_mutex& bus)
+      : bus_(tl_interrupt_depth == 0 && tl_cli_machine != machine ? &bus : nullptr) {
     if (bus_ != nullptr) bus_->lock();
   }
   ~PortLock() {
@@ -104,9 +107,10 @@ uint64_t Machine::NextTimerExpiry() {
 void Machine::CardAccessCost() {
   if (tl_interrupt_depth == 0 || config_.card_port_cost_millicounts == 0) return;
   port_cost_remainder_ += config_.card_port_cost_millicounts;
-  uint64_t whole = port_cost_remainder_ / 1000;
+  if (port_cost_remainder_ < 1000) return;
+  const uint64_t whole = port_cost_remainder_ / 1000;
   port_cost_remainder_ %= 1000;
-  if (whole > 0) RunToLocked(Now() + whole);  // inside a routine: the lock is held
+  RunToLocked(Now() + whole);  // inside a routine: the lock is held
 }
 
 bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
@@ -124,7 +128,7 @@ bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
 }
 
 uint8_t Machine::In8(uint16_t port) {
-  PortLock lock(bus_);
+  PortLock lock(this, bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) return card_->Read8(offset);
   switch (port) {
@@ -136,7 +140,7 @@ uint8_t Machine::In8(uint16_t port) {
 }
 
 void Machine::Out8(uint16_t port, uint8_t value) {
-  PortLock lock(bus_);
+  PortLock lock(this, bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) {
     card_->Write8(offset, value);
@@ -154,14 +158,14 @@ void Machine::Out8(uint16_t port, uint8_t value) {
 }
 
 uint16_t Machine::In16(uint16_t port) {
-  PortLock lock(bus_);
+  PortLock lock(this, bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) return card_->Read16(offset);
   return static_cast<uint16_t>(In8(port) | (In8(static_cast<uint16_t>(port + 1)) << 8));
 }
 
 void Machine::Out16(uint16_t port, uint16_t value) {
-  PortLock lock(bus_);
+  PortLock lock(this, bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) {
     card_->Write16(offset, value);
@@ -179,6 +183,7 @@ void Machine::DisableInterrupts() {
   // The frame loop's cli: hold the bus so that no interrupt routine runs.
   bus_.lock();
   ++foreground_cli_depth_;
+  tl_cli_machine = this;
 }
 
 void Machine::EnableInterrupts() {
@@ -188,7 +193,7 @@ void Machine::EnableInterrupts() {
     return;
   }
   if (foreground_cli_depth_ > 0) {
-    --foreground_cli_depth_;
+    if (--foreground_cli_depth_ == 0) tl_cli_machine = nullptr;
     bus_.unlock();
   }
 }

@@ -7,9 +7,32 @@
 
 namespace swirl::tune {
 
+namespace {
+
+// Keeps the first `limit` frames mixed, straight into the rendering.
+class KeptFrames final : public AudioSink {
+ public:
+  KeptFrames(std::vector<int16_t>& samples, uint64_t limit) : samples_(samples), limit_(limit) {
+    samples_.clear();
+    samples_.reserve(static_cast<size_t>(limit) * 2);
+  }
+  void Consume(const int16_t* stereo, size_t frames) override {
+    const uint64_t room = limit_ - samples_.size() / 2;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(frames, room));
+    samples_.insert(samples_.end(), stereo, stereo + 2 * n);
+  }
+  uint64_t frames() const { return samples_.size() / 2; }
+
+ private:
+  std::vector<int16_t>& samples_;
+  uint64_t limit_;
+};
+
+}  // namespace
+
 bool RenderModule(const std::vector<uint8_t>& module, const RenderSettings& settings, Rendering& out,
                   std::string& message, const std::function<void(double)>& progress) {
-  auto player = EmulatedPlayer::Create(module, settings.sample_rate, /*keep_audio=*/true, message,
+  auto player = EmulatedPlayer::Create(module, settings.sample_rate, /*keep_audio=*/false, message,
                                        settings.exact_card);
   if (!player) return false;
   const uint32_t song_length = player->state().Header.SongLength;
@@ -34,23 +57,24 @@ bool RenderModule(const std::vector<uint8_t>& module, const RenderSettings& sett
   }
 
   Machine& pc = player->pc();
+  KeptFrames kept(out.samples, frames);
+  pc.SetAudioSink(&kept);
   player->Start(settings.start_order);
   out.sample_rate = settings.sample_rate;
-  out.samples.assign(static_cast<size_t>(frames) * 2, 0);
   out.frames = 0;
   if (progress) progress(0.0);
-  // A quarter of a second at a time, moving the kept frames out as they come.
+  // A quarter of a second at a time.
   const uint64_t chunk = Machine::kTimerHz / 4;
-  for (uint64_t t = pc.Now(); out.frames < frames;) {
+  for (uint64_t t = pc.Now(); kept.frames() < frames;) {
     t = std::min(until, t + chunk);
     pc.AdvanceTo(t);
-    out.frames += player->audio().Take(out.samples.data() + 2 * out.frames, static_cast<size_t>(frames) - out.frames);
-    if (progress) progress(static_cast<double>(out.frames) / static_cast<double>(frames));
+    if (progress) progress(static_cast<double>(kept.frames()) / static_cast<double>(frames));
     if (t >= until) break;
   }
+  pc.SetAudioSink(nullptr);
+  out.frames = static_cast<size_t>(kept.frames());
   out.dropped_ticks = player->timer().dropped_ticks;
   player->Stop();
-  out.samples.resize(out.frames * 2);
   return true;
 }
 
