@@ -310,14 +310,26 @@ void Gf1Synth::Catch(int frames, int host_rate) {
 void Gf1Synth::TickTo(int frames) {
   // Card frames that begin at each host frame.
   const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate_);
-  for (int f = ticked_; f < frames; ++f) {
-    card_phase_ += kVoiceClock;
-    uint8_t count = 0;
-    while (card_phase_ >= card_frame) {
-      card_phase_ -= card_frame;
-      ++count;
+  if (card_frame >= kVoiceClock && card_phase_ < card_frame) {
+    // At most one card frame begins at each host frame.
+    uint64_t phase = card_phase_;
+    for (int f = ticked_; f < frames; ++f) {
+      phase += kVoiceClock;
+      const bool begins = phase >= card_frame;
+      phase -= begins ? card_frame : 0;
+      window_ticks_[static_cast<size_t>(f)] = static_cast<uint8_t>(begins);
     }
-    window_ticks_[static_cast<size_t>(f)] = count;
+    card_phase_ = phase;
+  } else {
+    for (int f = ticked_; f < frames; ++f) {
+      card_phase_ += kVoiceClock;
+      uint8_t count = 0;
+      while (card_phase_ >= card_frame) {
+        card_phase_ -= card_frame;
+        ++count;
+      }
+      window_ticks_[static_cast<size_t>(f)] = count;
+    }
   }
   ticked_ = std::max(ticked_, frames);
 }

@@ -267,9 +267,7 @@ void Machine::Spend(uint64_t counts) {
 
 // ---- sound
 
-void Machine::MixCardTo(uint64_t time) {
-  // Most port accesses land within the frame already mixed: one comparison.
-  if (time < next_mix_time_) return;
+void Machine::MixFramesTo(uint64_t time) {
   const uint64_t rate = static_cast<uint64_t>(config_.audio_rate);
   uint64_t target = time * rate / kTimerHz;
   if (target <= audio_frames_) return;

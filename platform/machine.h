@@ -131,7 +131,11 @@ class Machine final : public PortBus {
   class PortLock;
   void RunToLocked(uint64_t until);
   void DeliverPending();
-  void MixCardTo(uint64_t time);
+  // Most moments land within the frame already mixed: one comparison.
+  void MixCardTo(uint64_t time) {
+    if (time >= next_mix_time_) MixFramesTo(time);
+  }
+  void MixFramesTo(uint64_t time);
   // Hands the frames a catching card holds to the sink.
   void PullCard();
   void CardAccessCost();
