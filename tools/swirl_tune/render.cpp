@@ -9,23 +9,32 @@ namespace swirl::tune {
 
 namespace {
 
-// Keeps the first `limit` frames mixed, straight into the rendering.
+// Takes the first `limit` frames mixed: straight into the rendering, or on
+// to `sink`.
 class KeptFrames final : public AudioSink {
  public:
-  KeptFrames(std::vector<int16_t>& samples, uint64_t limit) : samples_(samples), limit_(limit) {
+  KeptFrames(std::vector<int16_t>& samples, uint64_t limit, AudioSink* sink)
+      : samples_(samples), limit_(limit), sink_(sink) {
     samples_.clear();
-    samples_.reserve(static_cast<size_t>(limit) * 2);
+    if (sink_ == nullptr) samples_.reserve(static_cast<size_t>(limit) * 2);
   }
   void Consume(const int16_t* stereo, size_t frames) override {
-    const uint64_t room = limit_ - samples_.size() / 2;
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(frames, room));
-    samples_.insert(samples_.end(), stereo, stereo + 2 * n);
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(frames, limit_ - frames_));
+    if (n == 0) return;
+    if (sink_ != nullptr) {
+      sink_->Consume(stereo, n);
+    } else {
+      samples_.insert(samples_.end(), stereo, stereo + 2 * n);
+    }
+    frames_ += n;
   }
-  uint64_t frames() const { return samples_.size() / 2; }
+  uint64_t frames() const { return frames_; }
 
  private:
   std::vector<int16_t>& samples_;
   uint64_t limit_;
+  AudioSink* sink_;
+  uint64_t frames_ = 0;
 };
 
 }  // namespace
@@ -57,7 +66,7 @@ bool RenderModule(const std::vector<uint8_t>& module, const RenderSettings& sett
   }
 
   Machine& pc = player->pc();
-  KeptFrames kept(out.samples, frames);
+  KeptFrames kept(out.samples, frames, settings.sink);
   pc.SetAudioSink(&kept);
   player->Start(settings.start_order);
   out.sample_rate = settings.sample_rate;
