@@ -8,8 +8,9 @@
 // ports of the selected register, and a memory data port for the byte at the
 // card address in registers 0x43/0x44. The card's only idea of time is
 // "mix the next n host frames": whoever owns the emulated clock mixes up to
-// the present before each port access, so that every register write takes
-// effect at the exact frame where it happens.
+// the present before each port access, or tells the card how many frames
+// have passed (Catch, below), so that every register write takes effect at
+// the exact frame where it happens.
 //
 // Reset register 0x4C: while bit 0 is clear the chip is held in reset and
 // nothing moves; with bit 0 set the voices and ramps run, and they are heard
