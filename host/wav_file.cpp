@@ -1,5 +1,6 @@
 #include "host/wav_file.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,13 +44,21 @@ bool WriteWavStereo16(const std::string& path, const int16_t* samples, size_t fr
   std::memcpy(header + 36, "data", 4);
   Put32(header + 40, static_cast<uint32_t>(data_bytes));
   bool ok = std::fwrite(header, 1, sizeof(header), f) == sizeof(header);
-  // Samples little-endian, whatever the host's byte order.
-  uint8_t buffer[4096];
-  size_t n = frames * 2, at = 0;
-  while (ok && at < n) {
-    size_t chunk = 0;
-    for (; chunk < sizeof(buffer) / 2 && at < n; ++chunk, ++at) Put16(buffer + 2 * chunk, static_cast<uint16_t>(samples[at]));
-    ok = std::fwrite(buffer, 2, chunk, f) == chunk;
+  // Samples little-endian, whatever the host's byte order: a little-endian
+  // host writes its own, in one go.
+  const size_t n = frames * 2;
+  if constexpr (std::endian::native == std::endian::little) {
+    ok = ok && std::fwrite(samples, 2, n, f) == n;
+  } else {
+    uint8_t buffer[65536];
+    size_t at = 0;
+    while (ok && at < n) {
+      size_t chunk = 0;
+      for (; chunk < sizeof(buffer) / 2 && at < n; ++chunk, ++at) {
+        Put16(buffer + 2 * chunk, static_cast<uint16_t>(samples[at]));
+      }
+      ok = std::fwrite(buffer, 2, chunk, f) == chunk;
+    }
   }
   ok = (std::fclose(f) == 0) && ok;
   if (!ok && error) *error = "cannot write \"" + path + "\"";

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -75,7 +76,11 @@ void WavStream::Consume(const int16_t* stereo, size_t frames) {
   // Samples little-endian, whatever the host's byte order.
   const size_t at = buffer_.size();
   buffer_.resize(at + frames * 4);
-  for (size_t i = 0; i < frames * 2; ++i) Put16(buffer_.data() + at + 2 * i, static_cast<uint16_t>(stereo[i]));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(buffer_.data() + at, stereo, frames * 4);
+  } else {
+    for (size_t i = 0; i < frames * 2; ++i) Put16(buffer_.data() + at + 2 * i, static_cast<uint16_t>(stereo[i]));
+  }
   if (buffer_.size() >= kFlushBytes) Flush();
 }
 

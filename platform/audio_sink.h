@@ -1,8 +1,10 @@
 #pragma once
 // Where the machine's mixed sound goes. The machine mixes the sound card up
 // to every moment time reaches and hands each stretch of frames, in order, to
-// the attached sink; with no sink the frames are dropped (the card is mixed
-// either way, so that its ramps and positions move).
+// the attached sink (a card that catches up by itself hands its frames on at
+// the end of each advance of the clock, and whenever it holds as many as it
+// can); with no sink the frames are dropped (the card is mixed either way, so
+// that its ramps and positions move).
 #include <cstddef>
 #include <cstdint>
 

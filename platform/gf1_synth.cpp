@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gf1_mixer.h"
 
 namespace swirl {
@@ -9,11 +13,22 @@ namespace swirl {
 using namespace synth;
 
 Gf1Synth::Gf1Synth(uint32_t memory_bytes)
-    : memory_(kMemoryBytes, 0), memory_bytes_(std::min(memory_bytes, kMemoryBytes)) {
+    : memory_(kMemoryBytes, 0),
+      memory_bytes_(std::min(memory_bytes, kMemoryBytes)),
+      window_ticks_(kCatchFrames, 0),
+      window_sums_(2 * kCatchFrames, 0),
+      unheard_sums_(2 * kCatchFrames, 0) {
   Reset();
 }
 
 void Gf1Synth::Reset() {
+  caught_ = 0;
+  ticked_ = 0;
+  all_mixed_ = 0;
+  std::fill(std::begin(mixed_), std::end(mixed_), 0);
+  std::fill(window_sums_.begin(), window_sums_.end(), 0);
+  std::fill(unheard_sums_.begin(), unheard_sums_.end(), 0);
+  unheard_used_ = false;
   std::fill(memory_.begin(), memory_.end(), uint8_t{0});
   for (Voice& voice : voices_) voice = Voice{};
   mix_control_ = 0;
@@ -44,6 +59,11 @@ bool Gf1Synth::IsWide(uint8_t reg) {
 }
 
 uint8_t Gf1Synth::Read8(uint16_t offset) {
+  // A voice register read gives the state mixing moves: the voice is mixed
+  // up to the present first.
+  if ((offset == kPortDataLow || offset == kPortDataHigh) && register_select_ >= kReadOffset) {
+    CatchUpVoice(voice_select_ & (kVoices - 1));
+  }
   switch (offset) {
     case kPortVoiceSelect:
       return voice_select_;
@@ -83,14 +103,28 @@ void Gf1Synth::Write8(uint16_t offset, uint8_t value) {
       register_select_ = value;
       break;
     case kPortDataLow:
-      WriteDataByte(false, value);
-      break;
     case kPortDataHigh:
-      WriteDataByte(true, value);
+      // Every frame before the write is mixed with the state before it.
+      switch (register_select_) {
+        case kRegMemoryAddressLow:
+        case kRegMemoryAddressHigh:
+          break;
+        case kRegActiveVoices:
+        case kRegReset:
+          CatchUpAll();
+          break;
+        default:
+          CatchUpVoice(voice_select_ & (kVoices - 1));
+          break;
+      }
+      WriteDataByte(offset == kPortDataHigh, value);
       break;
     case kPortMemoryData: {
       const uint32_t address = memory_address();
-      if (address < memory_bytes_) memory_[address] = value;
+      if (address < memory_bytes_) {
+        CatchUpAll();  // a playing voice may read the byte
+        memory_[address] = value;
+      }
       break;
     }
     default:
@@ -99,6 +133,11 @@ void Gf1Synth::Write8(uint16_t offset, uint8_t value) {
 }
 
 void Gf1Synth::Write16(uint16_t offset, uint16_t value) {
+  if (offset == kPortDataLow && register_select_ == kRegMemoryAddressLow) {
+    // Both halves of the memory address at once, as the two byte writes do.
+    memory_address_ = (memory_address_ & 0xFF0000u) | value;
+    return;
+  }
   Write8(offset, static_cast<uint8_t>(value));
   Write8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
@@ -257,68 +296,157 @@ void Gf1Synth::UpdateStep(Voice& voice) const {
 }
 
 void Gf1Synth::SetExactCard(bool exact) {
+  CatchUpAll();
   exact_card_ = exact;
   for (Voice& voice : voices_) UpdateStep(voice);
 }
 
-void Gf1Synth::MixInto(int32_t* stereo, int frames, int host_rate) {
-  if (frames <= 0 || host_rate < kMinHostRate || host_rate > kMaxHostRate) return;
-  SetHostRate(host_rate);
-  if ((reset_ & kResetRunning) == 0) return;
-  const bool heard = (reset_ & kResetOutputOn) != 0;
-  while (frames > 0) {
-    const int n = std::min(frames, kChunkFrames);
-    MixChunk(n);
-    // Running but not heard: the voices move, their sound goes nowhere.
-    if (heard) {
-      for (int i = 0; i < 2 * n; ++i) stereo[i] += RoundSum(sums_[i]);
+void Gf1Synth::Catch(int frames, int host_rate) {
+  if (host_rate < kMinHostRate || host_rate > kMaxHostRate) return;
+  if (caught_ == 0) SetHostRate(host_rate);
+  caught_ = std::clamp(frames, caught_, kCatchFrames);
+}
+
+void Gf1Synth::TickTo(int frames) {
+  // Card frames that begin at each host frame.
+  const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate_);
+  if (card_frame >= kVoiceClock && card_phase_ < card_frame) {
+    // At most one card frame begins at each host frame.
+    uint64_t phase = card_phase_;
+    for (int f = ticked_; f < frames; ++f) {
+      phase += kVoiceClock;
+      const bool begins = phase >= card_frame;
+      phase -= begins ? card_frame : 0;
+      window_ticks_[static_cast<size_t>(f)] = static_cast<uint8_t>(begins);
     }
-    stereo += 2 * n;
-    frames -= n;
+    card_phase_ = phase;
+  } else {
+    for (int f = ticked_; f < frames; ++f) {
+      card_phase_ += kVoiceClock;
+      uint8_t count = 0;
+      while (card_phase_ >= card_frame) {
+        card_phase_ -= card_frame;
+        ++count;
+      }
+      window_ticks_[static_cast<size_t>(f)] = count;
+    }
+  }
+  ticked_ = std::max(ticked_, frames);
+}
+
+void Gf1Synth::CatchUpVoice(int index) {
+  int& from = mixed_[index];
+  const int to = caught_;
+  if (from >= to) return;
+  if ((reset_ & kResetRunning) == 0) {
+    // Held in reset: nothing moves and nothing sounds, the card frames too.
+    from = to;
+    ticked_ = std::max(ticked_, to);
+    return;
+  }
+  TickTo(to);
+  const int start = from;
+  from = to;
+  // Voices past the active ones are not mixed.
+  if (index >= active_voices_) return;
+  Voice& voice = voices_[index];
+  // A stopped voice whose volume and gains stand still and that sounds
+  // nothing changes in no way while it is mixed: it is left out.
+  if (!voice.running() && !voice.ramp.running() && voice.glide.remaining == 0) {
+    if (voice.held == 0) return;
+    const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
+    if (gains.left == 0 && gains.right == 0) return;
+  }
+  // Running but not heard: the voices move, their sound goes nowhere.
+  int32_t* sums = window_sums_.data();
+  if ((reset_ & kResetOutputOn) == 0) {
+    sums = unheard_sums_.data();
+    unheard_used_ = true;
+  }
+  MixVoice(voice, memory_.data(), window_ticks_.data() + start, to - start, sums + 2 * start);
+}
+
+void Gf1Synth::CatchUpAll() {
+  if (all_mixed_ == caught_) return;
+  all_mixed_ = caught_;
+  for (int v = 0; v < kVoices; ++v) CatchUpVoice(v);
+  if ((reset_ & kResetRunning) != 0) {
+    TickTo(caught_);
+  } else {
+    ticked_ = std::max(ticked_, caught_);
   }
 }
 
-void Gf1Synth::MixChunk(int frames) {
-  // Card frames that begin at each host frame.
-  const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate_);
-  for (int f = 0; f < frames; ++f) {
-    card_phase_ += kVoiceClock;
-    uint8_t count = 0;
-    while (card_phase_ >= card_frame) {
-      card_phase_ -= card_frame;
-      ++count;
-    }
-    ticks_[f] = count;
+void Gf1Synth::Settle(int frames) {
+  caught_ = std::max(caught_, frames);
+  CatchUpAll();
+}
+
+void Gf1Synth::Drop(int frames) {
+  const auto n = static_cast<size_t>(frames);
+  const auto left = static_cast<size_t>(caught_ - frames);
+  std::copy(window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * n),
+            window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * (n + left)), window_sums_.begin());
+  std::fill(window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * left),
+            window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * (n + left)), 0);
+  if (unheard_used_) {
+    std::fill(unheard_sums_.begin(), unheard_sums_.end(), 0);
+    unheard_used_ = false;
   }
-  std::fill(sums_, sums_ + 2 * frames, 0);
-  for (int v = 0; v < active_voices_; ++v) {
-    Voice& voice = voices_[v];
-    // A stopped voice whose volume and gains stand still and that sounds
-    // nothing changes in no way while it is mixed: it is left out.
-    if (!voice.running() && !voice.ramp.running() && voice.glide.remaining == 0) {
-      if (voice.held == 0) continue;
-      const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
-      if (gains.left == 0 && gains.right == 0) continue;
-    }
-    MixVoice(voice, memory_.data(), ticks_, frames, sums_);
+  std::copy(window_ticks_.begin() + static_cast<std::ptrdiff_t>(n),
+            window_ticks_.begin() + static_cast<std::ptrdiff_t>(n + left), window_ticks_.begin());
+  caught_ -= frames;
+  ticked_ -= frames;
+  all_mixed_ -= frames;
+  for (int& m : mixed_) m -= frames;
+}
+
+void Gf1Synth::MixInto(int32_t* stereo, int frames, int host_rate) {
+  if (frames <= 0 || host_rate < kMinHostRate || host_rate > kMaxHostRate) return;
+  if (caught_ == 0) SetHostRate(host_rate);
+  while (frames > 0) {
+    const int n = std::min(frames, kCatchFrames);
+    Settle(n);
+    for (int i = 0; i < 2 * n; ++i) stereo[i] += RoundSum(window_sums_[static_cast<size_t>(i)]);
+    Drop(n);
+    stereo += 2 * n;
+    frames -= n;
   }
 }
 
 void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
-  constexpr int kPart = 1024;
-  int32_t sums[2 * kPart];
-  while (frames > 0) {
-    const int n = std::min(frames, kPart);
-    std::fill(sums, sums + 2 * n, 0);
-    MixInto(sums, n, host_rate);
-    // The card's output stage: the voices' sum at a quarter (-12 dB), so
-    // that several voices at full volume sum without clipping.
-    for (int i = 0; i < 2 * n; ++i) {
-      stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(sums[i] >> kOutputShift, -32768, 32767));
+  if (frames > 0 && host_rate >= kMinHostRate && host_rate <= kMaxHostRate) {
+    if (caught_ == 0) SetHostRate(host_rate);
+    while (frames > 0) {
+      const int n = std::min(frames, kCatchFrames);
+      Settle(n);
+      // The card's output stage: the voices' sum at a quarter (-12 dB), so
+      // that several voices at full volume sum without clipping.
+      const int32_t* sums = window_sums_.data();
+      int i = 0;
+#if defined(__SSE2__)
+      // Rounding and the output shift are one arithmetic shift; the pack
+      // saturates as the clamp does.
+      const __m128i rounding = _mm_set1_epi32(1 << (kSumBits - 1));
+      for (; i + 8 <= 2 * n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
+        const __m128i ra = _mm_srai_epi32(_mm_add_epi32(a, rounding), kSumBits + kOutputShift);
+        const __m128i rb = _mm_srai_epi32(_mm_add_epi32(b, rounding), kSumBits + kOutputShift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(stereo + i), _mm_packs_epi32(ra, rb));
+      }
+#endif
+      for (; i < 2 * n; ++i) {
+        const int32_t sum = RoundSum(sums[i]);
+        stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(sum >> kOutputShift, -32768, 32767));
+      }
+      Drop(n);
+      stereo += 2 * n;
+      frames -= n;
     }
-    stereo += 2 * n;
-    frames -= n;
+    return;
   }
+  std::fill(stereo, stereo + 2 * std::max(frames, 0), int16_t{0});
 }
 
 }  // namespace swirl

@@ -8,8 +8,9 @@
 // ports of the selected register, and a memory data port for the byte at the
 // card address in registers 0x43/0x44. The card's only idea of time is
 // "mix the next n host frames": whoever owns the emulated clock mixes up to
-// the present before each port access, so that every register write takes
-// effect at the exact frame where it happens.
+// the present before each port access, or tells the card how many frames
+// have passed (Catch, below), so that every register write takes effect at
+// the exact frame where it happens.
 //
 // Reset register 0x4C: while bit 0 is clear the chip is held in reset and
 // nothing moves; with bit 0 set the voices and ramps run, and they are heard
@@ -62,6 +63,17 @@ class Gf1Synth : public SoundCardDevice {
   // The same, written to `out` as 16-bit values, saturated.
   void MixStereo16(int16_t* out, int frames, int host_rate) override;
 
+  // Frames caught but not yet handed out are mixed lazily, voice by voice:
+  // an access mixes only the voices whose state it reads or changes up to
+  // the present (a write to the selected voice's registers mixes that voice;
+  // the reset, active-voice and memory writes mix every voice; selects, the
+  // memory address and memory reads mix nothing). MixInto and MixStereo16
+  // mix the rest and hand the caught frames out first. The host rate is
+  // taken when nothing is caught.
+  static constexpr int kCatchFrames = 4096;
+  int CatchFrames() const override { return kCatchFrames; }
+  void Catch(int frames, int host_rate) override;
+
   // Inspection, for tests and the machine.
   int active_voices() const { return active_voices_; }
   // Card output frames per second: 617,400 / active voices.
@@ -83,7 +95,15 @@ class Gf1Synth : public SoundCardDevice {
   void WriteDataByte(bool high, uint8_t value);
   void SetActiveVoices(uint8_t value);
   void SetHostRate(int host_rate);
-  void MixChunk(int frames);
+  // Every voice, or the selected one, mixed up to the frames caught.
+  void CatchUpAll();
+  void CatchUpVoice(int index);
+  // Card frames that begin at each caught frame, worked out up to `frames`.
+  void TickTo(int frames);
+  // The first `frames` frames, mixed, at the front of window_sums_; then
+  // dropped from the window.
+  void Settle(int frames);
+  void Drop(int frames);
   void UpdateStep(synth::Voice& voice) const;
   uint32_t memory_address() const { return memory_address_ & 0xFFFFFF; }
 
@@ -103,10 +123,17 @@ class Gf1Synth : public SoundCardDevice {
   // Card frame clock against the host clock: grows by kVoiceClock per host
   // frame, and each active_voices x host_rate in it is one card frame.
   uint64_t card_phase_ = 0;
-  // Work space of one chunk: card frames per host frame, and the voices' sums.
-  static constexpr int kChunkFrames = 512;
-  uint8_t ticks_[kChunkFrames];
-  int32_t sums_[2 * kChunkFrames];
+  // The caught frames: how many, how far the card frames are worked out, and
+  // how far each voice is mixed; the card frames beginning at each, and the
+  // voices' sums (those mixed while the output is off go to unheard_sums_).
+  int caught_ = 0;
+  int ticked_ = 0;
+  int all_mixed_ = 0;  // every voice is mixed this far
+  int mixed_[synth::kVoices] = {};
+  std::vector<uint8_t> window_ticks_;
+  std::vector<int32_t> window_sums_;
+  std::vector<int32_t> unheard_sums_;
+  bool unheard_used_ = false;
 };
 
 }  // namespace swirl

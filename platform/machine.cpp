@@ -11,6 +11,8 @@ namespace {
 // how deep that thread is in them, so that cli / sti and the cost of port
 // accesses are told apart from the frame loop's.
 thread_local int tl_interrupt_depth = 0;
+// The machine whose bus this thread holds in a cli section of the frame loop.
+thread_local const void* tl_cli_machine = nullptr;
 
 // What the BIOS leaves on every line: acknowledge and return.
 void BiosInterruptRoutine(void* context) {
@@ -18,6 +20,25 @@ void BiosInterruptRoutine(void* context) {
 }
 
 }  // namespace
+
+// The bus lock of a port access. An interrupt routine runs on the thread
+// that holds the lock already (the clock delivers it under the lock), and so
+// does a cli section of the frame loop: their accesses take nothing.
+class Machine::PortLock {
+ public:
+  PortLock(const Machine* machine, std::recursive_mutex& bus)
+      : bus_(tl_interrupt_depth == 0 && tl_cli_machine != machine ? &bus : nullptr) {
+    if (bus_ != nullptr) bus_->lock();
+  }
+  ~PortLock() {
+    if (bus_ != nullptr) bus_->unlock();
+  }
+  PortLock(const PortLock&) = delete;
+  PortLock& operator=(const PortLock&) = delete;
+
+ private:
+  std::recursive_mutex* bus_;
+};
 
 Machine::Machine(const MachineConfig& config)
     : config_(config), arena_(config.memory), display_(config.vesa) {
@@ -65,9 +86,13 @@ void Machine::RestoreRealModeIrq(int line, uint32_t) {
 
 void Machine::AttachSoundCard(uint16_t base, std::unique_ptr<SoundCardDevice> card) {
   std::lock_guard lock(bus_);
+  PullCard();
   card_ = std::move(card);
   card_base_ = base;
   card_span_ = card_ ? card_->PortSpan() : 0;
+  card_catch_limit_ = card_ ? card_->CatchFrames() : 0;
+  card_caught_ = 0;
+  card_told_ = 0;
 }
 
 bool Machine::in_interrupt() const { return tl_interrupt_depth > 0; }
@@ -82,9 +107,10 @@ uint64_t Machine::NextTimerExpiry() {
 void Machine::CardAccessCost() {
   if (tl_interrupt_depth == 0 || config_.card_port_cost_millicounts == 0) return;
   port_cost_remainder_ += config_.card_port_cost_millicounts;
-  uint64_t whole = port_cost_remainder_ / 1000;
+  if (port_cost_remainder_ < 1000) return;
+  const uint64_t whole = port_cost_remainder_ / 1000;
   port_cost_remainder_ %= 1000;
-  if (whole > 0) Spend(whole);
+  RunToLocked(Now() + whole);  // inside a routine: the lock is held
 }
 
 bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
@@ -93,12 +119,16 @@ bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
   // lands, so that it takes effect at its exact sample.
   CardAccessCost();
   MixCardTo(Now());
+  if (card_catch_limit_ > 0 && card_told_ != card_caught_) {
+    card_->Catch(card_caught_, config_.audio_rate);
+    card_told_ = card_caught_;
+  }
   offset = static_cast<uint16_t>(port - card_base_);
   return true;
 }
 
 uint8_t Machine::In8(uint16_t port) {
-  std::lock_guard lock(bus_);
+  PortLock lock(this, bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) return card_->Read8(offset);
   switch (port) {
@@ -110,7 +140,7 @@ uint8_t Machine::In8(uint16_t port) {
 }
 
 void Machine::Out8(uint16_t port, uint8_t value) {
-  std::lock_guard lock(bus_);
+  PortLock lock(this, bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) {
     card_->Write8(offset, value);
@@ -128,14 +158,14 @@ void Machine::Out8(uint16_t port, uint8_t value) {
 }
 
 uint16_t Machine::In16(uint16_t port) {
-  std::lock_guard lock(bus_);
+  PortLock lock(this, bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) return card_->Read16(offset);
   return static_cast<uint16_t>(In8(port) | (In8(static_cast<uint16_t>(port + 1)) << 8));
 }
 
 void Machine::Out16(uint16_t port, uint16_t value) {
-  std::lock_guard lock(bus_);
+  PortLock lock(this, bus_);
   uint16_t offset = 0;
   if (ReachCard(port, offset)) {
     card_->Write16(offset, value);
@@ -153,6 +183,7 @@ void Machine::DisableInterrupts() {
   // The frame loop's cli: hold the bus so that no interrupt routine runs.
   bus_.lock();
   ++foreground_cli_depth_;
+  tl_cli_machine = this;
 }
 
 void Machine::EnableInterrupts() {
@@ -162,7 +193,7 @@ void Machine::EnableInterrupts() {
     return;
   }
   if (foreground_cli_depth_ > 0) {
-    --foreground_cli_depth_;
+    if (--foreground_cli_depth_ == 0) tl_cli_machine = nullptr;
     bus_.unlock();
   }
 }
@@ -210,6 +241,7 @@ void Machine::AdvanceTo(uint64_t until) {
   std::lock_guard lock(bus_);
   if (interrupt_depth_ == 0) interrupt_flag_ = true;  // the frame loop runs with interrupts on
   RunToLocked(until);
+  if (interrupt_depth_ == 0) PullCard();
 }
 
 void Machine::RunTimerInterrupts(uint64_t n) {
@@ -225,19 +257,17 @@ void Machine::RunTimerInterrupts(uint64_t n) {
       break;  // a routine that never acknowledged: the line stays blocked
     }
   }
+  if (interrupt_depth_ == 0) PullCard();
 }
 
 void Machine::Spend(uint64_t counts) {
   if (tl_interrupt_depth == 0 || counts == 0) return;
-  std::lock_guard lock(bus_);
   RunToLocked(Now() + counts);
 }
 
 // ---- sound
 
-void Machine::MixCardTo(uint64_t time) {
-  // Most port accesses land within the frame already mixed: one comparison.
-  if (time < next_mix_time_) return;
+void Machine::MixFramesTo(uint64_t time) {
   const uint64_t rate = static_cast<uint64_t>(config_.audio_rate);
   uint64_t target = time * rate / kTimerHz;
   if (target <= audio_frames_) return;
@@ -246,6 +276,17 @@ void Machine::MixCardTo(uint64_t time) {
   // The first moment at which one more frame is due.
   next_mix_time_ = ((audio_frames_ + 1) * kTimerHz + rate - 1) / rate;
   if (!card_ && sink_ == nullptr) return;
+  if (card_ && card_catch_limit_ > 0) {
+    // The card catches up by itself; it only learns how far time has gone.
+    while (frames > 0) {
+      const int room = card_catch_limit_ - card_caught_;
+      const int take = static_cast<int>(std::min<uint64_t>(frames, static_cast<uint64_t>(room)));
+      card_caught_ += take;
+      frames -= static_cast<uint64_t>(take);
+      if (card_caught_ == card_catch_limit_) PullCard();
+    }
+    return;
+  }
   while (frames > 0) {
     int chunk = static_cast<int>(std::min<uint64_t>(frames, 4096));
     mix_scratch_.resize(static_cast<size_t>(chunk) * 2);
@@ -259,8 +300,18 @@ void Machine::MixCardTo(uint64_t time) {
   }
 }
 
+void Machine::PullCard() {
+  if (card_caught_ == 0) return;
+  mix_scratch_.resize(static_cast<size_t>(card_caught_) * 2);
+  card_->MixStereo16(mix_scratch_.data(), card_caught_, config_.audio_rate);
+  if (sink_ != nullptr) sink_->Consume(mix_scratch_.data(), static_cast<size_t>(card_caught_));
+  card_caught_ = 0;
+  card_told_ = 0;
+}
+
 void Machine::SetAudioSink(AudioSink* sink) {
   std::lock_guard lock(bus_);
+  PullCard();  // what was mixed before goes where it went before
   sink_ = sink;
 }
 

@@ -7,7 +7,9 @@
 // sample clock, a thread that follows the wall clock, or the frame loop in the
 // deterministic mode): AdvanceTo() delivers every timer interrupt that falls
 // due, in order, each running the installed routine to completion, and mixes
-// the sound card up to each moment. Inside an interrupt routine, accesses to
+// the sound card up to each moment (a card that catches up by itself is told
+// the frames passed before each access and hands them out at the end of each
+// advance, or when it holds as many as it can). Inside an interrupt routine, accesses to
 // the sound card cost emulated time; where the routine has let interrupts in,
 // a timer interrupt that falls due meanwhile is delivered nested, as on the PC.
 //
@@ -126,9 +128,16 @@ class Machine final : public PortBus {
   uint64_t last_timer_interrupt() const { return last_timer_interrupt_.load(std::memory_order_acquire); }
 
  private:
+  class PortLock;
   void RunToLocked(uint64_t until);
   void DeliverPending();
-  void MixCardTo(uint64_t time);
+  // Most moments land within the frame already mixed: one comparison.
+  void MixCardTo(uint64_t time) {
+    if (time >= next_mix_time_) MixFramesTo(time);
+  }
+  void MixFramesTo(uint64_t time);
+  // Hands the frames a catching card holds to the sink.
+  void PullCard();
   void CardAccessCost();
   // Whether `port` is the sound card's; if so, accounts for the access and
   // gives the offset from the card's base.
@@ -165,6 +174,9 @@ class Machine final : public PortBus {
   uint64_t next_mix_time_ = 0;  // when audio_frames_ next grows
   AudioSink* sink_ = nullptr;
   std::vector<int16_t> mix_scratch_;
+  int card_catch_limit_ = 0;  // the card's CatchFrames() (0: mixed before each access)
+  int card_caught_ = 0;       // frames passed since the card last handed sound out
+  int card_told_ = 0;         // what the card was last told of them
 
   bool exited_ = false;
   int exit_status_ = 0;

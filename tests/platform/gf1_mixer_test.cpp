@@ -224,3 +224,90 @@ TEST(Gf1Mixer, LoopsJoinWithoutAGap) {
 
 }  // namespace
 }  // namespace swirl::synth_test
+
+namespace swirl::synth_test {
+namespace {
+
+// A card told of the frames passed (Catch) mixes only what each access needs;
+// it must sound as one mixed up to the present before every access, and its
+// registers must read the same. Both cards run the same random program of
+// register writes, reads, memory writes, resets and voice counts.
+TEST(Gf1Mixer, CaughtFramesSoundAsIfMixedBeforeEveryAccess) {
+  constexpr int kRate = 48000;
+  for (const bool exact : {false, true}) {
+    SCOPED_TRACE(exact ? "exact card" : "gliding card");
+    TestCard plain, lazy;
+    std::vector<int16_t> plain_out, lazy_out;
+    int caught = 0;
+    auto pull = [&] {
+      const size_t at = lazy_out.size();
+      lazy_out.resize(at + 2 * static_cast<size_t>(caught));
+      lazy.synth.MixStereo16(lazy_out.data() + at, caught, kRate);
+      caught = 0;
+    };
+    auto pass = [&](int frames) {
+      const size_t at = plain_out.size();
+      plain_out.resize(at + 2 * static_cast<size_t>(frames));
+      plain.synth.MixStereo16(plain_out.data() + at, frames, kRate);
+      if (caught + frames > Gf1Synth::kCatchFrames) pull();
+      caught += frames;
+      lazy.synth.Catch(caught, kRate);
+    };
+    std::mt19937 rng(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (TestCard* card : {&plain, &lazy}) {
+      card->synth.SetExactCard(exact);
+      for (uint32_t a = 0; a < 0x4000; ++a) card->Poke(a, static_cast<uint8_t>((a * 37) ^ (a >> 5)));
+      card->SetActiveVoices(20);
+      card->Run();
+    }
+    for (int step = 0; step < 3000; ++step) {
+      pass(pick(0, 3) == 0 ? pick(0, 600) : pick(0, 2));
+      const int voice = pick(0, 31);
+      const int action = pick(0, 13);
+      const uint32_t start = static_cast<uint32_t>(pick(0, 0x3000));
+      const uint32_t end = start + static_cast<uint32_t>(pick(2, 0x800));
+      const uint8_t mode = static_cast<uint8_t>(pick(0, 1) * kVoiceLoop | pick(0, 1) * kVoiceBidirectional |
+                                                pick(0, 1) * kVoice16Bit);
+      const uint16_t value = static_cast<uint16_t>(pick(0, 0xFFFF));
+      const uint8_t byte = static_cast<uint8_t>(pick(0, 0xFF));
+      const uint32_t address = static_cast<uint32_t>(pick(0, 0x3FFF));
+      for (TestCard* card : {&plain, &lazy}) {
+        card->Select(voice);
+        switch (action) {
+          case 0: card->Play(mode, start, start + (end - start) / 2, end, value >> 4, value, byte & 15); break;
+          case 1: card->Set16(kRegVolume, value); break;
+          case 2: card->Set8(kRegPan, byte & 15); break;
+          case 3: card->Set16(kRegFrequency, value >> 3); break;
+          case 4:
+            card->Set8(kRegRampRate, byte);
+            card->Set8(kRegRampStart, 0x10);
+            card->Set8(kRegRampEnd, 0xF0);
+            card->Set8(kRegRampControl, static_cast<uint8_t>(byte & (kRampDownward | 0x18)));
+            break;
+          case 5: card->Set8(kRegVoiceControl, static_cast<uint8_t>(kVoiceStopped | kVoiceStop)); break;
+          case 6: card->Poke(address, byte); break;
+          case 7: card->Set8(kRegReset, static_cast<uint8_t>(byte & 3)); break;
+          case 8: card->SetActiveVoices(14 + byte % 19); break;
+          default: card->Run(); break;
+        }
+      }
+      // Read another voice, one the action may have left alone.
+      const int probe = pick(0, 31);
+      plain.Select(probe);
+      lazy.Select(probe);
+      EXPECT_EQ(plain.Get8(kReadOffset + kRegRampControl), lazy.Get8(kReadOffset + kRegRampControl));
+      EXPECT_EQ(plain.Get8(kReadOffset + kRegVoiceControl), lazy.Get8(kReadOffset + kRegVoiceControl));
+      EXPECT_EQ(plain.Get16(kReadOffset + kRegVolume), lazy.Get16(kReadOffset + kRegVolume));
+      ASSERT_EQ(plain.Position(), lazy.Position()) << "step " << step;
+    }
+    pass(1000);
+    pull();
+    ASSERT_EQ(plain_out.size(), lazy_out.size());
+    EXPECT_TRUE(plain_out == lazy_out);
+    for (int v = 0; v < kVoices; ++v) ExpectSameVoice(plain.synth.voice(v), lazy.synth.voice(v));
+  }
+}
+
+}  // namespace
+}  // namespace swirl::synth_test

@@ -7,9 +7,41 @@
 
 namespace swirl::tune {
 
+namespace {
+
+// Takes the first `limit` frames mixed: straight into the rendering, or on
+// to `sink`.
+class KeptFrames final : public AudioSink {
+ public:
+  KeptFrames(std::vector<int16_t>& samples, uint64_t limit, AudioSink* sink)
+      : samples_(samples), limit_(limit), sink_(sink) {
+    samples_.clear();
+    if (sink_ == nullptr) samples_.reserve(static_cast<size_t>(limit) * 2);
+  }
+  void Consume(const int16_t* stereo, size_t frames) override {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(frames, limit_ - frames_));
+    if (n == 0) return;
+    if (sink_ != nullptr) {
+      sink_->Consume(stereo, n);
+    } else {
+      samples_.insert(samples_.end(), stereo, stereo + 2 * n);
+    }
+    frames_ += n;
+  }
+  uint64_t frames() const { return frames_; }
+
+ private:
+  std::vector<int16_t>& samples_;
+  uint64_t limit_;
+  AudioSink* sink_;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace
+
 bool RenderModule(const std::vector<uint8_t>& module, const RenderSettings& settings, Rendering& out,
                   std::string& message, const std::function<void(double)>& progress) {
-  auto player = EmulatedPlayer::Create(module, settings.sample_rate, /*keep_audio=*/true, message,
+  auto player = EmulatedPlayer::Create(module, settings.sample_rate, /*keep_audio=*/false, message,
                                        settings.exact_card);
   if (!player) return false;
   const uint32_t song_length = player->state().Header.SongLength;
@@ -34,23 +66,24 @@ bool RenderModule(const std::vector<uint8_t>& module, const RenderSettings& sett
   }
 
   Machine& pc = player->pc();
+  KeptFrames kept(out.samples, frames, settings.sink);
+  pc.SetAudioSink(&kept);
   player->Start(settings.start_order);
   out.sample_rate = settings.sample_rate;
-  out.samples.assign(static_cast<size_t>(frames) * 2, 0);
   out.frames = 0;
   if (progress) progress(0.0);
-  // A quarter of a second at a time, moving the kept frames out as they come.
+  // A quarter of a second at a time.
   const uint64_t chunk = Machine::kTimerHz / 4;
-  for (uint64_t t = pc.Now(); out.frames < frames;) {
+  for (uint64_t t = pc.Now(); kept.frames() < frames;) {
     t = std::min(until, t + chunk);
     pc.AdvanceTo(t);
-    out.frames += player->audio().Take(out.samples.data() + 2 * out.frames, static_cast<size_t>(frames) - out.frames);
-    if (progress) progress(static_cast<double>(out.frames) / static_cast<double>(frames));
+    if (progress) progress(static_cast<double>(kept.frames()) / static_cast<double>(frames));
     if (t >= until) break;
   }
+  pc.SetAudioSink(nullptr);
+  out.frames = static_cast<size_t>(kept.frames());
   out.dropped_ticks = player->timer().dropped_ticks;
   player->Stop();
-  out.samples.resize(out.frames * 2);
   return true;
 }
 

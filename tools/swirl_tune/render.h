@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_sink.h"
 #include "tools/swirl_tune/song_end.h"
 
 namespace swirl::tune {
@@ -23,6 +24,9 @@ struct RenderSettings {
   std::optional<double> seconds;
   // The card's volume and pan changes at once, without the emulated glide.
   bool exact_card = false;
+  // Where the frames go as they are mixed, in order; the rendering then
+  // keeps none of them (only their count). Null: the rendering keeps them.
+  AudioSink* sink = nullptr;
 };
 
 struct Rendering {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "host/wav_file.h"
+#include "host/wav_stream.h"
 #include "platform/machine.h"
 #include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
@@ -12,6 +12,42 @@
 #include "tools/swirl_tune/terminal.h"
 
 namespace swirl::tune {
+
+namespace {
+
+// The WAV file, written as the sound comes. It is created with the first
+// frames, that is once the module has been accepted, so that a refused
+// module leaves whatever was at the path alone.
+class WavOnDemand final : public AudioSink {
+ public:
+  WavOnDemand(std::string path, int rate) : path_(std::move(path)), rate_(rate) {}
+  void Consume(const int16_t* stereo, size_t frames) override {
+    if (Open()) wav_->Consume(stereo, frames);
+  }
+  bool Finish(uint64_t frames, std::string* error) {
+    if (!Open()) {
+      *error = error_;
+      return false;
+    }
+    return wav_->Finish(frames, error);
+  }
+
+ private:
+  bool Open() {
+    if (!opened_) {
+      opened_ = true;
+      wav_ = WavStream::Open(path_, rate_, &error_);
+    }
+    return wav_ != nullptr;
+  }
+  std::string path_;
+  int rate_;
+  bool opened_ = false;
+  std::unique_ptr<WavStream> wav_;
+  std::string error_;
+};
+
+}  // namespace
 
 int Render(const RenderOptions& o, std::ostream& out, std::ostream& err) {
   const std::string& path = o.module;
@@ -49,6 +85,8 @@ int Render(const RenderOptions& o, std::ostream& out, std::ostream& err) {
     err << "\r" << ProgressLine(part, part * total_seconds, total_seconds) << "\x1b[K" << std::flush;
   };
   Rendering rendering;
+  WavOnDemand wav(wav_path, settings.sample_rate);
+  settings.sink = &wav;
   // The length is known once the song's end is found; the bar starts then.
   auto progress_with_total = [&](double part) {
     if (total_seconds == 0) {
@@ -62,7 +100,7 @@ int Render(const RenderOptions& o, std::ostream& out, std::ostream& err) {
     err << "swirl-tune render: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;
   }
-  if (!WriteWavStereo16(wav_path, rendering.samples.data(), rendering.frames, rendering.sample_rate, &message)) {
+  if (!wav.Finish(rendering.frames, &message)) {
     err << "swirl-tune render: " << message << "\n";
     return 1;
   }
