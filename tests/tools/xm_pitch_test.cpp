@@ -74,7 +74,8 @@ TEST(XmPitch, FactorIsHeldBackWhereRaisingWouldChangeTheMusic) {
     const char* limit;
   };
   const std::vector<Case> table = {
-      {"sample offset counts sample values", true, 37, 0x09, 0x02, "sample offset"},
+      {"a recalled sample offset may have been given for another sample", true, 37, 0x09, 0x00, "sample offset"},
+      {"a raised sample offset would pass 255", true, 37, 0x09, 0x90, "sample offset"},
       {"Amiga periods slide by period units", false, 37, 0x01, 0x04, "period slides"},
       {"a note at the top would pass the period limit", true, 96, 0, 0, "the period limits"},
   };
@@ -94,6 +95,44 @@ TEST(XmPitch, FactorIsHeldBackWhereRaisingWouldChangeTheMusic) {
     EXPECT_EQ(tuned.result.Pitch[0].Limit, c.limit);
     EXPECT_EQ(tuned.result.Module.Instruments[0].Samples[0].Data.size(), 256u);
   }
+}
+
+TEST(XmPitch, ADetunedCopyKeepsItsIntervalOnTheCard) {
+  // Two channels play a low note, the second moved up by a fine portamento
+  // on its row (E15, 5/16 semitone): they beat at the rate of the
+  // difference, so the tuning holds both pitches, not only the note's.
+  for (const uint8_t note : {30, 37, 42}) {
+    SCOPED_TRACE(int(note));
+    xm::Module m = xmtest::SmallXm(2, 4);
+    m.Instruments[0].Samples[0] = Sine(256, 32, false);
+    At(m, 0, 0, 0) = {note, 1, 0, 0, 0};
+    At(m, 0, 0, 1) = {note, 1, 0, 0xE, 0x15};
+    const xmtest::Converted tuned = xmtest::Convert(m, false, true);
+    const auto a = xmtest::TraceConverted(tuned.written.Bytes, 2, 0);
+    const auto b = xmtest::TraceConverted(tuned.written.Bytes, 2, 1);
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    const double interval = 1200 * std::log2(static_cast<double>(b[1].frequency) / a[1].frequency);
+    EXPECT_NEAR(interval, 100 * 5.0 / 16, 5.0);
+  }
+}
+
+TEST(XmPitch, SampleOffsetsOfARaisedSampleScaleWithIt) {
+  // The offset counts sample values, so a note started at 9xx on a sample
+  // raised by f starts at 9(xx f): the same place in the sound.
+  xm::Module m = xmtest::SmallXm(1, 4);
+  m.Instruments[0].Samples[0] = Sine(4096, 32, false);
+  m.Instruments[0].Samples[0].RelativeNote = 12;
+  At(m, 0, 0, 0) = {37, 1, 0, 0x09, 0x03};
+  At(m, 0, 1, 0) = {39, 1, 0, 0, 0};
+  At(m, 0, 2, 0) = {42, 0, 0, 0x09, 0x05};  // the channel's instrument
+  const xmtest::Converted tuned = xmtest::Convert(m, false, true);
+  ASSERT_EQ(tuned.result.Pitch.size(), 1u);
+  const uint32_t factor = tuned.result.Pitch[0].Factor;
+  ASSERT_GT(factor, 1u);
+  const mxm::Pattern& out = tuned.result.Module.Patterns[0];
+  EXPECT_EQ(out.At(0, 0).Parameter, 3 * factor);
+  EXPECT_EQ(out.At(2, 0).Parameter, 5 * factor);
 }
 
 TEST(XmPitch, MemoryGoesToTheLargestGainsFirst) {
