@@ -129,7 +129,7 @@ TEST(XmConvert, MapsEachEffectLetterToThePlayersNumber) {
       {0xE, 0x42, fx::kVibratoWaveform, 0x02, nullptr},   // E4 square
       {0xE, 0x43, fx::kVibratoWaveform, 0x02, nullptr},   // E4 random plays as square
       {0xE, 0x45, fx::kVibratoWaveform, 0x01, "E45: the vibrato waveform restarts"},
-      {0xE, 0x54, 0, 0, "E54 (set fine tune) has no counterpart"},
+      {0xE, 0x54, fx::kFinePortamentoDown, 0x08, nullptr},   // E5: fine tune -64 as a period move
       {0xE, 0x63, fx::kPatternLoop, 0x03, nullptr},   // E6 pattern loop
       {0xE, 0x71, fx::kTremoloWaveform, 0x01, nullptr},   // E7 tremolo waveform
       {0xE, 0x87, fx::kSetPanCoarse, 0x06, nullptr},   // E8: 17 x 6 lands where XM's 16 x 7 does
@@ -165,6 +165,43 @@ TEST(XmConvert, MapsEachEffectLetterToThePlayersNumber) {
       EXPECT_FALSE(Warned(c, where, ""));
     }
   }
+}
+
+TEST(XmConvert, SetFineTunePlaysTheNoteAsTheSampleWithThatFineTune) {
+  // Channel 0 plays note 49 with E5y on a sample of fine tune 0; channel 1
+  // the same note on a copy of the sample with fine tune 16 y - 128. Their
+  // periods agree (to within half a fine-portamento step with Amiga-style
+  // periods, whose steps do not divide the change), with linear and with
+  // Amiga-style periods; a later note without E5y plays untouched, and E5y
+  // without a note is dropped with a warning.
+  for (const bool linear : {true, false}) {
+    // At note 49 a fine portamento reaches 15/16 semitone with linear
+    // periods and some 5/8 down or 3/4 up with Amiga-style ones.
+    const std::vector<uint8_t> ys = linear ? std::vector<uint8_t>{1, 3, 8, 12, 15} : std::vector<uint8_t>{5, 7, 8, 9, 12};
+    for (const uint8_t y : ys) {
+      SCOPED_TRACE(testing::Message() << "linear " << linear << " E5" << int(y));
+      xm::Module m = xmtest::SmallXm(2, 4);
+      m.LinearFrequencies = linear;
+      xm::Instrument tuned = m.Instruments[0];
+      tuned.Samples[0].FineTune = static_cast<int8_t>(16 * y - 128);
+      m.Instruments.push_back(tuned);
+      At(m, 0, 0, 0) = {49, 1, 0, 0xE, static_cast<uint8_t>(0x50 | y)};
+      At(m, 0, 0, 1) = {49, 2, 0, 0, 0};
+      At(m, 0, 2, 0) = {49, 1, 0, 0, 0};
+      At(m, 0, 2, 1) = {49, 1, 0, 0, 0};
+      At(m, 0, 3, 0) = {0, 0, 0, 0xE, 0x53};
+      const auto a = xmtest::Trace(m, 2, 0), b = xmtest::Trace(m, 2, 1);
+      ASSERT_FALSE(a.empty());
+      ASSERT_FALSE(b.empty());
+      EXPECT_NEAR(a[0].period, b[0].period, linear ? 0 : 8);
+      const auto later_a = xmtest::Trace(m, 20, 0), later_b = xmtest::Trace(m, 20, 1);
+      EXPECT_EQ(later_a.back().period, later_b.back().period);
+      EXPECT_TRUE(Warned(Convert(m), "pattern 0 row 3 channel 0", "E53 (set fine tune) acts only with a note"));
+    }
+  }
+  xm::Module m = xmtest::SmallXm(1, 1);
+  At(m, 0, 0, 0) = {49, 1, 0, 0xE, 0x50};  // a whole semitone down
+  EXPECT_TRUE(Warned(Convert(m), "pattern 0 row 0 channel 0", "further than a fine portamento reaches"));
 }
 
 TEST(XmConvert, KeepsTheVolumeColumnWhereThePlayerMeansTheSame) {

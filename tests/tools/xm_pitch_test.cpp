@@ -74,7 +74,8 @@ TEST(XmPitch, FactorIsHeldBackWhereRaisingWouldChangeTheMusic) {
     const char* limit;
   };
   const std::vector<Case> table = {
-      {"sample offset counts sample values", true, 37, 0x09, 0x02, "sample offset"},
+      {"a recalled sample offset may have been given for another sample", true, 37, 0x09, 0x00, "sample offset"},
+      {"a raised sample offset would pass 255", true, 37, 0x09, 0x90, "sample offset"},
       {"Amiga periods slide by period units", false, 37, 0x01, 0x04, "period slides"},
       {"a note at the top would pass the period limit", true, 96, 0, 0, "the period limits"},
   };
@@ -94,6 +95,44 @@ TEST(XmPitch, FactorIsHeldBackWhereRaisingWouldChangeTheMusic) {
     EXPECT_EQ(tuned.result.Pitch[0].Limit, c.limit);
     EXPECT_EQ(tuned.result.Module.Instruments[0].Samples[0].Data.size(), 256u);
   }
+}
+
+TEST(XmPitch, ADetunedCopyKeepsItsIntervalOnTheCard) {
+  // Two channels play a low note, the second moved up by a fine portamento
+  // on its row (E15, 5/16 semitone): they beat at the rate of the
+  // difference, so the tuning holds both pitches, not only the note's.
+  for (const uint8_t note : {30, 37, 42}) {
+    SCOPED_TRACE(int(note));
+    xm::Module m = xmtest::SmallXm(2, 4);
+    m.Instruments[0].Samples[0] = Sine(256, 32, false);
+    At(m, 0, 0, 0) = {note, 1, 0, 0, 0};
+    At(m, 0, 0, 1) = {note, 1, 0, 0xE, 0x15};
+    const xmtest::Converted tuned = xmtest::Convert(m, false, true);
+    const auto a = xmtest::TraceConverted(tuned.written.Bytes, 2, 0);
+    const auto b = xmtest::TraceConverted(tuned.written.Bytes, 2, 1);
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    const double interval = 1200 * std::log2(static_cast<double>(b[1].frequency) / a[1].frequency);
+    EXPECT_NEAR(interval, 100 * 5.0 / 16, 5.0);
+  }
+}
+
+TEST(XmPitch, SampleOffsetsOfARaisedSampleScaleWithIt) {
+  // The offset counts sample values, so a note started at 9xx on a sample
+  // raised by f starts at 9(xx f): the same place in the sound.
+  xm::Module m = xmtest::SmallXm(1, 4);
+  m.Instruments[0].Samples[0] = Sine(4096, 32, false);
+  m.Instruments[0].Samples[0].RelativeNote = 12;
+  At(m, 0, 0, 0) = {37, 1, 0, 0x09, 0x03};
+  At(m, 0, 1, 0) = {39, 1, 0, 0, 0};
+  At(m, 0, 2, 0) = {42, 0, 0, 0x09, 0x05};  // the channel's instrument
+  const xmtest::Converted tuned = xmtest::Convert(m, false, true);
+  ASSERT_EQ(tuned.result.Pitch.size(), 1u);
+  const uint32_t factor = tuned.result.Pitch[0].Factor;
+  ASSERT_GT(factor, 1u);
+  const mxm::Pattern& out = tuned.result.Module.Patterns[0];
+  EXPECT_EQ(out.At(0, 0).Parameter, 3 * factor);
+  EXPECT_EQ(out.At(2, 0).Parameter, 5 * factor);
 }
 
 TEST(XmPitch, MemoryGoesToTheLargestGainsFirst) {
@@ -119,43 +158,48 @@ TEST(XmPitch, MemoryGoesToTheLargestGainsFirst) {
   EXPECT_EQ(tuned.result.Pitch[1].Limit, "memory");
 }
 
-TEST(XmPitch, ResamplingFollowsTheWaveAndTheLoop) {
-  // A looped sine raised by 2 and 4 lies on the sine sampled at the higher
-  // rate, across the loop's join too; a bidirectional loop and a sample
-  // without loop keep their lengths and loop points.
-  for (const uint32_t factor : {2u, 4u}) {
-    for (const bool sixteen : {false, true}) {
-      xm::Sample in = Sine(128, 32, sixteen);
-      mxm::Sample s;
-      s.SixteenBit = sixteen;
-      s.Data = in.Data;
-      s.Loop = mxm::LoopMode::kForward;
-      s.LoopStart = 64;
-      s.LoopEnd = 128;
-      xm::ResampleUp(s, factor);
-      ASSERT_EQ(s.Data.size(), 128u * factor);
-      EXPECT_EQ(s.LoopStart, 64u * factor);
-      EXPECT_EQ(s.LoopEnd, 128u * factor);
-      const double scale = sixteen ? 20000 : 100;
-      double worst = 0;
-      for (uint32_t i = 16 * factor; i < s.Data.size(); ++i) {
-        const double truth = scale * std::sin(2 * M_PI * i / (32.0 * factor));
-        worst = std::max(worst, std::fabs(s.Data[i] - truth));
+TEST(XmPitch, ResamplingKeepsTheWaveTheCardPlays) {
+  // The raised sample lies on the straight lines between the original values
+  // (the card interpolates linearly, so it plays the same waveform), with the
+  // line after the last value going to the value the loop plays next: the
+  // loop start of a forward loop, the mirrored neighbour of a bidirectional
+  // one, 0 after a sample without loop.
+  struct Case {
+    mxm::LoopMode loop;
+    uint32_t loop_start, loop_end;
+    double after_last;  // the value played after index 7
+  };
+  const std::vector<Case> cases = {
+      {mxm::LoopMode::kNone, 0, 0, 0},
+      {mxm::LoopMode::kForward, 2, 8, 100},
+      {mxm::LoopMode::kBidirectional, 2, 8, -100},
+  };
+  for (const Case& c : cases) {
+    for (const uint32_t factor : {2u, 4u}) {
+      for (const bool sixteen : {false, true}) {
+        const int scale = sixteen ? 300 : 1;
+        mxm::Sample s;
+        s.SixteenBit = sixteen;
+        for (const int v : {0, 50, 100, 50, 0, -50, -100, -127}) s.Data.push_back(static_cast<int16_t>(v * scale));
+        s.Loop = c.loop;
+        s.LoopStart = c.loop_start;
+        s.LoopEnd = c.loop_end;
+        const mxm::Sample original = s;
+        xm::ResampleUp(s, factor);
+        SCOPED_TRACE(testing::Message() << "loop " << int(c.loop) << " factor " << factor << " 16-bit " << sixteen);
+        ASSERT_EQ(s.Data.size(), 8u * factor);
+        EXPECT_EQ(s.LoopStart, c.loop_start * factor);
+        EXPECT_EQ(s.LoopEnd, c.loop_end * factor);
+        for (uint32_t i = 0; i < s.Data.size(); ++i) {
+          const uint32_t k = i / factor;
+          const double a = original.Data[k];
+          const double b = k + 1 < 8 ? original.Data[k + 1] : c.after_last * scale;
+          const double line = a + (b - a) * (i % factor) / factor;
+          EXPECT_LE(std::fabs(s.Data[i] - line), 0.5) << i;
+        }
       }
-      EXPECT_LT(worst, sixteen ? 0.002 * scale : 1.01) << factor << " " << sixteen;
     }
   }
-  mxm::Sample ping;
-  ping.Data = {0, 50, 100, 50, 0, -50, -100, -50};
-  ping.Loop = mxm::LoopMode::kBidirectional;
-  ping.LoopStart = 2;
-  ping.LoopEnd = 7;
-  xm::ResampleUp(ping, 2);
-  ASSERT_EQ(ping.Data.size(), 16u);
-  EXPECT_EQ(ping.LoopEnd, 14u);
-  // After the last value (-100 at 12) the loop turns, so the value between
-  // it and the next one played (-100 turned to -50 ... mirrored) stays low.
-  EXPECT_LT(ping.Data[13], -60);
 }
 
 }  // namespace

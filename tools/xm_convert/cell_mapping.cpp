@@ -81,7 +81,10 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
   }
   if (effect == kEffectExtended) {
     if (x == 5) {
-      log.Add(where, Format("E5%X (set fine tune) has no counterpart in the player; dropped", y));
+      // Carried by the note's period once the samples' pitch offsets are
+      // known (CarryFineTune); the player itself does nothing with it.
+      out.Effect = fx::kFineTune;
+      out.Parameter = y;
       return;
     }
     uint8_t p = y;

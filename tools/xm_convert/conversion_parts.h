@@ -51,6 +51,12 @@ bool VolumeCommandHasTickPart(uint8_t volume);
 std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bool>& played,
                                           uint32_t instrument_limit, WarningLog& log);
 
+// Every E5y (set fine tune) of the converted patterns of `m` as a fine
+// portamento on its note's row that moves the period where the XM's fine
+// tune puts it, from the samples' final pitch offsets; E5y without a note
+// that starts is dropped with a warning.
+void CarryFineTune(const Module& xm, mxm::Module& m, WarningLog& log);
+
 // An instrument and its samples. `number` is 1-based, for messages.
 mxm::Instrument ConvertInstrument(const Instrument& inst, uint32_t number, WarningLog& log);
 

@@ -88,6 +88,7 @@ ConvertResult ConvertToMxm(const Module& xm, const ConvertOptions& options) {
                                                  : EmptyInstrument());
   }
   if (options.TunePitch) result.Pitch = TunePitch(xm, m);
+  CarryFineTune(xm, m, log);
   return result;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "music/card_setting.h"
 #include "music/effect_commands.h"
@@ -31,6 +33,10 @@ constexpr int kBiasLow = -32, kBiasHigh = 127;
 constexpr double kWorthwhileCents = 0.25;
 // A sample whose notes are this close on average needs no higher factor.
 constexpr double kGoodEnoughCents = 2.0;
+// ... and none of them further off than this: two channels playing a sample
+// a little apart beat at the rate of their difference, which a note far off
+// changes audibly.
+constexpr double kGoodEnoughWorstCents = 5.0;
 
 int Log2(uint32_t factor) { return factor == 4 ? 2 : factor == 2 ? 1 : 0; }
 
@@ -43,12 +49,14 @@ bool LinearPeriod(uint8_t note, int32_t pitch_offset, int32_t& period) {
 
 struct PlayedNote {
   uint8_t note;
+  int32_t shift;  // 1/256 semitone the fine portamentos moved it by
   double weight;  // rows it sounds, summed over the song
 };
 
 struct SampleUse {
-  std::map<uint8_t, double> notes;
-  bool offset = false;         // started with a sample offset
+  std::map<std::pair<uint8_t, int32_t>, double> notes;
+  uint8_t offset_most = 0;     // the largest sample offset (9xx) it starts with
+  bool offset_recall = false;  // started with 900, the channel's last offset
   bool period_effect = false;  // slid or vibrated in period units (Amiga-style periods)
 };
 
@@ -66,26 +74,54 @@ bool IsPeriodEffect(const Cell& c) {
   return (c.Volume >> 4) == 0xB || (c.Volume >> 4) == 0xF;
 }
 
+// The memories of the fine portamentos (E1y, E2y, X1y, X2y), per channel.
+struct FineMemory {
+  uint8_t up = 0, down = 0, extra_up = 0, extra_down = 0;
+};
+
+// How far a fine portamento in `cell` moves the pitch, in 1/256 semitone
+// (up is positive), as the player does it with linear periods.
+int32_t FinePortamentoShift(const Cell& cell, FineMemory& memory) {
+  const uint8_t x = cell.Parameter >> 4, y = cell.Parameter & 15;
+  auto use = [y](uint8_t& kept) {
+    if (y != 0) kept = y;
+    return static_cast<int32_t>(kept);
+  };
+  if (cell.Effect == kEffectExtended && x == 1) return 16 * use(memory.up);
+  if (cell.Effect == kEffectExtended && x == 2) return -16 * use(memory.down);
+  if (cell.Effect == fx::kExtraFinePortamento && x == 1) return 4 * use(memory.extra_up);
+  if (cell.Effect == fx::kExtraFinePortamento && x == 2) return -4 * use(memory.extra_down);
+  return 0;
+}
+
 // The notes each sample plays in the order list, with how many rows each
 // sounds (until the channel's next note or key off, or its pattern's end).
 std::map<std::pair<uint32_t, uint32_t>, SampleUse> PlayedSamples(const Module& xm) {
   std::map<std::pair<uint32_t, uint32_t>, SampleUse> uses;
   std::vector<uint32_t> instrument(xm.Channels, 0);
+  std::vector<FineMemory> memory(xm.Channels);
   for (const uint8_t p : xm.Orders) {
     if (p >= xm.Patterns.size()) continue;
     const Pattern& pattern = xm.Patterns[p];
     for (uint32_t c = 0; c < pattern.Channels() && c < xm.Channels; ++c) {
       SampleUse* current = nullptr;
       uint8_t current_note = 0;
+      int32_t shift = 0;
       uint32_t started = 0;
+      auto add = [&](uint32_t row) {
+        if (current != nullptr) current->notes[{current_note, shift}] += std::max<uint32_t>(1, row - started);
+      };
       auto finish = [&](uint32_t row) {
-        if (current != nullptr) current->notes[current_note] += std::max<uint32_t>(1, row - started);
+        add(row);
         current = nullptr;
       };
       for (uint32_t r = 0; r < pattern.Rows(); ++r) {
         const Cell& cell = pattern.At(r, c);
         if (cell.Instrument != 0) instrument[c] = cell.Instrument;
-        if (cell.Note >= 1 && cell.Note <= kKeyOff) finish(r);
+        if (cell.Note >= 1 && cell.Note <= kKeyOff) {
+          finish(r);
+          shift = 0;
+        }
         if (cell.Note >= 1 && cell.Note < kKeyOff && instrument[c] >= 1 &&
             instrument[c] <= xm.Instruments.size()) {
           const Instrument& inst = xm.Instruments[instrument[c] - 1];
@@ -94,15 +130,55 @@ std::map<std::pair<uint32_t, uint32_t>, SampleUse> PlayedSamples(const Module& x
             current = &uses[{instrument[c], s}];
             current_note = cell.Note;
             started = r;
-            if (cell.Effect == fx::kSampleOffset) current->offset = true;
+            if (cell.Effect == fx::kSampleOffset) {
+              if (cell.Parameter == 0) current->offset_recall = true;
+              current->offset_most = std::max(current->offset_most, cell.Parameter);
+            }
           }
         }
         if (current != nullptr && IsPeriodEffect(cell)) current->period_effect = true;
+        // With linear periods a fine portamento moves the pitch by a fixed
+        // amount, which the tuning holds as a note of its own (a detuned
+        // copy of a channel beats against it at the rate of the difference).
+        const int32_t moved = xm.LinearFrequencies ? FinePortamentoShift(cell, memory[c]) : 0;
+        if (current != nullptr && moved != 0) {
+          if (r > started) add(r);
+          shift += moved;
+          started = r;
+        }
       }
       finish(pattern.Rows());
     }
   }
   return uses;
+}
+
+// Multiplies the sample offsets (9xx) of notes on raised samples by their
+// factor, so that they start at the same place in the sound. Rows are taken
+// in the order list's order; a row played more than once is scaled once.
+void ScaleSampleOffsets(const Module& xm, const std::map<std::pair<uint32_t, uint32_t>, uint32_t>& factors,
+                        mxm::Module& m) {
+  std::vector<uint32_t> instrument(xm.Channels, 0);
+  std::vector<uint32_t> factor(xm.Channels, 1);
+  std::set<std::tuple<uint32_t, uint32_t, uint32_t>> done;
+  for (const uint8_t p : xm.Orders) {
+    if (p >= xm.Patterns.size() || p >= m.Patterns.size()) continue;
+    const Pattern& pattern = xm.Patterns[p];
+    for (uint32_t r = 0; r < pattern.Rows() && r < m.Patterns[p].Rows(); ++r) {
+      for (uint32_t c = 0; c < pattern.Channels() && c < xm.Channels; ++c) {
+        const Cell& cell = pattern.At(r, c);
+        if (cell.Instrument != 0) instrument[c] = cell.Instrument;
+        if (cell.Note >= 1 && cell.Note < kKeyOff && instrument[c] >= 1 && instrument[c] <= xm.Instruments.size()) {
+          const auto it = factors.find({instrument[c], xm.Instruments[instrument[c] - 1].Keymap[cell.Note - 1]});
+          factor[c] = it == factors.end() ? 1 : it->second;
+        }
+        mxm::Cell& out = m.Patterns[p].At(r, c);
+        if (out.Effect != fx::kSampleOffset || out.Parameter == 0 || factor[c] == 1) continue;
+        if (!done.insert({p, r, c}).second) continue;
+        out.Parameter = static_cast<uint8_t>(std::min<uint32_t>(255, out.Parameter * factor[c]));
+      }
+    }
+  }
 }
 
 struct Fit {
@@ -161,8 +237,8 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     double total = 0;
     for (const PlayedNote& n : c.notes) {
       const int32_t offset = c.sample->PitchOffset + kOctave * Log2(factor) + bias;
-      const double cents =
-          CardPitchCents(n.note, offset, factor, c.xm_offset, linear, voices, min_period, max_period);
+      const double cents = CardPitchCents(n.note, offset + n.shift, factor, c.xm_offset + n.shift, linear,
+                                          voices, min_period, max_period);
       f.mean += std::fabs(cents) * n.weight;
       total += n.weight;
       if (std::fabs(cents) > std::fabs(f.worst)) {
@@ -179,7 +255,7 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     if (offset < -32768 || offset > 32767) return false;
     for (const PlayedNote& n : c.notes) {
       int32_t period;
-      if (!LinearPeriod(n.note, offset, period)) return false;
+      if (!LinearPeriod(n.note, offset + n.shift, period)) return false;
       if (linear) {
         if (period < min_period + margin || period > max_period) return false;
       } else {
@@ -199,14 +275,16 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     Choice c;
     c.sample = &sample;
     c.xm_offset = in.RelativeNote * 256 + in.FineTune * 2;
-    for (const auto& [note, weight] : use.notes) {
-      c.notes.push_back({note, weight});
+    for (const auto& [played, weight] : use.notes) {
+      c.notes.push_back({played.first, played.second, weight});
       c.weight += weight;
     }
     SamplePitch entry;
     entry.Instrument = instrument;
     entry.Sample = s;
-    entry.Notes = static_cast<uint32_t>(c.notes.size());
+    std::set<uint8_t> distinct;
+    for (const PlayedNote& n : c.notes) distinct.insert(n.note);
+    entry.Notes = static_cast<uint32_t>(distinct.size());
     entry.Rows = c.weight;
     const Fit plain = fit(c, 1, 0);
     entry.WorstBefore = plain.worst;
@@ -233,7 +311,9 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
       }
       c.fits[f] = best;
       if (f == 0) continue;
-      if (use.offset) {
+      // A sample offset counts sample values: the converter scales 9xx by
+      // the factor, which a recalled offset or one past 255 would not follow.
+      if (use.offset_recall || use.offset_most * factor > 255) {
         if (entry.Limit.empty()) entry.Limit = "sample offset";
         continue;
       }
@@ -272,6 +352,9 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     double gain;
   };
   std::vector<Upgrade> upgrades;
+  const auto good_enough = [](const Fit& f) {
+    return f.mean <= kGoodEnoughCents && std::fabs(f.worst) <= kGoodEnoughWorstCents;
+  };
   for (size_t i = 0; i < choices.size(); ++i) {
     // The smallest factor that holds the sample within kGoodEnoughCents, or
     // else the one that comes nearest: memory is not spent on gains nobody
@@ -280,8 +363,8 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     for (int f = 0; f < 3; ++f) {
       if (!choices[i].allowed[f]) continue;
       if (choices[i].fits[f].mean < choices[i].fits[preferred].mean - kWorthwhileCents) preferred = f;
-      if (choices[i].fits[f].mean <= kGoodEnoughCents) {
-        if (choices[i].fits[preferred].mean > kGoodEnoughCents) preferred = f;
+      if (good_enough(choices[i].fits[f])) {
+        if (!good_enough(choices[i].fits[preferred])) preferred = f;
         break;
       }
     }
@@ -340,6 +423,13 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     }
     if (!dropped) break;
   }
+
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> factors;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    const SamplePitch& entry = report[choices[i].report_index];
+    factors[{entry.Instrument, entry.Sample}] = kFactors[chosen[i]];
+  }
+  ScaleSampleOffsets(xm, factors, m);
 
   for (size_t i = 0; i < choices.size(); ++i) {
     const Choice& c = choices[i];

@@ -1,41 +1,16 @@
 #include "tools/xm_convert/resample.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace swirl::xm {
 namespace {
 
-constexpr int kHalfTaps = 16;
-constexpr double kKaiserBeta = 8.0;
-constexpr double kPi = 3.14159265358979323846;
-
-// Modified Bessel function of the first kind, order 0.
-double BesselI0(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 40; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
-    sum += term;
-    if (term < 1e-12 * sum) break;
-  }
-  return sum;
-}
-
-double Kernel(double t) {
-  if (t == 0) return 1;
-  const double r = t / kHalfTaps;
-  if (r <= -1 || r >= 1) return 0;
-  const double window = BesselI0(kKaiserBeta * std::sqrt(1 - r * r)) / BesselI0(kKaiserBeta);
-  return std::sin(kPi * t) / (kPi * t) * window;
-}
-
-// The value at index i, following the loop past the sample's end.
+// The value played at index i, following the loop past its end.
 int32_t ValueAt(const mxm::Sample& s, int64_t i) {
   const int64_t size = static_cast<int64_t>(s.Data.size());
-  if (i < 0) return 0;
-  if (i < size) return s.Data[static_cast<size_t>(i)];
-  if (s.Loop == mxm::LoopMode::kNone) return 0;
   const int64_t start = s.LoopStart, end = s.LoopEnd;
+  const bool looped = s.Loop != mxm::LoopMode::kNone && end <= size;
+  if (i < 0) return 0;
+  if (i < (looped ? end : size)) return s.Data[static_cast<size_t>(i)];
+  if (!looped) return 0;
   const int64_t length = end - start;
   if (length <= 0) return 0;
   if (s.Loop == mxm::LoopMode::kForward) return s.Data[static_cast<size_t>(start + (i - end) % length)];
@@ -51,27 +26,18 @@ int32_t ValueAt(const mxm::Sample& s, int64_t i) {
 
 void ResampleUp(mxm::Sample& sample, uint32_t factor) {
   if (factor <= 1 || sample.Data.empty()) return;
-  // One set of filter weights per phase between two original values.
-  std::vector<double> weights(static_cast<size_t>(factor) * 2 * kHalfTaps);
-  for (uint32_t m = 0; m < factor; ++m) {
-    const double phase = static_cast<double>(m) / factor;
-    for (int j = 0; j < 2 * kHalfTaps; ++j) {
-      const int offset = j - kHalfTaps + 1;  // original value index relative to floor(t)
-      weights[m * 2 * kHalfTaps + j] = Kernel(phase - offset);
-    }
-  }
-  const int32_t low = sample.SixteenBit ? -32768 : -128;
-  const int32_t high = sample.SixteenBit ? 32767 : 127;
   const int64_t size = static_cast<int64_t>(sample.Data.size());
-  std::vector<int16_t> out(static_cast<size_t>(size) * factor);
+  const int64_t f = factor;
+  std::vector<int16_t> out(static_cast<size_t>(size * f));
   for (int64_t i = 0; i < size; ++i) {
-    out[static_cast<size_t>(i * factor)] = sample.Data[static_cast<size_t>(i)];
-    for (uint32_t m = 1; m < factor; ++m) {
-      double sum = 0;
-      const double* w = &weights[m * 2 * kHalfTaps];
-      for (int j = 0; j < 2 * kHalfTaps; ++j) sum += w[j] * ValueAt(sample, i + j - kHalfTaps + 1);
-      const int32_t v = static_cast<int32_t>(std::lround(sum));
-      out[static_cast<size_t>(i * factor + m)] = static_cast<int16_t>(std::clamp(v, low, high));
+    const int64_t a = sample.Data[static_cast<size_t>(i)];
+    const int64_t step = ValueAt(sample, i + 1) - a;
+    for (int64_t m = 0; m < f; ++m) {
+      // a + step * m / f, rounded half away from 0 in whole numbers; the
+      // result lies between two values of the sample's range.
+      const int64_t scaled = step * m;
+      const int64_t q = (2 * scaled + (scaled >= 0 ? f : -f)) / (2 * f);
+      out[static_cast<size_t>(i * f + m)] = static_cast<int16_t>(a + q);
     }
   }
   sample.Data = std::move(out);

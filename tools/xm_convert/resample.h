@@ -1,7 +1,6 @@
 #pragma once
-// Raising a sample's rate by a whole factor with a windowed-sinc filter, so
-// that the card can play it with a finer frequency step without adding
-// images of its spectrum above the original band.
+// Raising a sample's rate by a whole factor so that the card can play it with
+// a finer frequency step while it sounds as it did.
 #include <cstdint>
 #include <vector>
 
@@ -10,12 +9,14 @@
 namespace swirl::xm {
 
 // The sample's values at `factor` times the rate: every factor-th value is
-// the original one, the others are interpolated by a Kaiser-windowed sinc of
-// 32 taps. The loop is followed (forward loops wrap, bidirectional loops
-// mirror) so that the loop joins as it did; outside a sample without loop the
-// values are 0. Values are rounded and kept within the sample's range
-// (-128..127 for 8-bit, -32768..32767 for 16-bit). The loop points scale by
-// the factor.
+// the original one, the others lie on the straight line to the next value
+// played (forward loops wrap, bidirectional loops mirror; after the end of a
+// sample without loop the next value is 0). The card interpolates linearly
+// between values, as XM players do, so the raised sample plays the very
+// waveform the original would, with the images above the original band kept
+// as a tracker plays them; a band-limited filter would make the sound duller
+// than the tracker's. Values are rounded (halves away from 0); the loop points
+// scale by the factor.
 void ResampleUp(mxm::Sample& sample, uint32_t factor);
 
 }  // namespace swirl::xm
