@@ -88,44 +88,25 @@ void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& map
   out[2] = static_cast<uint8_t>(last >> 16);
 }
 
-void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
-                         const uint32_t* row_offsets) {
-  // Without branches: an outside position reads source pixel 0 and is then
-  // masked to black, so that the edges of a warp cost no mispredictions.
-  // A pixel is read as one 32-bit word (its three bytes and the next
-  // pixel's first) and stored as one word whose fourth byte the next pixel
-  // overwrites; the last source pixel is read byte by byte and the last
-  // destination pixel stored byte by byte, so that nothing is read past the
-  // frame or written past the backdrop.
-  static_assert(std::endian::native == std::endian::little);
+void WarpFrameToBackdropPlain(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
+                              const uint32_t* row_offsets) {
   const int32_t* map_u = maps.u;
   const int32_t* map_v = maps.v;
-  constexpr uint32_t kLastSource = kScreenPixels - 1;
-  const auto colour_of = [&](int p) {
+  for (int p = 0; p < kScreenPixels; ++p) {
     const int32_t sx = SourceCoord(map_u[p]);
     const int32_t sy = SourceCoord(map_v[p]);
-    const uint32_t mask = 0u - static_cast<uint32_t>(Inside(sx, sy));
-    const uint32_t source = row_offsets[static_cast<uint32_t>(sy) & mask] +
-                            (static_cast<uint32_t>(sx) & mask);
-    const uint8_t* in = frame + 3 * static_cast<size_t>(source);
-    uint32_t colour;
-    if (source != kLastSource) [[likely]] {
-      std::memcpy(&colour, in, sizeof colour);
+    uint8_t* out = backdrop + 3 * p;
+    if (Inside(sx, sy)) {
+      const uint8_t* in = frame + 3 * (row_offsets[sy] + sx);
+      out[0] = in[0];
+      out[1] = in[1];
+      out[2] = in[2];
     } else {
-      colour = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-               static_cast<uint32_t>(in[2]) << 16;
+      out[0] = 0;
+      out[1] = 0;
+      out[2] = 0;
     }
-    return colour & mask;
-  };
-  for (int p = 0; p < kScreenPixels - 1; ++p) {
-    const uint32_t colour = colour_of(p);
-    std::memcpy(backdrop + 3 * p, &colour, sizeof colour);
   }
-  const uint32_t last = colour_of(kScreenPixels - 1);
-  uint8_t* out = backdrop + 3 * (kScreenPixels - 1);
-  out[0] = static_cast<uint8_t>(last);
-  out[1] = static_cast<uint8_t>(last >> 8);
-  out[2] = static_cast<uint8_t>(last >> 16);
 }
 
 }  // namespace swirl

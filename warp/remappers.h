@@ -45,7 +45,10 @@ void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& map
                       const uint32_t* row_offsets);
 
 // The FrameBuffer warped into the Backdrop (same 3-byte layout); black
-// outside the source.
+// outside the source. The plain form, and the fast form chosen by the
+// processor's features and by whether the row starts are the usual y * 320.
+void WarpFrameToBackdropPlain(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
+                              const uint32_t* row_offsets);
 void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
                          const uint32_t* row_offsets);
 
