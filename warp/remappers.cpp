@@ -20,9 +20,9 @@ inline int32_t Clamp(int32_t value, int32_t high) {
 
 }  // namespace
 
-void WarpAddPictureToLuma(const uint8_t* picture_plane, uint8_t* luma_plane,
-                          const CoordMaps& maps, const uint32_t* row_offsets,
-                          uint8_t layer_fade) {
+void WarpAddPictureToLumaPlain(const uint8_t* picture_plane, uint8_t* luma_plane,
+                               const CoordMaps& maps, const uint32_t* row_offsets,
+                               uint8_t layer_fade) {
   const int32_t* map_u = maps.u;
   const int32_t* map_v = maps.v;
   for (int p = 0; p < kScreenPixels; ++p) {

@@ -27,7 +27,11 @@ inline constexpr int kImageBytes = kImagePixelOffset + kScreenPixels;  // 64,778
 // the sum to 63 when it reaches 64). Outside the source it adds 0.
 // `layer_fade` is LayerFade, read once by the caller for the whole pass;
 // bound to PicturePlane, LumaPlane, the CoordMaps and RowOffsets this is a
-// layer routine.
+// layer routine. The plain form, and the fast form chosen by the processor's
+// features and by whether the row starts are the usual y * 320.
+void WarpAddPictureToLumaPlain(const uint8_t* picture_plane, uint8_t* luma_plane,
+                               const CoordMaps& maps, const uint32_t* row_offsets,
+                               uint8_t layer_fade);
 void WarpAddPictureToLuma(const uint8_t* picture_plane, uint8_t* luma_plane,
                           const CoordMaps& maps, const uint32_t* row_offsets,
                           uint8_t layer_fade);

@@ -1,8 +1,8 @@
-// The fast form of WarpFrameToBackdrop: four pixels at a time, their source
-// positions and inside tests in vector lanes, the three bytes of each source
-// pixel read as one word, the four results packed into twelve bytes with a
-// byte shuffle. Chosen at run time where the processor has the shuffle and
-// the row starts are the usual y * 320; elsewhere the plain form runs.
+// The fast forms of WarpAddPictureToLuma and WarpFrameToBackdrop: source
+// positions and inside tests four pixels at a time in vector lanes, the
+// source bytes fetched one pixel at a time, the rest in vector lanes again.
+// Chosen at run time where the processor has byte shuffles and the row starts
+// are the usual y * 320; elsewhere the plain forms run.
 #include <bit>
 #include <cstring>
 
@@ -30,18 +30,69 @@ bool UsualRowOffsets(const uint32_t* row_offsets) {
   return true;
 }
 
+// The source pixels y * 320 + x of four screen pixels from p on, 0 where the
+// position is outside, and the inside lanes as all-ones in `inside`. A map
+// value is inside exactly when 0 <= value < 256 * extent, which is
+// 0 <= value >> 8 < extent.
+__attribute__((target("ssse3"))) inline __m128i SourcePixels(const CoordMaps& maps, int p,
+                                                              __m128i& inside) {
+  const __m128i minus_one = _mm_set1_epi32(-1);
+  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(maps.u + p));
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(maps.v + p));
+  inside = _mm_and_si128(
+      _mm_and_si128(_mm_cmpgt_epi32(u, minus_one),
+                    _mm_cmplt_epi32(u, _mm_set1_epi32(256 * kScreenWidth))),
+      _mm_and_si128(_mm_cmpgt_epi32(v, minus_one),
+                    _mm_cmplt_epi32(v, _mm_set1_epi32(256 * kScreenHeight))));
+  const __m128i sx = _mm_srai_epi32(u, 8);
+  const __m128i sy = _mm_srai_epi32(v, 8);
+  return _mm_and_si128(
+      _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(sy, 8), _mm_slli_epi32(sy, 6)), sx), inside);
+}
+
+__attribute__((target("ssse3"))) void WarpAddPictureToLumaSsse3(const uint8_t* picture_plane,
+                                                                uint8_t* luma_plane,
+                                                                const CoordMaps& maps,
+                                                                uint8_t layer_fade) {
+  const __m128i fade = _mm_set1_epi8(static_cast<char>(layer_fade));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top = _mm_set1_epi8(63);
+  alignas(16) int32_t source[16];
+  for (int p = 0; p < kScreenPixels; p += 16) {
+    __m128i inside[4];
+    for (int g = 0; g < 4; ++g) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(source + 4 * g),
+                      SourcePixels(maps, p + 4 * g, inside[g]));
+    }
+    // Two picture bytes to a 16-bit lane, so that the vector is built in
+    // registers.
+    const auto pair = [&](int k) {
+      return picture_plane[source[2 * k]] | picture_plane[source[2 * k + 1]] << 8;
+    };
+    __m128i s = _mm_cvtsi32_si128(pair(0));
+    s = _mm_insert_epi16(s, pair(1), 1);
+    s = _mm_insert_epi16(s, pair(2), 2);
+    s = _mm_insert_epi16(s, pair(3), 3);
+    s = _mm_insert_epi16(s, pair(4), 4);
+    s = _mm_insert_epi16(s, pair(5), 5);
+    s = _mm_insert_epi16(s, pair(6), 6);
+    s = _mm_insert_epi16(s, pair(7), 7);
+    const __m128i inside_bytes = _mm_packs_epi16(_mm_packs_epi32(inside[0], inside[1]),
+                                                 _mm_packs_epi32(inside[2], inside[3]));
+    s = _mm_and_si128(s, inside_bytes);
+    // max(0, luma - fade) as a signed byte, then the 8-bit sum cut to 63.
+    __m128i* out = reinterpret_cast<__m128i*>(luma_plane + p);
+    const __m128i l = _mm_sub_epi8(_mm_loadu_si128(out), fade);
+    const __m128i faded = _mm_andnot_si128(_mm_cmplt_epi8(l, zero), l);
+    _mm_storeu_si128(out, _mm_min_epu8(_mm_add_epi8(s, faded), top));
+  }
+}
+
 __attribute__((target("ssse3"))) void WarpFrameToBackdropSsse3(const uint8_t* frame,
                                                                uint8_t* backdrop,
                                                                const CoordMaps& maps) {
   static_assert(std::endian::native == std::endian::little);
   constexpr int32_t kLastSource = kScreenPixels - 1;
-  const int32_t* map_u = maps.u;
-  const int32_t* map_v = maps.v;
-  // A map value is inside exactly when 0 <= value < 256 * extent, which is
-  // 0 <= value >> 8 < extent.
-  const __m128i minus_one = _mm_set1_epi32(-1);
-  const __m128i u_end = _mm_set1_epi32(256 * kScreenWidth);
-  const __m128i v_end = _mm_set1_epi32(256 * kScreenHeight);
   const __m128i last_source = _mm_set1_epi32(kLastSource);
   // The low three bytes of each of four words, packed into twelve bytes.
   const char x = static_cast<char>(0x80);
@@ -50,17 +101,8 @@ __attribute__((target("ssse3"))) void WarpFrameToBackdropSsse3(const uint8_t* fr
   // Groups of four; the last group stores its twelve bytes exactly, so that
   // nothing is written past the backdrop.
   for (int p = 0; p < kScreenPixels; p += 4) {
-    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map_u + p));
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map_v + p));
-    const __m128i inside =
-        _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(u, minus_one), _mm_cmplt_epi32(u, u_end)),
-                      _mm_and_si128(_mm_cmpgt_epi32(v, minus_one), _mm_cmplt_epi32(v, v_end)));
-    const __m128i sx = _mm_srai_epi32(u, 8);
-    const __m128i sy = _mm_srai_epi32(v, 8);
-    // sy * 320 + sx, and source pixel 0 for an outside position (masked to
-    // black below).
-    const __m128i s = _mm_and_si128(
-        _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(sy, 8), _mm_slli_epi32(sy, 6)), sx), inside);
+    __m128i inside;
+    const __m128i s = SourcePixels(maps, p, inside);
     _mm_store_si128(reinterpret_cast<__m128i*>(source), s);
     uint32_t colour[4];
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, last_source)) == 0) [[likely]] {
@@ -94,6 +136,16 @@ __attribute__((target("ssse3"))) void WarpFrameToBackdropSsse3(const uint8_t* fr
 
 }  // namespace
 
+void WarpAddPictureToLuma(const uint8_t* picture_plane, uint8_t* luma_plane,
+                          const CoordMaps& maps, const uint32_t* row_offsets,
+                          uint8_t layer_fade) {
+  if (HasSsse3() && UsualRowOffsets(row_offsets)) {
+    WarpAddPictureToLumaSsse3(picture_plane, luma_plane, maps, layer_fade);
+  } else {
+    WarpAddPictureToLumaPlain(picture_plane, luma_plane, maps, row_offsets, layer_fade);
+  }
+}
+
 void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
                          const uint32_t* row_offsets) {
   if (HasSsse3() && UsualRowOffsets(row_offsets)) {
@@ -104,6 +156,12 @@ void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMap
 }
 
 #else
+
+void WarpAddPictureToLuma(const uint8_t* picture_plane, uint8_t* luma_plane,
+                          const CoordMaps& maps, const uint32_t* row_offsets,
+                          uint8_t layer_fade) {
+  WarpAddPictureToLumaPlain(picture_plane, luma_plane, maps, row_offsets, layer_fade);
+}
 
 void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
                          const uint32_t* row_offsets) {

@@ -217,12 +217,15 @@ TEST_F(RemapperTest, AddPictureToLumaAtFullFadeIsTheWarpedPicture) {
   EXPECT_EQ(luma, warped);
 }
 
-// The backdrop warp's chosen form against its plain form: random frame
-// bytes, maps over the whole 32-bit range and near the source's edges, with
-// the usual row starts and with rows in reverse order.
-TEST_F(RemapperTest, BackdropFastFormMatchesPlainForm) {
+// The chosen forms against the plain forms: random source bytes, maps over
+// the whole 32-bit range and near the source's edges, with the usual row
+// starts and with rows in reverse order.
+TEST_F(RemapperTest, FastFormsMatchPlainForms) {
   std::mt19937 random(5);
   for (uint8_t& b : frame_) b = static_cast<uint8_t>(random());
+  for (uint8_t& b : picture_) b = static_cast<uint8_t>(random());
+  std::vector<uint8_t> luma(kScreenPixels);
+  for (uint8_t& l : luma) l = static_cast<uint8_t>(random());
   std::uniform_int_distribution<int32_t> near(-600, 600);
   for (int p = 0; p < kScreenPixels; ++p) {
     switch (random() % 4) {
@@ -249,7 +252,14 @@ TEST_F(RemapperTest, BackdropFastFormMatchesPlainForm) {
     std::vector<uint8_t> fast(3 * kScreenPixels, 0xEE), plain(3 * kScreenPixels, 0xEE);
     WarpFrameToBackdrop(frame_.data(), fast.data(), maps_, rows->data());
     WarpFrameToBackdropPlain(frame_.data(), plain.data(), maps_, rows->data());
-    ASSERT_EQ(fast, plain) << (rows == &reversed ? "reversed rows" : "usual rows");
+    SCOPED_TRACE(rows == &reversed ? "reversed rows" : "usual rows");
+    ASSERT_EQ(fast, plain);
+    for (uint8_t fade : {0, 1, 20, 63, 200}) {
+      std::vector<uint8_t> fast_luma = luma, plain_luma = luma;
+      WarpAddPictureToLuma(picture_.data(), fast_luma.data(), maps_, rows->data(), fade);
+      WarpAddPictureToLumaPlain(picture_.data(), plain_luma.data(), maps_, rows->data(), fade);
+      ASSERT_EQ(fast_luma, plain_luma) << int{fade};
+    }
   }
 }
 
