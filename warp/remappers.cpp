@@ -52,8 +52,8 @@ void WarpPicturePlane(const uint8_t* picture_plane, uint8_t* picture_buffer,
   }
 }
 
-void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
-                      const uint32_t* row_offsets) {
+void WarpImageToFramePlain(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
+                           const uint32_t* row_offsets) {
   // The palette reordered once per call to the frame's blue, green, red,
   // one 32-bit word per colour (blue in the lowest byte, so that the word's
   // bytes in memory are the pixel's), so that a pixel is one lookup and one

@@ -44,7 +44,10 @@ void WarpPicturePlane(const uint8_t* picture_plane, uint8_t* picture_buffer,
 // A 320x200 256-colour image (kImageBytes, header first) warped into the
 // FrameBuffer in its palette colours, reordered to blue, green, red. The
 // position is clamped to the image, so outside positions repeat the nearest
-// edge pixel.
+// edge pixel. The plain form, and the fast form chosen by the processor's
+// features and by whether the row starts are the usual y * 320.
+void WarpImageToFramePlain(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
+                           const uint32_t* row_offsets);
 void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
                       const uint32_t* row_offsets);
 

@@ -1,5 +1,6 @@
-// The fast forms of WarpAddPictureToLuma and WarpFrameToBackdrop: source
-// positions and inside tests four pixels at a time in vector lanes, the
+// The fast forms of WarpAddPictureToLuma, WarpImageToFrame and
+// WarpFrameToBackdrop: source positions and inside tests (or clamps) four
+// pixels at a time in vector lanes, the
 // source bytes fetched one pixel at a time, the rest in vector lanes again.
 // Chosen at run time where the processor has byte shuffles and the row starts
 // are the usual y * 320; elsewhere the plain forms run.
@@ -88,18 +89,73 @@ __attribute__((target("ssse3"))) void WarpAddPictureToLumaSsse3(const uint8_t* p
   }
 }
 
+// min(high, max(0, value)) in 32-bit lanes, with SSE2's compares.
+__attribute__((target("ssse3"))) inline __m128i ClampLanes(__m128i value, int32_t high) {
+  const __m128i top = _mm_set1_epi32(high);
+  value = _mm_andnot_si128(_mm_cmplt_epi32(value, _mm_setzero_si128()), value);
+  const __m128i above = _mm_cmpgt_epi32(value, top);
+  return _mm_or_si128(_mm_andnot_si128(above, value), _mm_and_si128(above, top));
+}
+
+// Four 32-bit words packed into twelve bytes at `out`, their low three bytes
+// each; sixteen bytes are stored unless this is the end of the frame.
+__attribute__((target("ssse3"))) inline void StorePixels(__m128i colours, uint8_t* out,
+                                                         bool last) {
+  const char x = static_cast<char>(0x80);
+  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, x, x, x, x);
+  const __m128i packed = _mm_shuffle_epi8(colours, pack);
+  if (!last) [[likely]] {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+  } else {
+    alignas(16) uint8_t bytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), packed);
+    std::memcpy(out, bytes, 12);
+  }
+}
+
+// Four words as one vector, built in registers: four word stores read back
+// as one vector would miss store forwarding.
+__attribute__((target("ssse3"))) inline __m128i Words(uint32_t a, uint32_t b, uint32_t c,
+                                                      uint32_t d) {
+  const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                        _mm_cvtsi32_si128(static_cast<int>(b)));
+  const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)),
+                                        _mm_cvtsi32_si128(static_cast<int>(d)));
+  return _mm_unpacklo_epi64(ab, cd);
+}
+
+__attribute__((target("ssse3"))) void WarpImageToFrameSsse3(const uint8_t* image, uint8_t* frame,
+                                                            const CoordMaps& maps) {
+  static_assert(std::endian::native == std::endian::little);
+  const uint8_t* palette = image + kImagePaletteOffset;  // red, green, blue
+  uint32_t colours[256];
+  for (int c = 0; c < 256; ++c) {
+    colours[c] = static_cast<uint32_t>(palette[3 * c + 2]) |
+                 static_cast<uint32_t>(palette[3 * c + 1]) << 8 |
+                 static_cast<uint32_t>(palette[3 * c + 0]) << 16;
+  }
+  const uint8_t* pixels = image + kImagePixelOffset;
+  alignas(16) int32_t source[4];
+  for (int p = 0; p < kScreenPixels; p += 4) {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(maps.u + p));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(maps.v + p));
+    const __m128i sx = ClampLanes(_mm_srai_epi32(u, 8), kScreenWidth - 1);
+    const __m128i sy = ClampLanes(_mm_srai_epi32(v, 8), kScreenHeight - 1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(source),
+                    _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(sy, 8), _mm_slli_epi32(sy, 6)), sx));
+    StorePixels(Words(colours[pixels[source[0]]], colours[pixels[source[1]]],
+                      colours[pixels[source[2]]], colours[pixels[source[3]]]),
+                frame + 3 * p, p + 4 == kScreenPixels);
+  }
+}
+
 __attribute__((target("ssse3"))) void WarpFrameToBackdropSsse3(const uint8_t* frame,
                                                                uint8_t* backdrop,
                                                                const CoordMaps& maps) {
   static_assert(std::endian::native == std::endian::little);
   constexpr int32_t kLastSource = kScreenPixels - 1;
   const __m128i last_source = _mm_set1_epi32(kLastSource);
-  // The low three bytes of each of four words, packed into twelve bytes.
-  const char x = static_cast<char>(0x80);
-  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, x, x, x, x);
   alignas(16) int32_t source[4];
-  // Groups of four; the last group stores its twelve bytes exactly, so that
-  // nothing is written past the backdrop.
   for (int p = 0; p < kScreenPixels; p += 4) {
     __m128i inside;
     const __m128i s = SourcePixels(maps, p, inside);
@@ -115,22 +171,8 @@ __attribute__((target("ssse3"))) void WarpFrameToBackdropSsse3(const uint8_t* fr
                     static_cast<uint32_t>(in[2]) << 16;
       }
     }
-    // Gathered in registers: four word stores read back as one vector would
-    // miss store forwarding.
-    const __m128i c01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(colour[0])),
-                                           _mm_cvtsi32_si128(static_cast<int>(colour[1])));
-    const __m128i c23 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(colour[2])),
-                                           _mm_cvtsi32_si128(static_cast<int>(colour[3])));
-    const __m128i c = _mm_and_si128(_mm_unpacklo_epi64(c01, c23), inside);
-    const __m128i packed = _mm_shuffle_epi8(c, pack);
-    uint8_t* out = backdrop + 3 * p;
-    if (p + 4 < kScreenPixels) [[likely]] {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
-    } else {
-      alignas(16) uint8_t bytes[16];
-      _mm_store_si128(reinterpret_cast<__m128i*>(bytes), packed);
-      std::memcpy(out, bytes, 12);
-    }
+    StorePixels(_mm_and_si128(Words(colour[0], colour[1], colour[2], colour[3]), inside),
+                backdrop + 3 * p, p + 4 == kScreenPixels);
   }
 }
 
@@ -146,6 +188,15 @@ void WarpAddPictureToLuma(const uint8_t* picture_plane, uint8_t* luma_plane,
   }
 }
 
+void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
+                      const uint32_t* row_offsets) {
+  if (HasSsse3() && UsualRowOffsets(row_offsets)) {
+    WarpImageToFrameSsse3(image, frame, maps);
+  } else {
+    WarpImageToFramePlain(image, frame, maps, row_offsets);
+  }
+}
+
 void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
                          const uint32_t* row_offsets) {
   if (HasSsse3() && UsualRowOffsets(row_offsets)) {
@@ -156,6 +207,11 @@ void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMap
 }
 
 #else
+
+void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
+                      const uint32_t* row_offsets) {
+  WarpImageToFramePlain(image, frame, maps, row_offsets);
+}
 
 void WarpAddPictureToLuma(const uint8_t* picture_plane, uint8_t* luma_plane,
                           const CoordMaps& maps, const uint32_t* row_offsets,

@@ -86,6 +86,13 @@ void BM_WarpAddPictureToLumaPlain(benchmark::State& state) {
   });
 }
 
+void BM_WarpImageToFramePlain(benchmark::State& state) {
+  Scene s(FillSwirlZoomMesh, SwirlZoom());
+  RunAgainstMemcpy(state, kCoordMapsBytes + kScreenPixels + 768 + 3 * kScreenPixels, [&] {
+    WarpImageToFramePlain(s.image.data(), s.frame_out.data(), s.maps, s.row_offsets.data());
+  });
+}
+
 void BM_WarpFrameToBackdropPlain(benchmark::State& state) {
   Scene s(FillSwirlMesh, Swirl());
   RunAgainstMemcpy(state, kCoordMapsBytes + 6 * kScreenPixels, [&] {
@@ -99,6 +106,9 @@ BENCHMARK(BM_WarpImageToFrame)->Name("WarpImageToFrame")->Unit(benchmark::kMicro
 BENCHMARK(BM_WarpFrameToBackdrop)->Name("WarpFrameToBackdrop")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarpAddPictureToLumaPlain)
     ->Name("WarpAddPictureToLumaPlain")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarpImageToFramePlain)
+    ->Name("WarpImageToFramePlain")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarpFrameToBackdropPlain)
     ->Name("WarpFrameToBackdropPlain")

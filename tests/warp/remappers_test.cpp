@@ -224,6 +224,7 @@ TEST_F(RemapperTest, FastFormsMatchPlainForms) {
   std::mt19937 random(5);
   for (uint8_t& b : frame_) b = static_cast<uint8_t>(random());
   for (uint8_t& b : picture_) b = static_cast<uint8_t>(random());
+  for (uint8_t& b : image_) b = static_cast<uint8_t>(random());
   std::vector<uint8_t> luma(kScreenPixels);
   for (uint8_t& l : luma) l = static_cast<uint8_t>(random());
   std::uniform_int_distribution<int32_t> near(-600, 600);
@@ -253,6 +254,9 @@ TEST_F(RemapperTest, FastFormsMatchPlainForms) {
     WarpFrameToBackdrop(frame_.data(), fast.data(), maps_, rows->data());
     WarpFrameToBackdropPlain(frame_.data(), plain.data(), maps_, rows->data());
     SCOPED_TRACE(rows == &reversed ? "reversed rows" : "usual rows");
+    ASSERT_EQ(fast, plain);
+    WarpImageToFrame(image_.data(), fast.data(), maps_, rows->data());
+    WarpImageToFramePlain(image_.data(), plain.data(), maps_, rows->data());
     ASSERT_EQ(fast, plain);
     for (uint8_t fade : {0, 1, 20, 63, 200}) {
       std::vector<uint8_t> fast_luma = luma, plain_luma = luma;
