@@ -14,18 +14,22 @@ namespace swirl {
 #if defined(SWIRL_COMBINE_SSSE3)
 namespace {
 
+// The 64-entry ramp as four chained 16-byte tables: the first quarter, then
+// each quarter XOR the one before it.
 struct RampQuarters {
-  __m128i quarter[4];
+  __m128i chained[4];
 };
 
-// ramp[c] for sixteen indices c of 0..63.
+// ramp[c] for sixteen indices c of 0..63. A byte shuffle gives zero where
+// its index is negative, so table k (looked up at c - 16k, whose low four
+// bits are c's) adds in only for c >= 16k, and the XOR of tables 0..c/16
+// is quarter c/16.
 __attribute__((target("ssse3"))) inline __m128i LookUpRamp(const RampQuarters& ramp, __m128i c) {
-  const __m128i low = _mm_and_si128(c, _mm_set1_epi8(15));
-  const __m128i high = _mm_and_si128(_mm_srli_epi16(c, 4), _mm_set1_epi8(3));
-  __m128i result = _mm_setzero_si128();
-  for (int k = 0; k < 4; ++k) {
-    const __m128i pick = _mm_cmpeq_epi8(high, _mm_set1_epi8(static_cast<char>(k)));
-    result = _mm_or_si128(result, _mm_and_si128(pick, _mm_shuffle_epi8(ramp.quarter[k], low)));
+  const __m128i sixteen = _mm_set1_epi8(16);
+  __m128i result = _mm_shuffle_epi8(ramp.chained[0], c);
+  for (int k = 1; k < 4; ++k) {
+    c = _mm_sub_epi8(c, sixteen);
+    result = _mm_xor_si128(result, _mm_shuffle_epi8(ramp.chained[k], c));
   }
   return result;
 }
@@ -46,8 +50,12 @@ __attribute__((target("ssse3"))) void CombinePixelsSsse3(const uint8_t* ramp_byt
                                                          const uint8_t* luma, const uint8_t* red,
                                                          const uint8_t* blue, uint8_t* frame) {
   RampQuarters ramp;
+  __m128i previous = _mm_setzero_si128();
   for (int k = 0; k < 4; ++k) {
-    ramp.quarter[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp_bytes + 16 * k));
+    const __m128i quarter =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(ramp_bytes + 16 * k));
+    ramp.chained[k] = _mm_xor_si128(quarter, previous);
+    previous = quarter;
   }
   const __m128i bias = _mm_set1_epi8(32);
   const __m128i zero = _mm_setzero_si128();

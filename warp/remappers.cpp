@@ -20,9 +20,9 @@ inline int32_t Clamp(int32_t value, int32_t high) {
 
 }  // namespace
 
-void WarpAddPictureToLuma(const uint8_t* picture_plane, uint8_t* luma_plane,
-                          const CoordMaps& maps, const uint32_t* row_offsets,
-                          uint8_t layer_fade) {
+void WarpAddPictureToLumaPlain(const uint8_t* picture_plane, uint8_t* luma_plane,
+                               const CoordMaps& maps, const uint32_t* row_offsets,
+                               uint8_t layer_fade) {
   const int32_t* map_u = maps.u;
   const int32_t* map_v = maps.v;
   for (int p = 0; p < kScreenPixels; ++p) {
@@ -52,8 +52,8 @@ void WarpPicturePlane(const uint8_t* picture_plane, uint8_t* picture_buffer,
   }
 }
 
-void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
-                      const uint32_t* row_offsets) {
+void WarpImageToFramePlain(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
+                           const uint32_t* row_offsets) {
   // The palette reordered once per call to the frame's blue, green, red,
   // one 32-bit word per colour (blue in the lowest byte, so that the word's
   // bytes in memory are the pixel's), so that a pixel is one lookup and one
@@ -88,8 +88,8 @@ void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& map
   out[2] = static_cast<uint8_t>(last >> 16);
 }
 
-void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
-                         const uint32_t* row_offsets) {
+void WarpFrameToBackdropPlain(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
+                              const uint32_t* row_offsets) {
   const int32_t* map_u = maps.u;
   const int32_t* map_v = maps.v;
   for (int p = 0; p < kScreenPixels; ++p) {

@@ -27,7 +27,11 @@ inline constexpr int kImageBytes = kImagePixelOffset + kScreenPixels;  // 64,778
 // the sum to 63 when it reaches 64). Outside the source it adds 0.
 // `layer_fade` is LayerFade, read once by the caller for the whole pass;
 // bound to PicturePlane, LumaPlane, the CoordMaps and RowOffsets this is a
-// layer routine.
+// layer routine. The plain form, and the fast form chosen by the processor's
+// features and by whether the row starts are the usual y * 320.
+void WarpAddPictureToLumaPlain(const uint8_t* picture_plane, uint8_t* luma_plane,
+                               const CoordMaps& maps, const uint32_t* row_offsets,
+                               uint8_t layer_fade);
 void WarpAddPictureToLuma(const uint8_t* picture_plane, uint8_t* luma_plane,
                           const CoordMaps& maps, const uint32_t* row_offsets,
                           uint8_t layer_fade);
@@ -40,12 +44,18 @@ void WarpPicturePlane(const uint8_t* picture_plane, uint8_t* picture_buffer,
 // A 320x200 256-colour image (kImageBytes, header first) warped into the
 // FrameBuffer in its palette colours, reordered to blue, green, red. The
 // position is clamped to the image, so outside positions repeat the nearest
-// edge pixel.
+// edge pixel. The plain form, and the fast form chosen by the processor's
+// features and by whether the row starts are the usual y * 320.
+void WarpImageToFramePlain(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
+                           const uint32_t* row_offsets);
 void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
                       const uint32_t* row_offsets);
 
 // The FrameBuffer warped into the Backdrop (same 3-byte layout); black
-// outside the source.
+// outside the source. The plain form, and the fast form chosen by the
+// processor's features and by whether the row starts are the usual y * 320.
+void WarpFrameToBackdropPlain(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
+                              const uint32_t* row_offsets);
 void WarpFrameToBackdrop(const uint8_t* frame, uint8_t* backdrop, const CoordMaps& maps,
                          const uint32_t* row_offsets);
 

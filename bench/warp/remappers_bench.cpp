@@ -78,10 +78,41 @@ void BM_WarpFrameToBackdrop(benchmark::State& state) {
   });
 }
 
+// The plain forms, kept as references for the fast ones.
+void BM_WarpAddPictureToLumaPlain(benchmark::State& state) {
+  Scene s(FillWobbleMesh, WarpParameters{});
+  RunAgainstMemcpy(state, kCoordMapsBytes + 3 * kScreenPixels, [&] {
+    WarpAddPictureToLumaPlain(s.plane.data(), s.plane_out.data(), s.maps, s.row_offsets.data(), 20);
+  });
+}
+
+void BM_WarpImageToFramePlain(benchmark::State& state) {
+  Scene s(FillSwirlZoomMesh, SwirlZoom());
+  RunAgainstMemcpy(state, kCoordMapsBytes + kScreenPixels + 768 + 3 * kScreenPixels, [&] {
+    WarpImageToFramePlain(s.image.data(), s.frame_out.data(), s.maps, s.row_offsets.data());
+  });
+}
+
+void BM_WarpFrameToBackdropPlain(benchmark::State& state) {
+  Scene s(FillSwirlMesh, Swirl());
+  RunAgainstMemcpy(state, kCoordMapsBytes + 6 * kScreenPixels, [&] {
+    WarpFrameToBackdropPlain(s.frame.data(), s.frame_out.data(), s.maps, s.row_offsets.data());
+  });
+}
+
 BENCHMARK(BM_WarpAddPictureToLuma)->Name("WarpAddPictureToLuma")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarpPicturePlane)->Name("WarpPicturePlane")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarpImageToFrame)->Name("WarpImageToFrame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WarpFrameToBackdrop)->Name("WarpFrameToBackdrop")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarpAddPictureToLumaPlain)
+    ->Name("WarpAddPictureToLumaPlain")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarpImageToFramePlain)
+    ->Name("WarpImageToFramePlain")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarpFrameToBackdropPlain)
+    ->Name("WarpFrameToBackdropPlain")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace swirl

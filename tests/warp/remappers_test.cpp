@@ -97,6 +97,11 @@ TEST_F(RemapperTest, RandomMapsMatchThePerPixelFormulas) {
     maps_.u[p] = coord(random);
     maps_.v[p] = coord(random) * 5 / 8;
   }
+  // The last source pixel, read at the first, the last and inner positions.
+  for (int p : {0, 1, 4321, kScreenPixels - 2, kScreenPixels - 1}) {
+    maps_.u[p] = 319 * 256 + 255;
+    maps_.v[p] = 199 * 256 + 255;
+  }
   for (uint8_t& b : image_) b = static_cast<uint8_t>(random());
   std::vector<uint8_t> luma(kScreenPixels);
   for (uint8_t& l : luma) l = static_cast<uint8_t>(random() % 64);
@@ -210,6 +215,56 @@ TEST_F(RemapperTest, AddPictureToLumaAtFullFadeIsTheWarpedPicture) {
   WarpPicturePlane(picture_.data(), warped.data(), maps_, row_offsets_.data());
   WarpAddPictureToLuma(picture_.data(), luma.data(), maps_, row_offsets_.data(), 63);
   EXPECT_EQ(luma, warped);
+}
+
+// The chosen forms against the plain forms: random source bytes, maps over
+// the whole 32-bit range and near the source's edges, with the usual row
+// starts and with rows in reverse order.
+TEST_F(RemapperTest, FastFormsMatchPlainForms) {
+  std::mt19937 random(5);
+  for (uint8_t& b : frame_) b = static_cast<uint8_t>(random());
+  for (uint8_t& b : picture_) b = static_cast<uint8_t>(random());
+  for (uint8_t& b : image_) b = static_cast<uint8_t>(random());
+  std::vector<uint8_t> luma(kScreenPixels);
+  for (uint8_t& l : luma) l = static_cast<uint8_t>(random());
+  std::uniform_int_distribution<int32_t> near(-600, 600);
+  for (int p = 0; p < kScreenPixels; ++p) {
+    switch (random() % 4) {
+      case 0:  // anywhere
+        maps_.u[p] = static_cast<int32_t>(random());
+        maps_.v[p] = static_cast<int32_t>(random());
+        break;
+      case 1:  // about the far corner
+        maps_.u[p] = 256 * kScreenWidth + near(random);
+        maps_.v[p] = 256 * kScreenHeight + near(random);
+        break;
+      case 2:  // about the near corner
+        maps_.u[p] = near(random);
+        maps_.v[p] = near(random);
+        break;
+      default:  // inside
+        maps_.u[p] = static_cast<int32_t>(random() % (256 * kScreenWidth));
+        maps_.v[p] = static_cast<int32_t>(random() % (256 * kScreenHeight));
+    }
+  }
+  std::vector<uint32_t> reversed(kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y) reversed[y] = 320u * (kScreenHeight - 1 - y);
+  for (const std::vector<uint32_t>* rows : {&row_offsets_, &reversed}) {
+    std::vector<uint8_t> fast(3 * kScreenPixels, 0xEE), plain(3 * kScreenPixels, 0xEE);
+    WarpFrameToBackdrop(frame_.data(), fast.data(), maps_, rows->data());
+    WarpFrameToBackdropPlain(frame_.data(), plain.data(), maps_, rows->data());
+    SCOPED_TRACE(rows == &reversed ? "reversed rows" : "usual rows");
+    ASSERT_EQ(fast, plain);
+    WarpImageToFrame(image_.data(), fast.data(), maps_, rows->data());
+    WarpImageToFramePlain(image_.data(), plain.data(), maps_, rows->data());
+    ASSERT_EQ(fast, plain);
+    for (uint8_t fade : {0, 1, 20, 63, 200}) {
+      std::vector<uint8_t> fast_luma = luma, plain_luma = luma;
+      WarpAddPictureToLuma(picture_.data(), fast_luma.data(), maps_, rows->data(), fade);
+      WarpAddPictureToLumaPlain(picture_.data(), plain_luma.data(), maps_, rows->data(), fade);
+      ASSERT_EQ(fast_luma, plain_luma) << int{fade};
+    }
+  }
 }
 
 TEST_F(RemapperTest, ImageFarToTheLeftRepeatsColumnZero) {
