@@ -19,18 +19,8 @@ void Put16(uint8_t* p, uint16_t v) {
 
 }  // namespace
 
-bool WriteWavStereo16(const std::string& path, const int16_t* samples, size_t frames, int rate, std::string* error) {
-  const uint64_t data_bytes = static_cast<uint64_t>(frames) * 4;
-  if (data_bytes > 0xFFFFFFFFull - 36) {
-    if (error) *error = "the sound is too long for a WAV file";
-    return false;
-  }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    if (error) *error = "cannot create \"" + path + "\": " + std::strerror(errno);
-    return false;
-  }
-  uint8_t header[44];
+void MakeWavHeader(uint8_t header[kWavHeaderBytes], uint64_t frames, int rate) {
+  const uint64_t data_bytes = frames * 4;
   std::memcpy(header, "RIFF", 4);
   Put32(header + 4, static_cast<uint32_t>(36 + data_bytes));
   std::memcpy(header + 8, "WAVEfmt ", 8);
@@ -43,6 +33,21 @@ bool WriteWavStereo16(const std::string& path, const int16_t* samples, size_t fr
   Put16(header + 34, 16);
   std::memcpy(header + 36, "data", 4);
   Put32(header + 40, static_cast<uint32_t>(data_bytes));
+}
+
+bool WriteWavStereo16(const std::string& path, const int16_t* samples, size_t frames, int rate, std::string* error) {
+  const uint64_t data_bytes = static_cast<uint64_t>(frames) * 4;
+  if (data_bytes > 0xFFFFFFFFull - 36) {
+    if (error) *error = "the sound is too long for a WAV file";
+    return false;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    if (error) *error = "cannot create \"" + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  uint8_t header[kWavHeaderBytes];
+  MakeWavHeader(header, frames, rate);
   bool ok = std::fwrite(header, 1, sizeof(header), f) == sizeof(header);
   // Samples little-endian, whatever the host's byte order: a little-endian
   // host writes its own, in one go.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/wav_file.h"
 #include "tools/cli/cli_style.h"
 
 namespace swirl {
@@ -16,9 +17,6 @@ namespace {
 constexpr size_t kFlushBytes = 256 * 1024;
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
 
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 void Put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
@@ -50,20 +48,8 @@ void WavStream::Failed(int error_number) {
 }
 
 bool WavStream::WriteHeader(uint64_t frames) {
-  const uint64_t data_bytes = frames * 4;
-  uint8_t header[44];
-  std::memcpy(header, "RIFF", 4);
-  Put32(header + 4, static_cast<uint32_t>(36 + data_bytes));
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  Put32(header + 16, 16);
-  Put16(header + 20, 1);  // PCM
-  Put16(header + 22, 2);  // stereo
-  Put32(header + 24, static_cast<uint32_t>(rate_));
-  Put32(header + 28, static_cast<uint32_t>(rate_) * 4);
-  Put16(header + 32, 4);
-  Put16(header + 34, 16);
-  std::memcpy(header + 36, "data", 4);
-  Put32(header + 40, static_cast<uint32_t>(data_bytes));
+  uint8_t header[kWavHeaderBytes];
+  MakeWavHeader(header, frames, rate_);
   errno = 0;
   bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof(header), file_) == sizeof(header) &&
             std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_END) == 0;
