@@ -5,7 +5,7 @@
 
 #include "core/timeline.h"
 #include "host/video_render.h"
-#include "tools/cli/cli_style.h"
+#include "tools/cli/cli_app.h"
 
 namespace swirl {
 

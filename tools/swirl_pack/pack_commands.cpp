@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "core/resource_layout.h"
-#include "tools/cli/cli_style.h"
+#include "tools/cli/cli_app.h"
 
 namespace swirl {
 

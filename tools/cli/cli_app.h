@@ -1,0 +1,43 @@
+#pragma once
+// Reading a command line in the shared style: CLI11 parses, so --opt=value,
+// -- and --help work the same in every program.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "tools/cli/cli_style.h"
+
+namespace swirl::cli {
+
+// Sets up `app` in the shared style: the program name, --version printing
+// "program VERSION", help on --help/-h for the app and every subcommand
+// added later (call before adding subcommands), and a footer line.
+void ApplyStyle(CLI::App& app, const std::string& program);
+
+// Gives every subcommand of `app` its own --version (call after adding them).
+void AddVersionToSubcommands(CLI::App& app);
+
+// Parses argv. Gives -1 to go on; otherwise the exit status to return at
+// once: kExitOk after --help or --version (printed on standard output),
+// kExitUsage after a usage error (one line naming the option or argument,
+// then a pointer to --help, on standard error).
+int Parse(CLI::App& app, int argc, char** argv);
+
+// The same for `args` (the arguments after the program's name), with help
+// and version on `out` and usage errors on `err`. A usage error inside a
+// subcommand is told in the subcommand's name ("swirl-tune render: ...").
+int Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The name of the deepest subcommand the command line chose, after the
+// program's: "swirl-tune render".
+std::string ChosenName(const CLI::App& app);
+
+// Checks for options: a whole number from `low` to `high`, told as
+// "takes <what> from <low> to <high>" ("an order position").
+CLI::Validator WholeIn(long long low, long long high, const std::string& what);
+// A decimal number (digits and at most one point) above 0 and at most `high`.
+CLI::Validator SecondsUpTo(double high);
+
+}  // namespace swirl::cli
