@@ -7,8 +7,9 @@ set(CMAKE_C_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g" CACHE STRING "" FORCE)
 
 if(SWIRL_SANITIZE)
-  # Line tables (-g1) are all a sanitizer's report needs, and compile much
-  # faster than full debug information.
-  add_compile_options(-fsanitize=${SWIRL_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all -g1)
+  # -O1 and line tables (-g1) are what the sanitizers need for reports with
+  # file and line at a reasonable speed; they compile about twice as fast as
+  # -O2 with full debug information, which matters most under two cores.
+  add_compile_options(-fsanitize=${SWIRL_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all -O1 -g1)
   add_link_options(-fsanitize=${SWIRL_SANITIZE})
 endif()
