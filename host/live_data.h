@@ -23,7 +23,7 @@ class LiveData {
   enum class Change { kNone, kReloaded, kRefused };
 
   // Copies the data files found in setup.data_folders into a private folder
-  // and watches the originals. Gives nullptr with `error` when the private
+  // and watches the user's own files. Gives nullptr with `error` when the private
   // folder cannot be made.
   static std::unique_ptr<LiveData> Open(const ShowSetup& setup, std::string* error,
                                         std::chrono::milliseconds settle = std::chrono::milliseconds(250));

@@ -159,7 +159,7 @@ TEST(XmPitch, MemoryGoesToTheLargestGainsFirst) {
 }
 
 TEST(XmPitch, ResamplingKeepsTheWaveTheCardPlays) {
-  // The raised sample lies on the straight lines between the original values
+  // The raised sample lies on the straight lines between the unraised sample's values
   // (the card interpolates linearly, so it plays the same waveform), with the
   // line after the last value going to the value the loop plays next: the
   // loop start of a forward loop, the mirrored neighbour of a bidirectional

@@ -9,11 +9,11 @@
 namespace swirl::xm {
 
 // The sample's values at `factor` times the rate: every factor-th value is
-// the original one, the others lie on the straight line to the next value
+// the unraised sample's own, the others lie on the straight line to the next value
 // played (forward loops wrap, bidirectional loops mirror; after the end of a
 // sample without loop the next value is 0). The card interpolates linearly
 // between values, as XM players do, so the raised sample plays the very
-// waveform the original would, with the images above the original band kept
+// waveform the unraised sample would, with the images above its band kept
 // as a tracker plays them; a band-limited filter would make the sound duller
 // than the tracker's. Values are rounded (halves away from 0); the loop points
 // scale by the factor.
