@@ -60,6 +60,7 @@ struct Demo {
   PlayerState player{};
   bool music_on = false;  // a module is loaded and the card is ready
   MusicTimer music_timer;
+  int damaged_resources = 0;  // entries the startup check found damaged
   uint64_t frames_presented = 0;  // passes of the frame loop, skipped ones included
   SeekState seek;
 };

@@ -27,7 +27,7 @@ bool Startup(Demo& demo) {
   demo.CardPort = card.CardPort;
   demo.CardIrq = card.CardIrq;
   if (!LoadResources(demo)) return false;
-  CheckResources(demo);
+  demo.damaged_resources = CheckResources(demo);
   if (!AllocateWarpBuffers(demo)) return false;
   if (!BuildTables(demo)) return false;
   demo.buffers.ModuleBuffer = pc.arena().AllocateBlock(kModuleBufferSize);

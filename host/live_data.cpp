@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "core/demo_main.h"
-#include "core/resource_check.h"
 #include "host/setup_policy.h"
 #include "tools/cli/cli_style.h"
 
@@ -77,7 +76,7 @@ bool LiveData::Check(const std::string& folder, std::string* why) const {
   Console& console = show->pc->console();
   console.CaptureOutput(true);
   const bool started = DemoStart(*show->demo);
-  const int damaged = started ? CheckResources(*show->demo) : 0;
+  const int damaged = show->demo->damaged_resources;
   std::string errors = console.captured_errors();
   while (!errors.empty() && errors.back() == '\n') errors.pop_back();
   if (const size_t nl = errors.find('\n'); nl != std::string::npos) errors = errors.substr(0, nl) + " ...";
