@@ -122,8 +122,8 @@ std::vector<std::string> FileWatcher::Poll(Clock::time_point now) {
     w.pending = s.exists && !(s == w.current);
     if (w.pending && now - w.seen_since >= settle_) {
       settled.push_back(paths_[i]);
-      // Reported once: the caller Accepts it after a good reload; a refused
-      // version stays refused until the file changes again.
+      // Reported once, whatever the caller makes of it: a refused version
+      // stays refused until the file changes again.
       w.current = s;
       w.pending = false;
     }

@@ -55,9 +55,6 @@ class FileWatcher {
   // be between removing and writing it); it is when it comes back changed.
   std::vector<std::string> Poll(Clock::time_point now);
 
-  // Takes the file's present version as the current one (after a reload).
-  void Accept(const std::string& path);
-
   const std::vector<std::string>& paths() const { return paths_; }
   bool uses_inotify() const { return uses_inotify_; }
 
@@ -68,6 +65,9 @@ class FileWatcher {
     Clock::time_point seen_since{};
     bool pending = false;   // seen differs from current and is settling
   };
+
+  // Takes the file's present version as the current one.
+  void Accept(const std::string& path);
 
   std::vector<std::string> paths_;
   std::vector<Watched> watched_;
