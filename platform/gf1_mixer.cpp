@@ -125,14 +125,18 @@ SideGains FrameGains(Voice& voice, uint8_t ticks, CardGains& cache) {
   for (int t = 0; t < ticks; ++t) voice.ramp.Tick();
   const SideGains card = cache.Of(voice);
   GainGlide& glide = voice.glide;
-  if (glide.remaining == 0) return card;
+  if (glide.remaining == 0) return voice.limit.Follow(card);
   glide.Advance();
-  return {GainGlide::Heard(card.left, glide.offset_left), GainGlide::Heard(card.right, glide.offset_right)};
+  return voice.limit.Follow(
+      {GainGlide::Heard(card.left, glide.offset_left), GainGlide::Heard(card.right, glide.offset_right)});
 }
 
-// Nothing moves the voice's gains: no ramp runs and no glide is under way,
-// so the heard gains are the card's.
-bool Settled(const Voice& voice) { return !voice.ramp.running() && voice.glide.remaining == 0; }
+// Nothing moves the voice's gains: no ramp runs, no glide is under way and
+// the heard gains have reached the card's.
+bool Settled(const Voice& voice) {
+  return !voice.ramp.running() && voice.glide.remaining == 0 &&
+         voice.limit.At(GainsOf(voice.ramp.volume, voice.pan));
+}
 
 }  // namespace
 

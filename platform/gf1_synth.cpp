@@ -293,6 +293,8 @@ void Gf1Synth::SetHostRate(int host_rate) {
 void Gf1Synth::UpdateStep(Voice& voice) const {
   voice.step = host_rate_ > 0 ? StepPerHostFrame(voice.frequency, active_voices_, host_rate_) : 0;
   voice.glide.length = exact_card_ ? 0 : host_rate_ / kGlidesPerSecond;
+  voice.limit.per_frame =
+      exact_card_ || host_rate_ <= 0 ? 0 : GainLimit::kUnit * GainLimit::kUnitsPerSecond / host_rate_;
 }
 
 void Gf1Synth::SetExactCard(bool exact) {
@@ -309,7 +311,7 @@ void Gf1Synth::Catch(int frames, int host_rate) {
 
 void Gf1Synth::TickTo(int frames) {
   // Card frames that begin at each host frame.
-  const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate_);
+  const uint64_t card_frame = static_cast<uint64_t>(RampClockVoices()) * static_cast<uint64_t>(host_rate_);
   if (card_frame >= kVoiceClock && card_phase_ < card_frame) {
     // At most one card frame begins at each host frame.
     uint64_t phase = card_phase_;
@@ -353,9 +355,13 @@ void Gf1Synth::CatchUpVoice(int index) {
   // A stopped voice whose volume and gains stand still and that sounds
   // nothing changes in no way while it is mixed: it is left out.
   if (!voice.running() && !voice.ramp.running() && voice.glide.remaining == 0) {
-    if (voice.held == 0) return;
     const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
-    if (gains.left == 0 && gains.right == 0) return;
+    if (voice.held == 0) {
+      // Silent at any gain: the heard gains may as well be there already.
+      voice.limit.Set(gains);
+      return;
+    }
+    if (gains.left == 0 && gains.right == 0 && voice.limit.At(gains)) return;
   }
   // Running but not heard: the voices move, their sound goes nowhere.
   int32_t* sums = window_sums_.data();

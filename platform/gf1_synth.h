@@ -43,6 +43,14 @@ class Gf1Synth : public SoundCardDevice {
   // step does not click; the registers and everything else keep the card's
   // own timing. An exact card changes the gains at once, as the chip does.
   static constexpr int kGlidesPerSecond = 1000;
+  // The card's own volume ramps, and its glides, are heard no faster than
+  // one unit of gain in 4 ms (synth::GainLimit), so that notes starting and
+  // stopping at the fastest ramp do not click. The chip's ramps run once per
+  // card frame, so they slow down as more voices are active (at 32 voices a
+  // fade takes 2.3 times as long as at 14); the emulated card runs them on
+  // the 14-voice frame clock whatever the number of voices, so that a module
+  // with many channels fades and starts its notes as promptly as one with
+  // few. An exact card keeps the chip's timing and heard gains.
   void SetExactCard(bool exact);
   bool exact_card() const { return exact_card_; }
 
@@ -117,6 +125,8 @@ class Gf1Synth : public SoundCardDevice {
   uint8_t reset_ = 0;
   uint8_t active_voices_register_ = 0;
   int active_voices_ = synth::kMinActiveVoices;
+  // The voice count whose card frames clock the volume ramps.
+  int RampClockVoices() const { return exact_card_ ? active_voices_ : synth::kMinActiveVoices; }
 
   int host_rate_ = 0;
   bool exact_card_ = false;

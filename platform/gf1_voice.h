@@ -34,6 +34,7 @@
 // sample ends away from zero.
 #include <cstdint>
 
+#include "platform/gf1_mix_kernel.h"
 #include "platform/gf1_registers.h"
 #include "platform/gf1_volume.h"
 
@@ -125,6 +126,43 @@ struct GainGlide {
   }
 };
 
+// How fast the heard gains may move. The card's fastest ramp takes a
+// voice from silence to full volume in about a millisecond and a half, and
+// almost all of the audible change happens in its last fifth, so a note that
+// starts or stops at that rate clicks. The emulated card lets the heard side
+// gains follow the card's at most `per_frame` a host frame (a unit of gain,
+// volume 0xF000 at a pan edge, in 4 ms: kUnitsPerSecond), so fast ramps and
+// glides are heard as short straight lines; wherever the card's gains move
+// more slowly, and once they stand, the heard gains are the card's, bit for
+// bit. With `per_frame` 0 the heard gains are the card's at every frame.
+struct GainLimit {
+  static constexpr int32_t kUnit = 1 << 14;        // a side gain of 1
+  static constexpr int32_t kUnitsPerSecond = 250;  // one unit in 4 ms
+  int32_t heard_left = 0, heard_right = 0;
+  int32_t per_frame = 0;
+
+  // One host frame: the heard gains move toward `card` as far as allowed.
+  SideGains Follow(SideGains card) {
+    if (per_frame == 0) return card;
+    heard_left = Toward(heard_left, card.left);
+    heard_right = Toward(heard_right, card.right);
+    return {heard_left, heard_right};
+  }
+  // The heard gains are the card's: nothing is left to follow.
+  bool At(SideGains card) const {
+    return per_frame == 0 || (heard_left == card.left && heard_right == card.right);
+  }
+  void Set(SideGains card) {
+    heard_left = card.left;
+    heard_right = card.right;
+  }
+
+ private:
+  int32_t Toward(int32_t heard, int32_t card) const {
+    return card - heard > per_frame ? heard + per_frame : card;
+  }
+};
+
 struct Voice {
   uint8_t control = kVoiceStopped | kVoiceStop;
   uint16_t frequency = 0;
@@ -138,6 +176,7 @@ struct Voice {
   int32_t held = 0;   // what the voice sounds while stopped
   int64_t step = 0;   // position advance per host frame, set by the synthesizer
   GainGlide glide;
+  GainLimit limit;
 
   bool running() const { return (control & (kVoiceStopped | kVoiceStop)) == 0; }
   bool sixteen_bit() const { return (control & kVoice16Bit) != 0; }

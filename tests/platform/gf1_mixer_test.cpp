@@ -22,6 +22,8 @@ void ExpectSameVoice(const Voice& a, const Voice& b) {
   EXPECT_EQ(a.glide.offset_left, b.glide.offset_left);
   EXPECT_EQ(a.glide.offset_right, b.glide.offset_right);
   EXPECT_EQ(a.glide.remaining, b.glide.remaining);
+  EXPECT_EQ(a.limit.heard_left, b.limit.heard_left);
+  EXPECT_EQ(a.limit.heard_right, b.limit.heard_right);
 }
 
 // A voice somewhere interesting: near the ends of memory or of a 16-bit
@@ -75,6 +77,12 @@ Voice RandomVoice(std::mt19937& rng) {
     const SideGains to = GainsOf(v.ramp.volume, v.pan);
     v.glide.Jump(pick(0, 32767), pick(0, 32767), to.left, to.right);
     for (int k = pick(0, v.glide.length); k > 0; --k) v.glide.Advance();
+  }
+  if (pick(0, 2) != 0) {
+    // Heard gains still climbing toward the card's, or above them.
+    v.limit.per_frame = pick(1, 400);
+    v.limit.heard_left = pick(0, 32767);
+    v.limit.heard_right = pick(0, 32767);
   }
   return v;
 }

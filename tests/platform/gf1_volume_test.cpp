@@ -54,47 +54,101 @@ TEST(Gf1Volume, AVolumeWriteTakesEffectAtTheNextFrame) {
   EXPECT_EQ(card.Left(3, kCardRate14), std::vector<int32_t>(3, 6144));
 }
 
-TEST(Gf1Volume, VolumeAndPanWritesGlideOverAMillisecondUnlessExact) {
-  // A constant value at 48 kHz: the glide is 48 frames long and straight,
-  // after it the output is the exact card's bit for bit; a ramp the program
-  // runs is heard as it goes, without the glide's lag.
-  constexpr int kRate = 48000;
-  for (const uint8_t reg : {kRegVolume, kRegPan}) {
-    SCOPED_TRACE(reg == kRegVolume ? "volume" : "pan");
-    TestCard smooth, exact;
+// A voice sounding a constant value at 48 kHz, on a smooth and an exact
+// card, with volume `from` at pan position 0 (all of it on the left).
+struct GainPair {
+  static constexpr int kRate = 48000;
+  TestCard smooth, exact;
+  explicit GainPair(uint16_t from) {
     smooth.synth.SetExactCard(false);
     for (TestCard* card : {&smooth, &exact}) {
       card->Run();
       for (uint32_t a = 0; a < 16; ++a) card->Poke(a, 64);
-      card->Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, 0xE000, 0);
-      card->Mix(100, kRate);  // past the glide of the start
-      if (reg == kRegVolume) card->Set16(kRegVolume, 0xF000); else card->Set8(kRegPan, 15);
+      card->Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, from, 0);
+      card->Mix(2000, kRate);  // past the start
     }
-    const std::vector<int32_t> glide = smooth.Left(60, kRate);
-    const std::vector<int32_t> at_once = exact.Left(60, kRate);
+  }
+};
+
+TEST(Gf1Volume, WritesGlideOverAMillisecondAndGainsRiseNoFasterThanTheLimit) {
+  constexpr int kRate = GainPair::kRate;
+  const int32_t limit = synth::GainLimit::kUnit * synth::GainLimit::kUnitsPerSecond / kRate;
+  // Falling: volume 0xF000 to 0xE000, and the pan moving the voice off the
+  // left: a straight line over 48 frames, then the exact card's output.
+  for (const bool pan : {false, true}) {
+    SCOPED_TRACE(pan ? "pan" : "volume");
+    GainPair p(0xF000);
+    for (TestCard* card : {&p.smooth, &p.exact}) {
+      if (pan) card->Set8(kRegPan, 15); else card->Set16(kRegVolume, 0xE000);
+    }
+    const std::vector<int32_t> glide = p.smooth.Left(60, kRate);
+    const std::vector<int32_t> at_once = p.exact.Left(60, kRate);
     EXPECT_EQ(at_once[0], at_once[59]);  // the exact card jumps at once
-    EXPECT_NE(glide[0], at_once[0]);
     for (int f = 1; f < 47; ++f) {
-      const int32_t step = glide[f] - glide[f - 1];
-      EXPECT_NEAR(step, (at_once[0] - 8192) / 48.0, 2.0) << f;  // a straight line
+      EXPECT_NEAR(glide[f] - glide[f - 1], (at_once[0] - 16384) / 48.0, 2.0) << f;
     }
     for (int f = 48; f < 60; ++f) EXPECT_EQ(glide[f], at_once[f]) << f;
   }
-  TestCard smooth, exact;
-  smooth.synth.SetExactCard(false);
-  for (TestCard* card : {&smooth, &exact}) {
-    card->Run();
-    for (uint32_t a = 0; a < 16; ++a) card->Poke(a, 64);
-    card->Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, 0xC000);
-    card->Mix(100, kRate);
-    card->Set8(kRegRampRate, 0x3F);
-    card->Set8(kRegRampStart, 0x40);
-    card->Set8(kRegRampEnd, 0xF0);
-    card->Set8(kRegRampControl, 0);
+  // Rising: volume 0xE000 to 0xF000 by a write and by the fastest ramp: the
+  // heard gain climbs by the limit each frame until it meets the card's,
+  // then it is the card's; a falling ramp is heard exactly as it runs.
+  for (const int how : {0, 1, 2}) {
+    SCOPED_TRACE(how == 0 ? "write up" : how == 1 ? "ramp up" : "ramp down");
+    GainPair p(how == 2 ? 0xF000 : 0xE000);
+    for (TestCard* card : {&p.smooth, &p.exact}) {
+      if (how == 0) {
+        card->Set16(kRegVolume, 0xF000);
+      } else {
+        card->Set8(kRegRampRate, 0x3F);
+        card->Set8(kRegRampStart, 0xE0);
+        card->Set8(kRegRampEnd, 0xF0);
+        card->Set8(kRegRampControl, how == 2 ? kRampDownward : 0);
+      }
+    }
+    const std::vector<int32_t> heard = p.smooth.Left(200, kRate);
+    const std::vector<int32_t> card = p.exact.Left(200, kRate);
+    if (how == 2) {
+      EXPECT_EQ(heard, card);
+      continue;
+    }
+    EXPECT_EQ(card[199], 16384);
+    int f = 0;
+    for (; f < 200 && heard[f] != card[f]; ++f) {
+      EXPECT_LT(heard[f], card[f]) << f;
+      EXPECT_NEAR(heard[f], 8192 + (f + 1) * limit, 2) << f;
+    }
+    EXPECT_GT(f, 90);  // 8,192 of gain at 85 a frame
+    for (; f < 200; ++f) EXPECT_EQ(heard[f], card[f]) << f;
   }
-  const std::vector<int32_t> ramp = exact.Left(200, kRate);
-  EXPECT_EQ(smooth.Left(200, kRate), ramp);
-  EXPECT_GT(ramp[100], 2 * ramp[0]);  // the ramp did run
+}
+
+TEST(Gf1Volume, TheSmoothCardRampsAtTheFourteenVoiceClockWhateverTheVoices) {
+  // The fastest fade from 0xEFE0 takes 60 card frames: at 14 voices on both
+  // cards, at 32 voices on the exact card 32/14 times as long.
+  auto fade_frames = [](bool exact, int voices) {
+    TestCard card;
+    card.synth.SetExactCard(exact);
+    card.Run();
+    card.SetActiveVoices(voices);
+    for (uint32_t a = 0; a < 16; ++a) card.Poke(a, 64);
+    card.Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, 0xEFE0, 0);
+    card.Mix(2000, 48000);
+    card.Set8(kRegRampRate, 0x3F);
+    card.Set8(kRegRampStart, 0x04);
+    card.Set8(kRegRampEnd, 0xFC);
+    card.Set8(kRegRampControl, kRampDownward);
+    int frames = 0;
+    while (!(card.Get8(kReadOffset + kRegRampControl) & kRampStopped) && frames < 10000) {
+      card.Mix(1, 48000);
+      ++frames;
+    }
+    return frames;
+  };
+  const int at14 = fade_frames(true, 14);
+  EXPECT_NEAR(at14, 60 * 48000 / 44100, 2);
+  EXPECT_EQ(fade_frames(false, 14), at14);
+  EXPECT_EQ(fade_frames(false, 32), at14);
+  EXPECT_NEAR(fade_frames(true, 32), at14 * 32 / 14, 3);
 }
 
 struct RampCase {
