@@ -66,6 +66,39 @@ TEST(XmPitch, LowNotesPlayInTuneOnTheCard) {
   EXPECT_NE(plain.written.Bytes, tuned.written.Bytes);
 }
 
+TEST(XmPitch, ThirtyTwoVoicesHoldNotesCloserThanTheXmsOwnChannelCount) {
+  // A bass line detuned a little by the sample's fine tune, on two channels:
+  // with 32 voices the card's frequency steps are 32/14 as fine, so the
+  // notes land closer to their pitch; the module gets 32 channels, the XM's
+  // two and empty ones, at no cost in bytes.
+  const int notes[] = {25, 30, 37, 42, 44, 49, 54, 56};
+  xm::Module m = xmtest::SmallXm(2, 16);
+  m.Instruments[0].Samples[0] = Sine(256, 32, false);
+  m.Instruments[0].Samples[0].FineTune = 37;
+  for (int r = 0; r < 8; ++r) At(m, 0, 2 * r, 0) = {static_cast<uint8_t>(notes[r]), 1, 0, 0, 0};
+  auto worst_cents = [&](uint32_t voices, uint32_t& channels) {
+    const xmtest::Converted c = xmtest::Convert(m, false, false, voices);
+    channels = c.result.Module.ChannelCount;
+    const auto trace = xmtest::TraceConverted(c.written.Bytes, 6 * 16, 0);
+    const double card_voices = std::max<uint32_t>(channels, 14);
+    double worst = 0;
+    for (int r = 0; r < 8; ++r) {
+      const double rate = trace[6 * 2 * r + 1].frequency * 617400.0 / (1024 * card_voices);
+      const double expected = XmRate(notes[r]) * std::exp2(37 / 128.0 / 12);
+      worst = std::max(worst, std::fabs(1200 * std::log2(rate / expected)));
+    }
+    return worst;
+  };
+  uint32_t own = 0, all = 0;
+  const double at_own = worst_cents(0, own), at_all = worst_cents(32, all);
+  EXPECT_EQ(own, 2u);
+  EXPECT_EQ(all, 32u);
+  EXPECT_GT(at_own, 10);
+  EXPECT_LT(at_all, at_own / 2);
+  EXPECT_EQ(xmtest::Convert(m, false, false, 0).written.Bytes.size(),
+            xmtest::Convert(m, false, false, 32).written.Bytes.size());
+}
+
 TEST(XmPitch, FactorIsHeldBackWhereRaisingWouldChangeTheMusic) {
   struct Case {
     const char* what;

@@ -40,11 +40,12 @@ xm::Module SmallXm(uint32_t channels, uint32_t rows) {
   return m;
 }
 
-Converted Convert(const xm::Module& m, bool delta, bool tune_pitch) {
+Converted Convert(const xm::Module& m, bool delta, bool tune_pitch, uint32_t voices) {
   Converted c;
   xm::ConvertOptions options;
   options.DeltaCoded = delta;
   options.TunePitch = tune_pitch;
+  options.Voices = voices;
   c.result = xm::ConvertToMxm(m, options);
   c.written = mxm::WriteModule(c.result.Module);
   return c;

@@ -34,7 +34,9 @@ struct Converted {
 };
 // Converted with the plain pitch offsets unless `tune_pitch`, so that the
 // periods read as the XM's.
-Converted Convert(const xm::Module& m, bool delta = false, bool tune_pitch = false);
+// `voices` 0 keeps the XM's channel count, as the tests of single features
+// expect; the tool's default gives the card 32 voices.
+Converted Convert(const xm::Module& m, bool delta = false, bool tune_pitch = false, uint32_t voices = 0);
 
 // The module loaded as the production loads it, with a card at 0x220, and
 // started at order position 0.

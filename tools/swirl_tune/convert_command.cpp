@@ -59,6 +59,7 @@ int Convert(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
 
   xm::ConvertOptions options;
   options.DeltaCoded = delta;
+  options.Voices = o.voices;
   const xm::ConvertResult converted = xm::ConvertToMxm(read.Xm, options);
   PrintWarnings(prefix, converted.Warnings, err);
 

@@ -110,7 +110,12 @@ int Info(const InfoOptions& o, std::ostream& out, std::ostream& err) {
   }
   out << Format("song length     %u\n", song_length);
   out << Format("restart         %u\n", ReadU32(m + f::kRestartPosition));
-  out << Format("channels        %u\n", channels);
+  if (xm != nullptr && xm->Channels != channels) {
+    out << Format("channels        %u (the converted module has %u, one for each voice of the card)\n", xm->Channels,
+                  channels);
+  } else {
+    out << Format("channels        %u\n", channels);
+  }
   out << Format("speed           %u\n", m[f::kInitialSpeed]);
   out << Format("tempo           %u\n", m[f::kInitialTempo]);
   out << Format("flags           0x%02X%s%s%s\n", flags, (flags & kLinearPitch) ? " linear-pitch" : " amiga-periods",

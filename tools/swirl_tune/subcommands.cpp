@@ -101,8 +101,9 @@ CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
       "What the player cannot express is reported as a warning naming its\n"
       "pattern, row and channel, or its instrument and sample; a damaged XM is\n"
       "refused. Samples that play low are resampled (by 2 or 4) so that the\n"
-      "card holds their notes in tune. The same input always gives the same\n"
-      "output bytes.");
+      "card holds their notes in tune, and the module is given 32 channels\n"
+      "(--voices), so that the card runs all its voices and its frequency steps\n"
+      "are at their finest. The same input always gives the same output bytes.");
   c->add_option("IN.xm", o.input, "The XM module to convert")->required();
   c->add_option("-o,--output", o.output, "Where the module is written")->required()->type_name("OUT.dat");
   c->add_flag("--delta", o.delta, "Store the sample data as differences");
@@ -111,6 +112,12 @@ CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
   c->add_flag("--pitch-report", o.pitch_report,
               "Print, per sample the song plays, its resampling factor and the cents error of its notes "
               "before and after");
+  c->add_option("--voices", o.voices,
+                 "Card voices the module runs on, 14 to 32: more voices hold notes closer to their pitch; "
+                 "never fewer than the XM's channels")
+      ->capture_default_str()
+      ->check(CLI::Range(14u, 32u))
+      ->type_name("N");
   c->add_flag("--force", o.force,
               "Write a module larger than the production's 700,000-byte module buffer (it will not play there)");
   return c;

@@ -47,6 +47,7 @@ struct ConvertOptions {
   bool check_production = false;
   bool pitch_report = false;
   bool force = false;
+  uint32_t voices = 32;  // the card voices the module runs on (xm::ConvertOptions::Voices)
 };
 
 int Trace(const TraceOptions& options, std::ostream& out, std::ostream& err);

@@ -23,7 +23,7 @@ ConvertResult ConvertToMxm(const Module& xm, const ConvertOptions& options) {
   ConvertResult result;
   WarningLog log(result.Warnings);
   mxm::Module& m = result.Module;
-  m.ChannelCount = xm.Channels;
+  m.ChannelCount = std::max<uint32_t>(xm.Channels, std::min<uint32_t>(options.Voices, 32));
   m.InitialSpeed = static_cast<uint8_t>(xm.Speed);
   m.InitialTempo = static_cast<uint8_t>(xm.Tempo);
   m.LinearPitch = xm.LinearFrequencies;

@@ -23,6 +23,15 @@ struct ConvertOptions {
   // Raise the rate of samples that play low and bias their pitch offsets so
   // that the played notes sound at their pitch (see pitch_tuning.h).
   bool TunePitch = true;
+  // The voices the card runs for the module. The card's frequency value for
+  // a pitch grows with the number of active voices, so with more voices its
+  // steps are finer: at 32 voices a note is held 2.3 times as closely to its
+  // pitch as at 14. The module gets this many channels, the XM's own and
+  // empty ones after them (an empty channel costs no module bytes, only the
+  // player's time at each tick); never fewer than the XM has. 0 keeps the
+  // XM's channel count.
+  uint32_t Voices = kDefaultVoices;
+  static constexpr uint32_t kDefaultVoices = 32;
 };
 
 struct Warning {

@@ -32,11 +32,11 @@ constexpr int kBiasLow = -32, kBiasHigh = 127;
 // many cents or more.
 constexpr double kWorthwhileCents = 0.25;
 // A sample whose notes are this close on average needs no higher factor.
-constexpr double kGoodEnoughCents = 2.0;
+constexpr double kGoodEnoughCents = 1.0;
 // ... and none of them further off than this: two channels playing a sample
 // a little apart beat at the rate of their difference, which a note far off
 // changes audibly.
-constexpr double kGoodEnoughWorstCents = 5.0;
+constexpr double kGoodEnoughWorstCents = 3.0;
 
 int Log2(uint32_t factor) { return factor == 4 ? 2 : factor == 2 ? 1 : 0; }
 
