@@ -133,7 +133,7 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
 
   const std::string sound = "Sound";
   app.add_flag("--no-sound", o.no_sound, "The emulated PC has no sound card")->group(sound);
-  app.add_flag("--exact-card", o.exact_card, "The sound card exactly as the hardware: no glide on volume and pan")
+  app.add_flag("--exact-card", o.exact_card, "The sound card exactly as the hardware: no glide on volume and pan, no limit on rising gains, ramps at the chip's pace")
       ->group(sound);
   app.add_option("--samplerate", o.sample_rate, "Audio rate in Hz")->check(CLI::Range(8000, 192000))->group(sound);
   app.add_option("--audio-buffer", o.audio_buffer, "Audio device buffer in frames")

@@ -69,7 +69,7 @@ CLI::App* AddPlay(CLI::App& app, PlayOptions& o) {
       ->check(cli::WholeIn(0, 255, "an order position"));
   c->add_option("--seconds", o.seconds, "Stop after S seconds")->check(cli::SecondsUpTo(86400))->default_str("");
   c->add_flag("--loop", o.loop, "Play on past the song's end, as the production does");
-  c->add_flag("--exact-card", o.exact_card, "Change volume and pan at once, as the card does, instead of gliding them over 1 ms");
+  c->add_flag("--exact-card", o.exact_card, "The card as the chip is: volume and pan change at once, gains rise at the ramp's own rate, ramps slow down with more voices");
   return c;
 }
 
@@ -90,7 +90,7 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& o, double& seconds) {
   c->add_option("--samplerate", o.sample_rate, "Frames per second")->check(cli::WholeIn(8000, 192000, "a rate in Hz"));
   c->add_option("--start", o.start_order, "Order position to start at")
       ->check(cli::WholeIn(0, 255, "an order position"));
-  c->add_flag("--exact-card", o.exact_card, "Change volume and pan at once, as the card does, instead of gliding them over 1 ms");
+  c->add_flag("--exact-card", o.exact_card, "The card as the chip is: volume and pan change at once, gains rise at the ramp's own rate, ramps slow down with more voices");
   return c;
 }
 
