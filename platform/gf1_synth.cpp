@@ -23,6 +23,7 @@ Gf1Synth::Gf1Synth(uint32_t memory_bytes)
 
 void Gf1Synth::Reset() {
   caught_ = 0;
+  frames_handed_on_ = 0;
   ticked_ = 0;
   all_mixed_ = 0;
   std::fill(std::begin(mixed_), std::end(mixed_), 0);
@@ -240,6 +241,13 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       const SideGains before = GainsOf(voice.ramp.volume, voice.pan);
       voice.ramp.volume = value;
       const SideGains after = GainsOf(voice.ramp.volume, voice.pan);
+      // The two bytes of one write arrive at the same frame: the glide's
+      // length is set by the first.
+      const int64_t now = frames_handed_on_ + caught_;
+      if (now != voice.volume_written) {
+        voice.glide.length = VolumeGlideLength(now - voice.volume_written);
+        voice.volume_written = now;
+      }
       voice.glide.Jump(before.left, before.right, after.left, after.right);
       break;
     }
@@ -253,6 +261,7 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       const SideGains before = GainsOf(voice.ramp.volume, voice.pan);
       voice.pan = static_cast<uint8_t>(value & 0x0F);
       const SideGains after = GainsOf(voice.ramp.volume, voice.pan);
+      voice.glide.length = VolumeGlideLength(0);
       voice.glide.Jump(before.left, before.right, after.left, after.right);
       break;
     }
@@ -295,6 +304,15 @@ void Gf1Synth::UpdateStep(Voice& voice) const {
   voice.glide.length = exact_card_ ? 0 : host_rate_ / kGlidesPerSecond;
   voice.limit.per_frame =
       exact_card_ || host_rate_ <= 0 ? 0 : GainLimit::kUnit * GainLimit::kUnitsPerSecond / host_rate_;
+}
+
+int32_t Gf1Synth::VolumeGlideLength(int64_t since_last_write) const {
+  if (exact_card_) return 0;
+  const int32_t glide = host_rate_ / kGlidesPerSecond;
+  if (since_last_write > glide && since_last_write <= host_rate_ / kFollowedWritesPerSecond) {
+    return static_cast<int32_t>(since_last_write);
+  }
+  return glide;
 }
 
 void Gf1Synth::SetExactCard(bool exact) {
@@ -402,6 +420,7 @@ void Gf1Synth::Drop(int frames) {
   std::copy(window_ticks_.begin() + static_cast<std::ptrdiff_t>(n),
             window_ticks_.begin() + static_cast<std::ptrdiff_t>(n + left), window_ticks_.begin());
   caught_ -= frames;
+  frames_handed_on_ += frames;
   ticked_ -= frames;
   all_mixed_ -= frames;
   for (int& m : mixed_) m -= frames;

@@ -43,6 +43,12 @@ class Gf1Synth : public SoundCardDevice {
   // step does not click; the registers and everything else keep the card's
   // own timing. An exact card changes the gains at once, as the chip does.
   static constexpr int kGlidesPerSecond = 1000;
+  // A volume written again within 50 ms of the last write, as the program
+  // does at every tick of a slide, an envelope or a fade, glides over the
+  // time since that write instead, so that the steps become one line and
+  // do not buzz; the heard volume then reaches each value as the next
+  // arrives.
+  static constexpr int kFollowedWritesPerSecond = 20;
   // The card's own volume ramps, and its glides, are heard no faster than
   // one unit of gain in 4 ms (synth::GainLimit), so that notes starting and
   // stopping at the fastest ramp do not click. The chip's ramps run once per
@@ -108,6 +114,9 @@ class Gf1Synth : public SoundCardDevice {
   void CatchUpVoice(int index);
   // Card frames that begin at each caught frame, worked out up to `frames`.
   void TickTo(int frames);
+  // The glide of a volume write that comes `since_last_write` host frames
+  // after the voice's last one (0 for a pan write).
+  int32_t VolumeGlideLength(int64_t since_last_write) const;
   // The first `frames` frames, mixed, at the front of window_sums_; then
   // dropped from the window.
   void Settle(int frames);
@@ -139,6 +148,7 @@ class Gf1Synth : public SoundCardDevice {
   int caught_ = 0;
   int ticked_ = 0;
   int all_mixed_ = 0;  // every voice is mixed this far
+  int64_t frames_handed_on_ = 0;  // frames dropped from the window since the reset
   int mixed_[synth::kVoices] = {};
   std::vector<uint8_t> window_ticks_;
   std::vector<int32_t> window_sums_;

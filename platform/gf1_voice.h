@@ -177,6 +177,8 @@ struct Voice {
   int64_t step = 0;   // position advance per host frame, set by the synthesizer
   GainGlide glide;
   GainLimit limit;
+  // The host frame of the last write of the volume register.
+  int64_t volume_written = -(int64_t{1} << 40);
 
   bool running() const { return (control & (kVoiceStopped | kVoiceStop)) == 0; }
   bool sixteen_bit() const { return (control & kVoice16Bit) != 0; }

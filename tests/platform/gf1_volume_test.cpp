@@ -65,7 +65,7 @@ struct GainPair {
       card->Run();
       for (uint32_t a = 0; a < 16; ++a) card->Poke(a, 64);
       card->Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, from, 0);
-      card->Mix(2000, kRate);  // past the start
+      card->Mix(4000, kRate);  // past the start, and more than 50 ms after its volume write
     }
   }
 };
@@ -112,14 +112,46 @@ TEST(Gf1Volume, WritesGlideOverAMillisecondAndGainsRiseNoFasterThanTheLimit) {
       continue;
     }
     EXPECT_EQ(card[199], 16384);
-    int f = 0;
-    for (; f < 200 && heard[f] != card[f]; ++f) {
-      EXPECT_LT(heard[f], card[f]) << f;
-      EXPECT_NEAR(heard[f], 8192 + (f + 1) * limit, 2) << f;
+    int behind = 0;
+    for (int f = 1; f < 200; ++f) {
+      EXPECT_LE(heard[f], card[f]) << f;
+      EXPECT_LE(heard[f] - heard[f - 1], limit) << f;  // 8,192 of gain at 85 a frame
+      if (heard[f] != card[f]) ++behind;
     }
-    EXPECT_GT(f, 90);  // 8,192 of gain at 85 a frame
-    for (; f < 200; ++f) EXPECT_EQ(heard[f], card[f]) << f;
+    EXPECT_GT(behind, 90);
+    EXPECT_EQ(heard[199], card[199]);
   }
+}
+
+TEST(Gf1Volume, VolumesWrittenTickByTickGlideFromOneWriteToTheNext) {
+  // A fade written every 10 ms, as an envelope is at every tick: each step
+  // glides over the 10 ms to the next write, so the heard volume is one
+  // line; a write after a pause glides over 1 ms again.
+  constexpr int kRate = GainPair::kRate, kTick = kRate / 100;
+  GainPair p(0xF000);
+  const uint16_t steps[] = {0xEE00, 0xEC00, 0xEA00};
+  std::vector<int32_t> heard, card;
+  for (const uint16_t v : steps) {
+    for (TestCard* c : {&p.smooth, &p.exact}) c->Set16(kRegVolume, v);
+    const std::vector<int32_t> h = p.smooth.Left(kTick, kRate), e = p.exact.Left(kTick, kRate);
+    heard.insert(heard.end(), h.begin(), h.end());
+    card.insert(card.end(), e.begin(), e.end());
+  }
+  // The first step follows a long pause: 48 frames. The next two glide
+  // over the whole tick, from where the last one was heard.
+  EXPECT_EQ(heard[60], card[60]);
+  for (int f = kTick + 1; f < 3 * kTick; ++f) {
+    if (f == 2 * kTick) continue;
+    EXPECT_LT(heard[f], heard[f - 1]) << f;  // falling all along the tick
+  }
+  EXPECT_NEAR(heard[kTick + kTick / 2], (card[kTick - 1] + card[2 * kTick - 1]) / 2, 3);
+  EXPECT_EQ(heard[2 * kTick - 1], card[2 * kTick - 1]);  // reached at the next write
+  // After a pause of more than 50 ms the glide is 1 ms again.
+  for (TestCard* c : {&p.smooth, &p.exact}) c->Mix(kRate / 10, kRate);
+  for (TestCard* c : {&p.smooth, &p.exact}) c->Set16(kRegVolume, 0xE000);
+  const std::vector<int32_t> after = p.smooth.Left(60, kRate), exact = p.exact.Left(60, kRate);
+  EXPECT_NE(after[40], exact[40]);
+  EXPECT_EQ(after[48], exact[48]);
 }
 
 TEST(Gf1Volume, TheSmoothCardRampsAtTheFourteenVoiceClockWhateverTheVoices) {
