@@ -49,9 +49,9 @@ class Gf1Synth : public SoundCardDevice {
   // do not buzz; the heard volume then reaches each value as the next
   // arrives.
   static constexpr int kFollowedWritesPerSecond = 20;
-  // The card's own volume ramps, and its glides, are heard no faster than
-  // one unit of gain in 4 ms (synth::GainLimit), so that notes starting and
-  // stopping at the fastest ramp do not click. The chip's ramps run once per
+  // Rising gains, the card's own volume ramps and its glides, are heard no
+  // faster than one unit of gain in 4 ms (synth::GainLimit), so that notes
+  // started at the fastest ramp do not click. The chip's ramps run once per
   // card frame, so they slow down as more voices are active (at 32 voices a
   // fade takes 2.3 times as long as at 14); the emulated card runs them on
   // the 14-voice frame clock whatever the number of voices, so that a module

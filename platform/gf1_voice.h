@@ -126,22 +126,26 @@ struct GainGlide {
   }
 };
 
-// How fast the heard gains may move. The card's fastest ramp takes a
-// voice from silence to full volume in about a millisecond and a half, and
-// almost all of the audible change happens in its last fifth, so a note that
-// starts or stops at that rate clicks. The emulated card lets the heard side
-// gains follow the card's at most `per_frame` a host frame (a unit of gain,
-// volume 0xF000 at a pan edge, in 4 ms: kUnitsPerSecond), so fast ramps and
-// glides are heard as short straight lines; wherever the card's gains move
-// more slowly, and once they stand, the heard gains are the card's, bit for
-// bit. With `per_frame` 0 the heard gains are the card's at every frame.
+// How fast the heard gains may rise. The card's fastest ramp takes a voice
+// from silence to full volume in about a millisecond and a half, and almost
+// all of the audible change happens in its last fifth, so a note started at
+// that rate clicks. The emulated card lets the heard side gains climb toward
+// the card's by at most `per_frame` a host frame (a unit of gain, volume
+// 0xF000 at a pan edge, in 4 ms: kUnitsPerSecond), so fast rises are heard
+// as short straight lines. Falling gains are heard as they fall: the card's
+// note handling fades a voice out before it moves the voice's position, and
+// a heard gain lagging behind that fade would click at the move. Wherever
+// the card's gains rise more slowly, and once they stand, the heard gains
+// are the card's, bit for bit. With `per_frame` 0 they are the card's at
+// every frame.
 struct GainLimit {
   static constexpr int32_t kUnit = 1 << 14;        // a side gain of 1
   static constexpr int32_t kUnitsPerSecond = 250;  // one unit in 4 ms
   int32_t heard_left = 0, heard_right = 0;
   int32_t per_frame = 0;
 
-  // One host frame: the heard gains move toward `card` as far as allowed.
+  // One host frame: the heard gains fall to `card`, or rise toward it as
+  // far as allowed.
   SideGains Follow(SideGains card) {
     if (per_frame == 0) return card;
     heard_left = Toward(heard_left, card.left);
