@@ -334,10 +334,9 @@ void Gf1Synth::TickTo(int frames) {
   ticked_ = std::max(ticked_, frames);
 }
 
-void Gf1Synth::CatchUpVoice(int index) {
+void Gf1Synth::MixOneVoice(int index) {
   int& from = mixed_[index];
   const int to = caught_;
-  if (from >= to) return;
   if ((reset_ & kResetRunning) == 0) {
     // Held in reset: nothing moves and nothing sounds, the card frames too.
     from = to;
@@ -366,8 +365,7 @@ void Gf1Synth::CatchUpVoice(int index) {
   MixVoice(voice, memory_.data(), window_ticks_.data() + start, to - start, sums + 2 * start);
 }
 
-void Gf1Synth::CatchUpAll() {
-  if (all_mixed_ == caught_) return;
+void Gf1Synth::MixEveryVoice() {
   all_mixed_ = caught_;
   for (int v = 0; v < kVoices; ++v) CatchUpVoice(v);
   if ((reset_ & kResetRunning) != 0) {

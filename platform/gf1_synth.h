@@ -95,9 +95,16 @@ class Gf1Synth : public SoundCardDevice {
   void WriteDataByte(bool high, uint8_t value);
   void SetActiveVoices(uint8_t value);
   void SetHostRate(int host_rate);
-  // Every voice, or the selected one, mixed up to the frames caught.
-  void CatchUpAll();
-  void CatchUpVoice(int index);
+  // Every voice, or the selected one, mixed up to the frames caught; most
+  // accesses find nothing to mix.
+  void CatchUpAll() {
+    if (all_mixed_ != caught_) MixEveryVoice();
+  }
+  void CatchUpVoice(int index) {
+    if (mixed_[index] < caught_) MixOneVoice(index);
+  }
+  void MixEveryVoice();
+  void MixOneVoice(int index);
   // Card frames that begin at each caught frame, worked out up to `frames`.
   void TickTo(int frames);
   // The first `frames` frames, mixed, at the front of window_sums_; then

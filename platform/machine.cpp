@@ -21,25 +21,6 @@ void BiosInterruptRoutine(void* context) {
 
 }  // namespace
 
-// The bus lock of a port access. An interrupt routine runs on the thread
-// that holds the lock already (the clock delivers it under the lock), and so
-// does a cli section of the frame loop: their accesses take nothing.
-class Machine::PortLock {
- public:
-  PortLock(const Machine* machine, std::recursive_mutex& bus)
-      : bus_(tl_interrupt_depth == 0 && tl_cli_machine != machine ? &bus : nullptr) {
-    if (bus_ != nullptr) bus_->lock();
-  }
-  ~PortLock() {
-    if (bus_ != nullptr) bus_->unlock();
-  }
-  PortLock(const PortLock&) = delete;
-  PortLock& operator=(const PortLock&) = delete;
-
- private:
-  std::recursive_mutex* bus_;
-};
-
 Machine::Machine(const MachineConfig& config)
     : config_(config), arena_(config.memory), display_(config.vesa) {
   const uint64_t rate = static_cast<uint64_t>(config_.audio_rate > 0 ? config_.audio_rate : 1);
@@ -104,33 +85,109 @@ uint64_t Machine::NextTimerExpiry() {
 
 // ---- port bus
 
-void Machine::CardAccessCost() {
-  if (tl_interrupt_depth == 0 || config_.card_port_cost_millicounts == 0) return;
+// The cost of a card access inside an interrupt routine. Most accesses move
+// the clock by a count or two with no timer interrupt falling due meanwhile:
+// time passes and nothing else happens.
+inline void Machine::CardAccessCost() {
+  if (config_.card_port_cost_millicounts == 0) return;
   port_cost_remainder_ += config_.card_port_cost_millicounts;
   if (port_cost_remainder_ < 1000) return;
   const uint64_t whole = port_cost_remainder_ / 1000;
   port_cost_remainder_ %= 1000;
-  RunToLocked(Now() + whole);  // inside a routine: the lock is held
+  const uint64_t until = Now() + whole;
+  if (until < timer_.next_expiry()) {
+    MixCardTo(until);
+    now_.store(until, std::memory_order_release);
+    return;
+  }
+  RunToLocked(until);  // inside a routine: the lock is held
 }
 
-bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
-  if (port < card_base_ || static_cast<uint32_t>(port - card_base_) >= card_span_) return false;
-  // The access costs its bus time, and the card is mixed up to the moment it
-  // lands, so that it takes effect at its exact sample.
-  CardAccessCost();
+// The access costs its bus time inside an interrupt routine, and the card is
+// mixed up to the moment it lands, so that it takes effect at its exact
+// sample.
+void Machine::BringCardToNow() {
+  if (tl_interrupt_depth != 0) CardAccessCost();
   MixCardTo(Now());
-  if (card_catch_limit_ > 0 && card_told_ != card_caught_) {
+  if (card_told_ != card_caught_) {
     card_->Catch(card_caught_, config_.audio_rate);
     card_told_ = card_caught_;
   }
-  offset = static_cast<uint16_t>(port - card_base_);
+}
+
+inline bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
+  // Ports below the base wrap to large offsets.
+  const uint32_t from_base = static_cast<uint32_t>(port) - card_base_;
+  if (from_base >= card_span_) return false;
+  // Outside an interrupt routine, with no frame due and the card told of
+  // every frame passed (most of the sample upload), there is nothing to do.
+  if (tl_interrupt_depth != 0 || Now() >= next_mix_time_ || card_told_ != card_caught_) BringCardToNow();
+  offset = static_cast<uint16_t>(from_base);
   return true;
 }
 
-uint8_t Machine::In8(uint16_t port) {
-  PortLock lock(this, bus_);
+// An interrupt routine and a cli section of the frame loop hold the bus
+// already and take nothing; any other access takes the bus lock.
+inline bool Machine::HoldsBus() const { return tl_interrupt_depth != 0 || tl_cli_machine == this; }
+
+template <typename Access>
+[[gnu::noinline]] auto Machine::Locked(Access access) {
+  std::lock_guard lock(bus_);
+  return access();
+}
+
+inline uint8_t Machine::HeldIn8(uint16_t port) {
   uint16_t offset = 0;
-  if (ReachCard(port, offset)) return card_->Read8(offset);
+  return ReachCard(port, offset) ? card_->Read8(offset) : DeviceIn8(port);
+}
+
+inline void Machine::HeldOut8(uint16_t port, uint8_t value) {
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) {
+    card_->Write8(offset, value);
+  } else {
+    DeviceOut8(port, value);
+  }
+}
+
+inline uint16_t Machine::HeldIn16(uint16_t port) {
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) return card_->Read16(offset);
+  // Two byte accesses, each routed on its own.
+  return static_cast<uint16_t>(HeldIn8(port) | (HeldIn8(static_cast<uint16_t>(port + 1)) << 8));
+}
+
+inline void Machine::HeldOut16(uint16_t port, uint16_t value) {
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) {
+    card_->Write16(offset, value);
+  } else {
+    HeldOut8(port, static_cast<uint8_t>(value));
+    HeldOut8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  }
+}
+
+uint8_t Machine::In8(uint16_t port) {
+  if (HoldsBus()) return HeldIn8(port);
+  return Locked([this, port] { return HeldIn8(port); });
+}
+
+void Machine::Out8(uint16_t port, uint8_t value) {
+  if (HoldsBus()) return HeldOut8(port, value);
+  Locked([this, port, value] { HeldOut8(port, value); });
+}
+
+uint16_t Machine::In16(uint16_t port) {
+  if (HoldsBus()) return HeldIn16(port);
+  return Locked([this, port] { return HeldIn16(port); });
+}
+
+void Machine::Out16(uint16_t port, uint16_t value) {
+  if (HoldsBus()) return HeldOut16(port, value);
+  Locked([this, port, value] { HeldOut16(port, value); });
+}
+
+uint8_t Machine::DeviceIn8(uint16_t port) {
   switch (port) {
     case KeyboardController::kDataPort: return keyboard_.ReadData();
     case InterruptController::kCommandPort:
@@ -139,13 +196,7 @@ uint8_t Machine::In8(uint16_t port) {
   }
 }
 
-void Machine::Out8(uint16_t port, uint8_t value) {
-  PortLock lock(this, bus_);
-  uint16_t offset = 0;
-  if (ReachCard(port, offset)) {
-    card_->Write8(offset, value);
-    return;
-  }
+void Machine::DeviceOut8(uint16_t port, uint8_t value) {
   switch (port) {
     case InterruptController::kCommandPort:
     case InterruptController::kMaskPort: pic_.WritePort(port, value); break;
@@ -155,24 +206,6 @@ void Machine::Out8(uint16_t port, uint8_t value) {
     case DisplayAdapter::kDacDataPort: display_.WritePort(port, value); break;
     default: break;
   }
-}
-
-uint16_t Machine::In16(uint16_t port) {
-  PortLock lock(this, bus_);
-  uint16_t offset = 0;
-  if (ReachCard(port, offset)) return card_->Read16(offset);
-  return static_cast<uint16_t>(In8(port) | (In8(static_cast<uint16_t>(port + 1)) << 8));
-}
-
-void Machine::Out16(uint16_t port, uint16_t value) {
-  PortLock lock(this, bus_);
-  uint16_t offset = 0;
-  if (ReachCard(port, offset)) {
-    card_->Write16(offset, value);
-    return;
-  }
-  Out8(port, static_cast<uint8_t>(value));
-  Out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
 void Machine::DisableInterrupts() {

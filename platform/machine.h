@@ -128,7 +128,18 @@ class Machine final : public PortBus {
   uint64_t last_timer_interrupt() const { return last_timer_interrupt_.load(std::memory_order_acquire); }
 
  private:
-  class PortLock;
+  // Port accesses by a thread that holds the bus, and the lock taken for one
+  // that does not.
+  bool HoldsBus() const;
+  template <typename Access>
+  auto Locked(Access access);
+  uint8_t HeldIn8(uint16_t port);
+  void HeldOut8(uint16_t port, uint8_t value);
+  uint16_t HeldIn16(uint16_t port);
+  void HeldOut16(uint16_t port, uint16_t value);
+  // The ports of the devices other than the sound card.
+  uint8_t DeviceIn8(uint16_t port);
+  void DeviceOut8(uint16_t port, uint8_t value);
   void RunToLocked(uint64_t until);
   void DeliverPending();
   // Most moments land within the frame already mixed: one comparison.
@@ -142,6 +153,7 @@ class Machine final : public PortBus {
   // Whether `port` is the sound card's; if so, accounts for the access and
   // gives the offset from the card's base.
   bool ReachCard(uint16_t port, uint16_t& offset);
+  void BringCardToNow();
 
   MachineConfig config_;
   Arena arena_;
