@@ -308,8 +308,21 @@ void Gf1Synth::Catch(int frames, int host_rate) {
 }
 
 void Gf1Synth::TickTo(int frames) {
+  if (ticked_ >= frames) return;
   // Card frames that begin at each host frame.
   const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate_);
+  // Only a voice whose volume ramps reads them, from where it is mixed up
+  // to: before the first such frame the clock moves on at once (every
+  // host frame adds kVoiceClock to the phase, and each card frame takes
+  // card_frame from it).
+  int needed = frames;
+  for (int v = 0; v < active_voices_; ++v) {
+    if (voices_[v].ramp.running()) needed = std::min(needed, mixed_[v]);
+  }
+  if (needed > ticked_) {
+    card_phase_ = (card_phase_ + static_cast<uint64_t>(needed - ticked_) * kVoiceClock) % card_frame;
+    ticked_ = needed;
+  }
   if (card_frame >= kVoiceClock && card_phase_ < card_frame) {
     // At most one card frame begins at each host frame.
     uint64_t phase = card_phase_;
@@ -343,12 +356,17 @@ void Gf1Synth::MixOneVoice(int index) {
     ticked_ = std::max(ticked_, to);
     return;
   }
-  TickTo(to);
+  // Voices past the active ones are not mixed.
+  if (index >= active_voices_) {
+    from = to;
+    return;
+  }
+  Voice& voice = voices_[index];
+  // The card frames are worked out for a ramp (a gliding voice whose ramp
+  // stands reads them but is not moved by them).
+  if (voice.ramp.running()) TickTo(to);
   const int start = from;
   from = to;
-  // Voices past the active ones are not mixed.
-  if (index >= active_voices_) return;
-  Voice& voice = voices_[index];
   // A stopped voice whose volume and gains stand still and that sounds
   // nothing changes in no way while it is mixed: it is left out.
   if (!voice.running() && !voice.ramp.running() && voice.glide.remaining == 0) {

@@ -105,7 +105,9 @@ class Gf1Synth : public SoundCardDevice {
   }
   void MixEveryVoice();
   void MixOneVoice(int index);
-  // Card frames that begin at each caught frame, worked out up to `frames`.
+  // Card frames that begin at each caught frame, worked out up to `frames`
+  // where a running ramp reads them; elsewhere the card frame clock is only
+  // moved on.
   void TickTo(int frames);
   // The first `frames` frames, mixed, at the front of window_sums_; then
   // dropped from the window.

@@ -22,7 +22,11 @@ void BiosInterruptRoutine(void* context) {
 }  // namespace
 
 Machine::Machine(const MachineConfig& config)
-    : config_(config), arena_(config.memory), display_(config.vesa) {
+    : config_(config),
+      arena_(config.memory),
+      display_(config.vesa),
+      port_cost_whole_(config.card_port_cost_millicounts / 1000),
+      port_cost_thousandths_(config.card_port_cost_millicounts % 1000) {
   const uint64_t rate = static_cast<uint64_t>(config_.audio_rate > 0 ? config_.audio_rate : 1);
   next_mix_time_ = (kTimerHz + rate - 1) / rate;
   for (auto& h : bios_handlers_) h = IrqHandler{&BiosInterruptRoutine, this};
@@ -89,11 +93,15 @@ uint64_t Machine::NextTimerExpiry() {
 // the clock by a count or two with no timer interrupt falling due meanwhile:
 // time passes and nothing else happens.
 inline void Machine::CardAccessCost() {
-  if (config_.card_port_cost_millicounts == 0) return;
-  port_cost_remainder_ += config_.card_port_cost_millicounts;
-  if (port_cost_remainder_ < 1000) return;
-  const uint64_t whole = port_cost_remainder_ / 1000;
-  port_cost_remainder_ %= 1000;
+  // The whole counts of the cost, and one more each time its thousandths
+  // add up to one (the remainder stays below 1,000).
+  uint64_t whole = port_cost_whole_;
+  port_cost_remainder_ += port_cost_thousandths_;
+  if (port_cost_remainder_ >= 1000) {
+    port_cost_remainder_ -= 1000;
+    ++whole;
+  }
+  if (whole == 0) return;
   const uint64_t until = Now() + whole;
   if (until < timer_.next_expiry()) {
     MixCardTo(until);

@@ -180,6 +180,8 @@ class Machine final : public PortBus {
   std::atomic<uint64_t> now_{0};
   std::atomic<uint64_t> timer_interrupts_{0};
   std::atomic<uint64_t> last_timer_interrupt_{0};
+  uint64_t port_cost_whole_;        // the cost of a card access: whole counts
+  uint64_t port_cost_thousandths_;  // and thousandths of one
   uint64_t port_cost_remainder_ = 0;
 
   uint64_t audio_frames_ = 0;

@@ -309,5 +309,69 @@ TEST(Gf1Mixer, CaughtFramesSoundAsIfMixedBeforeEveryAccess) {
   }
 }
 
+// A ramp moves once per card frame, and the card begins 617,400 / active
+// voices of them a second: from its start to any read, a ramp has moved as
+// many times as card frames began, however the frames were caught and
+// whichever other voices ramped or stood meanwhile.
+TEST(Gf1Mixer, RampsMoveOncePerCardFrame) {
+  struct Case {
+    int rate, voices;
+  };
+  // At most one card frame per host frame, and up to two.
+  for (const Case c : {Case{48000, 14}, Case{48000, 32}, Case{22050, 14}}) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.voices << " voices");
+    TestCard card;
+    card.SetActiveVoices(c.voices);
+    card.Run();
+    uint64_t frame = 0;  // host frames since the start
+    int caught = 0;
+    std::vector<int16_t> out(2 * Gf1Synth::kCatchFrames);
+    auto pass = [&](int frames) {
+      if (caught + frames > Gf1Synth::kCatchFrames) {
+        card.synth.MixStereo16(out.data(), caught, c.rate);
+        caught = 0;
+      }
+      caught += frames;
+      frame += static_cast<uint64_t>(frames);
+      card.synth.Catch(caught, c.rate);
+    };
+    auto card_frames = [&](uint64_t host_frames) {
+      return host_frames * kVoiceClock / (static_cast<uint64_t>(c.voices) * static_cast<uint64_t>(c.rate));
+    };
+    constexpr uint16_t kFrom = 0x1000, kLimit = 0xFF00, kStep = 16;  // rate 1: one step each card frame
+    bool ramping[kVoices] = {};
+    uint64_t since[kVoices] = {};
+    std::mt19937 rng(static_cast<unsigned>(c.rate + c.voices));
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int step = 0; step < 4000; ++step) {
+      pass(pick(0, 3) == 0 ? pick(0, 900) : pick(0, 3));
+      const int v = pick(0, c.voices - 1);
+      card.Select(v);
+      switch (pick(0, 3)) {
+        case 0:
+          card.Set16(kRegVolume, kFrom);
+          card.Set8(kRegRampRate, 0x01);
+          card.Set8(kRegRampStart, 0x10);
+          card.Set8(kRegRampEnd, static_cast<uint8_t>(kLimit >> 8));
+          card.Set8(kRegRampControl, 0);
+          ramping[v] = true;
+          since[v] = frame;
+          break;
+        case 1:
+          card.Set8(kRegRampControl, kRampStop);
+          ramping[v] = false;
+          break;
+        default: {
+          if (!ramping[v]) break;
+          const uint64_t moved = card_frames(frame) - card_frames(since[v]);
+          const uint64_t expected = std::min<uint64_t>(kFrom + kStep * moved, kLimit);
+          ASSERT_EQ(card.Get16(kReadOffset + kRegVolume), expected) << "step " << step << ", voice " << v;
+          break;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace swirl::synth_test
