@@ -347,6 +347,15 @@ void Gf1Synth::TickTo(int frames) {
   ticked_ = std::max(ticked_, frames);
 }
 
+int64_t Gf1Synth::HostFramesFor(int64_t card_frames) const {
+  if (card_frames < 0) return kCatchFrames;
+  // Each host frame moves the card frame clock by kVoiceClock, and a card
+  // frame takes active voices x host rate of it: so many card frames have
+  // begun within this many host frames.
+  const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate_);
+  return static_cast<int64_t>((static_cast<uint64_t>(card_frames) * card_frame + kVoiceClock - 1) / kVoiceClock);
+}
+
 void Gf1Synth::MixOneVoice(int index) {
   int& from = mixed_[index];
   const int to = caught_;
@@ -362,9 +371,11 @@ void Gf1Synth::MixOneVoice(int index) {
     return;
   }
   Voice& voice = voices_[index];
-  // The card frames are worked out for a ramp (a gliding voice whose ramp
-  // stands reads them but is not moved by them).
-  if (voice.ramp.running()) TickTo(to);
+  // The card frames are worked out for a ramp, as far as it may run (a
+  // gliding voice whose ramp stands reads them but is not moved by them).
+  if (voice.ramp.running()) {
+    TickTo(static_cast<int>(std::min<int64_t>(to, from + HostFramesFor(voice.ramp.MostFramesToRun()))));
+  }
   const int start = from;
   from = to;
   // A stopped voice whose volume and gains stand still and that sounds

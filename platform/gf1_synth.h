@@ -109,6 +109,9 @@ class Gf1Synth : public SoundCardDevice {
   // where a running ramp reads them; elsewhere the card frame clock is only
   // moved on.
   void TickTo(int frames);
+  // Host frames within which `card_frames` card frames have begun, at the
+  // least (a ramp that never stops: the whole window).
+  int64_t HostFramesFor(int64_t card_frames) const;
   // The first `frames` frames, mixed, at the front of window_sums_; then
   // dropped from the window.
   void Settle(int frames);

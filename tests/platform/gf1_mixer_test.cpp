@@ -338,9 +338,14 @@ TEST(Gf1Mixer, RampsMoveOncePerCardFrame) {
     auto card_frames = [&](uint64_t host_frames) {
       return host_frames * kVoiceClock / (static_cast<uint64_t>(c.voices) * static_cast<uint64_t>(c.rate));
     };
-    constexpr uint16_t kFrom = 0x1000, kLimit = 0xFF00, kStep = 16;  // rate 1: one step each card frame
+    constexpr uint16_t kLimit = 0xF000;
+    // Fast and slow ramps: the volume moves by the increment once every
+    // 1, 8 or 64 card frames.
+    constexpr uint8_t kRates[] = {0x01, 0x3F, 0x45, 0x7F, 0x81};
     bool ramping[kVoices] = {};
     uint64_t since[kVoices] = {};
+    uint16_t from[kVoices] = {};
+    uint8_t rate[kVoices] = {};
     std::mt19937 rng(static_cast<unsigned>(c.rate + c.voices));
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int step = 0; step < 4000; ++step) {
@@ -349,8 +354,11 @@ TEST(Gf1Mixer, RampsMoveOncePerCardFrame) {
       card.Select(v);
       switch (pick(0, 3)) {
         case 0:
-          card.Set16(kRegVolume, kFrom);
-          card.Set8(kRegRampRate, 0x01);
+          // Some start at the limit or just below it, and stop at once.
+          from[v] = static_cast<uint16_t>(pick(0, 2) == 0 ? kLimit - pick(0, 40) : pick(0x1000, kLimit));
+          rate[v] = kRates[pick(0, 4)];
+          card.Set16(kRegVolume, from[v]);
+          card.Set8(kRegRampRate, rate[v]);
           card.Set8(kRegRampStart, 0x10);
           card.Set8(kRegRampEnd, static_cast<uint8_t>(kLimit >> 8));
           card.Set8(kRegRampControl, 0);
@@ -363,8 +371,8 @@ TEST(Gf1Mixer, RampsMoveOncePerCardFrame) {
           break;
         default: {
           if (!ramping[v]) break;
-          const uint64_t moved = card_frames(frame) - card_frames(since[v]);
-          const uint64_t expected = std::min<uint64_t>(kFrom + kStep * moved, kLimit);
+          const uint64_t updates = (card_frames(frame) - card_frames(since[v])) / RampInterval(rate[v]);
+          const uint64_t expected = std::min<uint64_t>(from[v] + updates * RampIncrement(rate[v]), kLimit);
           ASSERT_EQ(card.Get16(kReadOffset + kRegVolume), expected) << "step " << step << ", voice " << v;
           break;
         }
