@@ -93,6 +93,22 @@ void Run(Voice& voice, const uint8_t* memory, const SideGains* gains, bool varyi
   }
 }
 
+// A voice heard at zero gains adds exactly nothing (each share rounds to 0):
+// it only moves, stretch by stretch as Run moves it.
+void Move(Voice& voice, const uint8_t* memory, int frames) {
+  int f = 0;
+  while (f < frames && voice.running()) {
+    const int linear = LinearFrames(voice, frames - f);
+    if (linear > 0) {
+      voice.position += (voice.backward() ? -voice.step : voice.step) * linear;
+      f += linear;
+      continue;
+    }
+    voice.Advance(memory);
+    ++f;
+  }
+}
+
 }  // namespace
 
 SideGains GainsOf(uint16_t volume, uint8_t pan) {
@@ -155,7 +171,10 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
   if (f < frames) {
     // Settled: ticks move nothing, and the heard gains are the card's.
     const SideGains gains = cache.Of(voice);
-    if (gains.left == 0 && gains.right == 0 && !voice.running()) return;  // silent and stopped
+    if (gains.left == 0 && gains.right == 0) {
+      Move(voice, memory, frames - f);  // silent: nothing to add
+      return;
+    }
     Run(voice, memory, &gains, false, frames - f, sums + 2 * f);
   }
 }

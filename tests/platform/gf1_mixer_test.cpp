@@ -63,7 +63,8 @@ Voice RandomVoice(std::mt19937& rng) {
   }
   v.pan = static_cast<uint8_t>(pick(0, 15));
   v.held = pick(-32768, 32767);
-  v.ramp.volume = static_cast<uint16_t>(pick(0, 0xFFFF));
+  // Some so quiet that both gains are 0: a voice that only moves.
+  v.ramp.volume = static_cast<uint16_t>(pick(0, 7) == 0 ? pick(0, 0x0900) : pick(0, 0xFFFF));
   v.ramp.rate = static_cast<uint8_t>(pick(0, 255));
   v.ramp.start = static_cast<uint8_t>(pick(0, 255));
   v.ramp.end = static_cast<uint8_t>(pick(0, 255));
