@@ -89,33 +89,19 @@ uint64_t Machine::NextTimerExpiry() {
 
 // ---- port bus
 
-// The cost of a card access inside an interrupt routine. Most accesses move
-// the clock by a count or two with no timer interrupt falling due meanwhile:
-// time passes and nothing else happens.
-inline void Machine::CardAccessCost() {
-  // The whole counts of the cost, and one more each time its thousandths
-  // add up to one (the remainder stays below 1,000).
-  uint64_t whole = port_cost_whole_;
-  port_cost_remainder_ += port_cost_thousandths_;
-  if (port_cost_remainder_ >= 1000) {
-    port_cost_remainder_ -= 1000;
-    ++whole;
-  }
-  if (whole == 0) return;
-  const uint64_t until = Now() + whole;
+// Time passes to `until` inside an interrupt routine, a timer interrupt
+// that falls due meanwhile delivered, and the card mixed up to it.
+void Machine::CardTimePasses(uint64_t until) {
   if (until < timer_.next_expiry()) {
     MixCardTo(until);
     now_.store(until, std::memory_order_release);
-    return;
+  } else {
+    RunToLocked(until);  // inside a routine: the lock is held
   }
-  RunToLocked(until);  // inside a routine: the lock is held
+  TellCard();
 }
 
-// The access costs its bus time inside an interrupt routine, and the card is
-// mixed up to the moment it lands, so that it takes effect at its exact
-// sample.
-void Machine::BringCardToNow() {
-  if (tl_interrupt_depth != 0) CardAccessCost();
+void Machine::TellCard() {
   MixCardTo(Now());
   if (card_told_ != card_caught_) {
     card_->Catch(card_caught_, config_.audio_rate);
@@ -127,10 +113,32 @@ inline bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
   // Ports below the base wrap to large offsets.
   const uint32_t from_base = static_cast<uint32_t>(port) - card_base_;
   if (from_base >= card_span_) return false;
-  // Outside an interrupt routine, with no frame due and the card told of
-  // every frame passed (most of the sample upload), there is nothing to do.
-  if (tl_interrupt_depth != 0 || Now() >= next_mix_time_ || card_told_ != card_caught_) BringCardToNow();
   offset = static_cast<uint16_t>(from_base);
+  // The card is mixed up to the moment the access lands, so that it takes
+  // effect at its exact sample; most accesses find no frame due and the card
+  // told of every frame passed, and there is nothing to do.
+  if (tl_interrupt_depth == 0) {
+    // Outside an interrupt routine (the sample upload) an access takes no
+    // time.
+    if (Now() >= next_mix_time_ || card_told_ != card_caught_) TellCard();
+    return true;
+  }
+  // Inside one the access costs its bus time: the whole counts of the cost,
+  // and one more each time its thousandths add up to one (the remainder stays
+  // below 1,000). Most accesses move the clock by a count or two with no
+  // frame and no timer interrupt falling due meanwhile.
+  uint64_t whole = port_cost_whole_;
+  port_cost_remainder_ += port_cost_thousandths_;
+  if (port_cost_remainder_ >= 1000) {
+    port_cost_remainder_ -= 1000;
+    ++whole;
+  }
+  const uint64_t until = now_.load(std::memory_order_relaxed) + whole;
+  if (until < next_mix_time_ && until < timer_.next_expiry() && card_told_ == card_caught_) {
+    now_.store(until, std::memory_order_release);
+    return true;
+  }
+  CardTimePasses(until);
   return true;
 }
 

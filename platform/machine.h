@@ -149,11 +149,12 @@ class Machine final : public PortBus {
   void MixFramesTo(uint64_t time);
   // Hands the frames a catching card holds to the sink.
   void PullCard();
-  void CardAccessCost();
   // Whether `port` is the sound card's; if so, accounts for the access and
   // gives the offset from the card's base.
   bool ReachCard(uint16_t port, uint16_t& offset);
-  void BringCardToNow();
+  void CardTimePasses(uint64_t until);
+  // Mixes the card up to now and tells it of the frames passed.
+  void TellCard();
 
   MachineConfig config_;
   Arena arena_;
