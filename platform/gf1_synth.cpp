@@ -1,6 +1,8 @@
 #include "platform/gf1_synth.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,16 +14,24 @@ namespace swirl {
 
 using namespace synth;
 
+// Card memory comes zeroed from the system, so that the pages no sample
+// uses are never touched.
 Gf1Synth::Gf1Synth(uint32_t memory_bytes)
-    : memory_(kMemoryBytes, 0),
+    : memory_(static_cast<uint8_t*>(std::calloc(kMemoryBytes, 1))),
       memory_bytes_(std::min(memory_bytes, kMemoryBytes)),
       window_ticks_(kCatchFrames, 0),
       window_sums_(2 * kCatchFrames, 0),
       unheard_sums_(2 * kCatchFrames, 0) {
-  Reset();
+  if (memory_ == nullptr) throw std::bad_alloc();
+  ResetState();
 }
 
 void Gf1Synth::Reset() {
+  ResetState();
+  std::fill(memory_.get(), memory_.get() + kMemoryBytes, uint8_t{0});
+}
+
+void Gf1Synth::ResetState() {
   caught_ = 0;
   ticked_ = 0;
   all_mixed_ = 0;
@@ -29,7 +39,6 @@ void Gf1Synth::Reset() {
   std::fill(window_sums_.begin(), window_sums_.end(), 0);
   std::fill(unheard_sums_.begin(), unheard_sums_.end(), 0);
   unheard_used_ = false;
-  std::fill(memory_.begin(), memory_.end(), uint8_t{0});
   for (Voice& voice : voices_) voice = Voice{};
   mix_control_ = 0;
   voice_select_ = 0;
@@ -209,7 +218,7 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
   const uint32_t high = uint32_t{value & 0x1FFFu} << 16;
   switch (reg) {
     case kRegVoiceControl:
-      voice.WriteControl(static_cast<uint8_t>(value), memory_.data());
+      voice.WriteControl(static_cast<uint8_t>(value), memory_.get());
       break;
     case kRegFrequency:
       voice.frequency = value;
@@ -391,7 +400,7 @@ void Gf1Synth::MixOneVoice(int index) {
     sums = unheard_sums_.data();
     unheard_used_ = true;
   }
-  MixVoice(voice, memory_.data(), window_ticks_.data() + start, to - start, sums + 2 * start);
+  MixVoice(voice, memory_.get(), window_ticks_.data() + start, to - start, sums + 2 * start);
 }
 
 void Gf1Synth::MixEveryVoice() {

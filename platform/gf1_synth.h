@@ -18,6 +18,8 @@
 // reachable in every state. The power-on state is held in reset, every voice
 // stopped at volume 0 with its ramp stopped, 14 active voices.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/gf1_registers.h"
@@ -81,13 +83,15 @@ class Gf1Synth : public SoundCardDevice {
   uint8_t mix_control() const { return mix_control_; }
   uint8_t reset_register() const { return reset_; }
   const synth::Voice& voice(int index) const { return voices_[index & (synth::kVoices - 1)]; }
-  const uint8_t* memory() const { return memory_.data(); }
+  const uint8_t* memory() const { return memory_.get(); }
   uint32_t memory_bytes() const { return memory_bytes_; }
 
   static constexpr int kMinHostRate = 1000;
   static constexpr int kMaxHostRate = 1000000;
 
  private:
+  // The power-on state of everything but card memory.
+  void ResetState();
   static bool IsWide(uint8_t reg);
   synth::Voice& selected() { return voices_[voice_select_ & (synth::kVoices - 1)]; }
   uint16_t ReadRegister(uint8_t reg);
@@ -119,7 +123,10 @@ class Gf1Synth : public SoundCardDevice {
   void UpdateStep(synth::Voice& voice) const;
   uint32_t memory_address() const { return memory_address_ & 0xFFFFFF; }
 
-  std::vector<uint8_t> memory_;
+  struct FreeMemory {
+    void operator()(uint8_t* memory) const { std::free(memory); }
+  };
+  std::unique_ptr<uint8_t[], FreeMemory> memory_;
   uint32_t memory_bytes_;
   synth::Voice voices_[synth::kVoices];
   uint8_t mix_control_ = 0;
