@@ -183,22 +183,68 @@ inline void Machine::HeldOut16(uint16_t port, uint16_t value) {
   }
 }
 
+// The common case of a card access, with no call but the card's: the bus is
+// held, no frame and no timer interrupt falls due, and the card has been told
+// of every frame passed. Changes nothing when it gives false (the full path
+// then runs).
+inline bool Machine::QuickCardAccess(uint16_t port, uint16_t& offset) {
+  // Nothing of the machine is read before the bus is known to be held.
+  const bool in_routine = tl_interrupt_depth != 0;
+  if (!in_routine && tl_cli_machine != this) return false;
+  const uint32_t from_base = static_cast<uint32_t>(port) - card_base_;
+  if (from_base >= card_span_ || card_told_ != card_caught_) return false;
+  offset = static_cast<uint16_t>(from_base);
+  const uint64_t now = now_.load(std::memory_order_relaxed);
+  if (!in_routine) return now < next_mix_time_;
+  const uint64_t remainder = port_cost_remainder_ + port_cost_thousandths_;
+  const bool carry = remainder >= 1000;
+  const uint64_t until = now + port_cost_whole_ + (carry ? 1 : 0);
+  if (until >= next_mix_time_ || until >= timer_.next_expiry()) return false;
+  port_cost_remainder_ = carry ? remainder - 1000 : remainder;
+  now_.store(until, std::memory_order_release);
+  return true;
+}
+
 uint8_t Machine::In8(uint16_t port) {
+  uint16_t offset = 0;
+  if (QuickCardAccess(port, offset)) return card_->Read8(offset);
+  return FullIn8(port);
+}
+
+void Machine::Out8(uint16_t port, uint8_t value) {
+  uint16_t offset = 0;
+  if (QuickCardAccess(port, offset)) return card_->Write8(offset, value);
+  FullOut8(port, value);
+}
+
+uint16_t Machine::In16(uint16_t port) {
+  uint16_t offset = 0;
+  if (QuickCardAccess(port, offset)) return card_->Read16(offset);
+  return FullIn16(port);
+}
+
+void Machine::Out16(uint16_t port, uint16_t value) {
+  uint16_t offset = 0;
+  if (QuickCardAccess(port, offset)) return card_->Write16(offset, value);
+  FullOut16(port, value);
+}
+
+uint8_t Machine::FullIn8(uint16_t port) {
   if (HoldsBus()) return HeldIn8(port);
   return Locked([this, port] { return HeldIn8(port); });
 }
 
-void Machine::Out8(uint16_t port, uint8_t value) {
+void Machine::FullOut8(uint16_t port, uint8_t value) {
   if (HoldsBus()) return HeldOut8(port, value);
   Locked([this, port, value] { HeldOut8(port, value); });
 }
 
-uint16_t Machine::In16(uint16_t port) {
+uint16_t Machine::FullIn16(uint16_t port) {
   if (HoldsBus()) return HeldIn16(port);
   return Locked([this, port] { return HeldIn16(port); });
 }
 
-void Machine::Out16(uint16_t port, uint16_t value) {
+void Machine::FullOut16(uint16_t port, uint16_t value) {
   if (HoldsBus()) return HeldOut16(port, value);
   Locked([this, port, value] { HeldOut16(port, value); });
 }

@@ -128,6 +128,11 @@ class Machine final : public PortBus {
   uint64_t last_timer_interrupt() const { return last_timer_interrupt_.load(std::memory_order_acquire); }
 
  private:
+  bool QuickCardAccess(uint16_t port, uint16_t& offset);
+  [[gnu::noinline]] uint8_t FullIn8(uint16_t port);
+  [[gnu::noinline]] void FullOut8(uint16_t port, uint8_t value);
+  [[gnu::noinline]] uint16_t FullIn16(uint16_t port);
+  [[gnu::noinline]] void FullOut16(uint16_t port, uint16_t value);
   // Port accesses by a thread that holds the bus, and the lock taken for one
   // that does not.
   bool HoldsBus() const;
