@@ -421,9 +421,11 @@ void Gf1Synth::Settle(int frames) {
 void Gf1Synth::Drop(int frames) {
   const auto n = static_cast<size_t>(frames);
   const auto left = static_cast<size_t>(caught_ - frames);
+  // The first n frames' sums were cleared as they were handed out: only
+  // what moved to the front leaves sums behind to clear.
   std::copy(window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * n),
             window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * (n + left)), window_sums_.begin());
-  std::fill(window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * left),
+  std::fill(window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * std::max(left, n)),
             window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * (n + left)), 0);
   if (unheard_used_) {
     std::fill(unheard_sums_.begin(), unheard_sums_.end(), 0);
@@ -443,7 +445,10 @@ void Gf1Synth::MixInto(int32_t* stereo, int frames, int host_rate) {
   while (frames > 0) {
     const int n = std::min(frames, kCatchFrames);
     Settle(n);
-    for (int i = 0; i < 2 * n; ++i) stereo[i] += RoundSum(window_sums_[static_cast<size_t>(i)]);
+    for (int i = 0; i < 2 * n; ++i) {
+      stereo[i] += RoundSum(window_sums_[static_cast<size_t>(i)]);
+      window_sums_[static_cast<size_t>(i)] = 0;
+    }
     Drop(n);
     stereo += 2 * n;
     frames -= n;
@@ -458,7 +463,8 @@ void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
       Settle(n);
       // The card's output stage: the voices' sum at a quarter (-12 dB), so
       // that several voices at full volume sum without clipping.
-      const int32_t* sums = window_sums_.data();
+      // Each sum is cleared as it is handed out.
+      int32_t* sums = window_sums_.data();
       int i = 0;
 #if defined(__SSE2__)
       // Rounding and the output shift are one arithmetic shift; the pack
@@ -467,6 +473,8 @@ void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
       for (; i + 8 <= 2 * n; i += 8) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 4), _mm_setzero_si128());
         const __m128i ra = _mm_srai_epi32(_mm_add_epi32(a, rounding), kSumBits + kOutputShift);
         const __m128i rb = _mm_srai_epi32(_mm_add_epi32(b, rounding), kSumBits + kOutputShift);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(stereo + i), _mm_packs_epi32(ra, rb));
@@ -474,6 +482,7 @@ void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
 #endif
       for (; i < 2 * n; ++i) {
         const int32_t sum = RoundSum(sums[i]);
+        sums[i] = 0;
         stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(sum >> kOutputShift, -32768, 32767));
       }
       Drop(n);
