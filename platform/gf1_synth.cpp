@@ -1,6 +1,7 @@
 #include "platform/gf1_synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 
@@ -49,7 +50,9 @@ void Gf1Synth::ResetState() {
   card_phase_ = 0;
 }
 
-bool Gf1Synth::IsWide(uint8_t reg) {
+namespace {
+
+constexpr bool WideRegister(uint8_t reg) {
   // Voice registers share their width between the write and the read number.
   const uint8_t voice_reg = reg >= kReadOffset ? static_cast<uint8_t>(reg - kReadOffset) : reg;
   switch (voice_reg) {
@@ -66,6 +69,17 @@ bool Gf1Synth::IsWide(uint8_t reg) {
       return reg == kRegMemoryAddressLow;
   }
 }
+
+// Looked up on every data port access.
+constexpr auto kWideRegisters = [] {
+  std::array<bool, 256> wide{};
+  for (int reg = 0; reg < 256; ++reg) wide[static_cast<size_t>(reg)] = WideRegister(static_cast<uint8_t>(reg));
+  return wide;
+}();
+
+}  // namespace
+
+inline bool Gf1Synth::IsWide(uint8_t reg) { return kWideRegisters[reg]; }
 
 uint8_t Gf1Synth::Read8(uint16_t offset) {
   // A voice register read gives the state mixing moves: the voice is mixed
