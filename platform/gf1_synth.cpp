@@ -82,6 +82,15 @@ constexpr auto kWideRegisters = [] {
 inline bool Gf1Synth::IsWide(uint8_t reg) { return kWideRegisters[reg]; }
 
 uint8_t Gf1Synth::Read8(uint16_t offset) {
+  // The memory data port first: the driver's short waits read it.
+  if (offset == kPortMemoryData) {
+    const uint32_t address = memory_address();
+    return address < memory_bytes_ ? memory_[address] : uint8_t{0xFF};
+  }
+  return ReadOther8(offset);
+}
+
+uint8_t Gf1Synth::ReadOther8(uint16_t offset) {
   // A voice register read gives the state mixing moves: the voice is mixed
   // up to the present first.
   if ((offset == kPortDataLow || offset == kPortDataHigh) && register_select_ >= kReadOffset) {
@@ -114,16 +123,38 @@ uint16_t Gf1Synth::Read16(uint16_t offset) {
   return static_cast<uint16_t>(Read8(offset) | (Read8(static_cast<uint16_t>(offset + 1)) << 8));
 }
 
+// The memory data port and the selects come first and stay short: they are
+// most of the sample upload and of the voice update's accesses.
 void Gf1Synth::Write8(uint16_t offset, uint8_t value) {
+  switch (offset) {
+    case kPortMemoryData: {
+      const uint32_t address = memory_address();
+      if (address >= memory_bytes_) return;
+      if (all_mixed_ != caught_) return MixThenWriteMemory(address, value);  // a playing voice may read the byte
+      memory_[address] = value;
+      return;
+    }
+    case kPortRegisterSelect:
+      register_select_ = value;
+      return;
+    case kPortVoiceSelect:
+      voice_select_ = value;
+      return;
+    default:
+      WriteOther8(offset, value);
+      return;
+  }
+}
+
+void Gf1Synth::MixThenWriteMemory(uint32_t address, uint8_t value) {
+  CatchUpAll();
+  memory_[address] = value;
+}
+
+void Gf1Synth::WriteOther8(uint16_t offset, uint8_t value) {
   switch (offset) {
     case kPortMixControl:
       mix_control_ = value;
-      break;
-    case kPortVoiceSelect:
-      voice_select_ = value;
-      break;
-    case kPortRegisterSelect:
-      register_select_ = value;
       break;
     case kPortDataLow:
     case kPortDataHigh:
@@ -142,14 +173,6 @@ void Gf1Synth::Write8(uint16_t offset, uint8_t value) {
       }
       WriteDataByte(offset == kPortDataHigh, value);
       break;
-    case kPortMemoryData: {
-      const uint32_t address = memory_address();
-      if (address < memory_bytes_) {
-        CatchUpAll();  // a playing voice may read the byte
-        memory_[address] = value;
-      }
-      break;
-    }
     default:
       break;
   }
@@ -161,6 +184,10 @@ void Gf1Synth::Write16(uint16_t offset, uint16_t value) {
     memory_address_ = (memory_address_ & 0xFF0000u) | value;
     return;
   }
+  WriteBytes16(offset, value);
+}
+
+void Gf1Synth::WriteBytes16(uint16_t offset, uint16_t value) {
   Write8(offset, static_cast<uint8_t>(value));
   Write8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }

@@ -28,7 +28,7 @@
 
 namespace swirl {
 
-class Gf1Synth : public SoundCardDevice {
+class Gf1Synth final : public SoundCardDevice {
  public:
   // MixStereo16 gives the voices' sum shifted right by this (a quarter).
   static constexpr int kOutputShift = 2;
@@ -92,6 +92,11 @@ class Gf1Synth : public SoundCardDevice {
  private:
   // The power-on state of everything but card memory.
   void ResetState();
+  // The less frequent halves of the port writes, out of the short paths.
+  [[gnu::noinline]] void MixThenWriteMemory(uint32_t address, uint8_t value);
+  [[gnu::noinline]] void WriteOther8(uint16_t offset, uint8_t value);
+  [[gnu::noinline]] void WriteBytes16(uint16_t offset, uint16_t value);
+  [[gnu::noinline]] uint8_t ReadOther8(uint16_t offset);
   static bool IsWide(uint8_t reg);
   synth::Voice& selected() { return voices_[voice_select_ & (synth::kVoices - 1)]; }
   uint16_t ReadRegister(uint8_t reg);
