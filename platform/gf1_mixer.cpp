@@ -161,9 +161,21 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
     // the gains of each frame until they settle, then play those frames in
     // one go.
     int n = 0;
-    while (n < kRampFrames && f + n < frames && !Settled(voice)) {
-      ramp_gains[n] = FrameGains(voice, ticks[f + n], cache);
-      ++n;
+    if (!voice.ramp.running()) {
+      // Only the glide moves the gains: the card's stand, and ticks move
+      // nothing.
+      const SideGains card = cache.Of(voice);
+      GainGlide& glide = voice.glide;
+      const int count = std::min({kRampFrames, frames - f, static_cast<int>(glide.remaining)});
+      for (; n < count; ++n) {
+        glide.Advance();
+        ramp_gains[n] = {GainGlide::Heard(card.left, glide.offset_left), GainGlide::Heard(card.right, glide.offset_right)};
+      }
+    } else {
+      while (n < kRampFrames && f + n < frames && !Settled(voice)) {
+        ramp_gains[n] = FrameGains(voice, ticks[f + n], cache);
+        ++n;
+      }
     }
     Run(voice, memory, ramp_gains, true, n, sums + 2 * f);
     f += n;
