@@ -122,6 +122,8 @@ void MixVector(const uint8_t* data, int64_t position, int64_t step, int frames, 
 #endif
 
 #if defined(SWIRL_MIX_AVX2)
+constexpr int kWideFrames = 32;
+
 inline uint16_t Word16At(const uint8_t* at) {
   uint16_t word;
   std::memcpy(&word, at, sizeof word);
@@ -217,7 +219,8 @@ __attribute__((target("avx2"))) void MixVector8(const uint8_t* data, int64_t pos
 template <bool kSixteen, bool kVarying>
 void MixFast(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains, int32_t* sums) {
 #if defined(SWIRL_MIX_AVX2)
-  if (HasAvx2()) {
+  // A short stretch does not pay for the wider set-up.
+  if (frames >= kWideFrames && HasAvx2()) {
     MixVector8<kSixteen, kVarying>(data, position, step, frames, gains, sums);
     return;
   }

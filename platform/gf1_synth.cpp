@@ -365,13 +365,17 @@ void Gf1Synth::TickTo(int frames) {
   // to: before the first such frame the clock moves on at once (every
   // host frame adds kVoiceClock to the phase, and each card frame takes
   // card_frame from it).
-  int needed = frames;
-  for (int v = 0; v < active_voices_; ++v) {
-    if (voices_[v].ramp.running()) needed = std::min(needed, mixed_[v]);
-  }
-  if (needed > ticked_) {
-    card_phase_ = (card_phase_ + static_cast<uint64_t>(needed - ticked_) * kVoiceClock) % card_frame;
-    ticked_ = needed;
+  // Moving on at once costs a look at every voice and a division: it pays
+  // over a long stretch only.
+  if (frames - ticked_ > kTicksWalkedAnyway) {
+    int needed = frames;
+    for (int v = 0; v < active_voices_; ++v) {
+      if (voices_[v].ramp.running()) needed = std::min(needed, mixed_[v]);
+    }
+    if (needed > ticked_) {
+      card_phase_ = (card_phase_ + static_cast<uint64_t>(needed - ticked_) * kVoiceClock) % card_frame;
+      ticked_ = needed;
+    }
   }
   if (card_frame >= kVoiceClock && card_phase_ < card_frame) {
     // At most one card frame begins at each host frame.
@@ -424,7 +428,11 @@ void Gf1Synth::MixOneVoice(int index) {
   // The card frames are worked out for a ramp, as far as it may run (a
   // gliding voice whose ramp stands reads them but is not moved by them).
   if (voice.ramp.running()) {
-    TickTo(static_cast<int>(std::min<int64_t>(to, from + HostFramesFor(voice.ramp.MostFramesToRun()))));
+    int until = to;
+    if (to - from > kTicksWalkedAnyway) {
+      until = static_cast<int>(std::min<int64_t>(to, from + HostFramesFor(voice.ramp.MostFramesToRun())));
+    }
+    TickTo(until);
   }
   const int start = from;
   from = to;

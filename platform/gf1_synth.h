@@ -118,6 +118,8 @@ class Gf1Synth final : public SoundCardDevice {
   // where a running ramp reads them; elsewhere the card frame clock is only
   // moved on.
   void TickTo(int frames);
+  // Stretches this short are worked out frame by frame whoever reads them.
+  static constexpr int kTicksWalkedAnyway = 64;
   // Host frames within which `card_frames` card frames have begun, at the
   // least (a ramp that never stops: the whole window).
   int64_t HostFramesFor(int64_t card_frames) const;
