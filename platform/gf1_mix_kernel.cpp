@@ -53,7 +53,7 @@ void MixPlain(const uint8_t* data, int64_t position, int64_t step, int frames, c
 // interpolation and both gains are multiply-adds of 16-bit pairs:
 //   here x (1 - f) + next x f   and   value x gain + rounding x 1.
 template <bool kSixteen, bool kVarying>
-void MixVector(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
+[[gnu::always_inline]] inline void MixVector(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
                int32_t* sums) {
   static_assert(sizeof(SideGains) == 8);
   constexpr int kOne = 1 << kInterpolationBits;

@@ -36,7 +36,7 @@ void AddHeld(int32_t value, const SideGains* gains, bool varying, int frames, in
 // How many frames a running voice can play in the kernel from its position:
 // all positions it sounds, and the one it ends on, lie where the successor is
 // the next value in memory and no loop rule applies. At most `limit`.
-int LinearFrames(const Voice& voice, int limit) {
+[[gnu::always_inline]] inline int LinearFrames(const Voice& voice, int limit) {
   const int64_t address = voice.position >> kPositionBits;
   int64_t low, high;
   if (voice.sixteen_bit()) {
