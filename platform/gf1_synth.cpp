@@ -82,20 +82,26 @@ constexpr auto kWideRegisters = [] {
 inline bool Gf1Synth::IsWide(uint8_t reg) { return kWideRegisters[reg]; }
 
 uint8_t Gf1Synth::Read8(uint16_t offset) {
-  // The memory data port first: the driver's short waits read it.
+  // The memory data port first: the driver's short waits read it; then the
+  // high data port, which its polls of a voice's ramp read.
   if (offset == kPortMemoryData) {
     const uint32_t address = memory_address();
     return address < memory_bytes_ ? memory_[address] : uint8_t{0xFF};
+  }
+  if (offset == kPortDataHigh) {
+    const uint8_t reg = register_select_;
+    // A voice register read gives the state mixing moves: the voice is
+    // mixed up to the present first.
+    if (reg >= kReadOffset) CatchUpVoice(voice_select_ & (kVoices - 1));
+    const uint16_t value = ReadRegister(reg);
+    return static_cast<uint8_t>(IsWide(reg) ? value >> 8 : value);
   }
   return ReadOther8(offset);
 }
 
 uint8_t Gf1Synth::ReadOther8(uint16_t offset) {
-  // A voice register read gives the state mixing moves: the voice is mixed
-  // up to the present first.
-  if ((offset == kPortDataLow || offset == kPortDataHigh) && register_select_ >= kReadOffset) {
-    CatchUpVoice(voice_select_ & (kVoices - 1));
-  }
+  // A voice register read through the low data port, as through the high.
+  if (offset == kPortDataLow && register_select_ >= kReadOffset) CatchUpVoice(voice_select_ & (kVoices - 1));
   switch (offset) {
     case kPortVoiceSelect:
       return voice_select_;
@@ -103,14 +109,6 @@ uint8_t Gf1Synth::ReadOther8(uint16_t offset) {
       return register_select_;
     case kPortDataLow:
       return IsWide(register_select_) ? static_cast<uint8_t>(ReadRegister(register_select_)) : 0;
-    case kPortDataHigh: {
-      const uint16_t value = ReadRegister(register_select_);
-      return static_cast<uint8_t>(IsWide(register_select_) ? value >> 8 : value);
-    }
-    case kPortMemoryData: {
-      const uint32_t address = memory_address();
-      return address < memory_bytes_ ? memory_[address] : uint8_t{0xFF};
-    }
     default:
       return 0xFF;
   }
