@@ -14,6 +14,8 @@ constexpr uint32_t kWindow16 = 0x20000;
 
 // Frames whose gains are worked out ahead while a ramp runs.
 constexpr int kRampFrames = 256;
+// Calls this short are mixed frame by frame.
+constexpr int kPlainFrames = 2;
 
 // A stopped voice adds one value.
 void AddHeld(int32_t value, const SideGains* gains, bool varying, int frames, int32_t* sums) {
@@ -153,6 +155,12 @@ bool Settled(const Voice& voice) { return !voice.ramp.running() && voice.glide.r
 }  // namespace
 
 void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums) {
+  // A frame or two (a voice read between the accesses of a wait) costs less
+  // frame by frame than through the set-up of the stretches.
+  if (frames <= kPlainFrames) {
+    MixVoicePlain(voice, memory, ticks, frames, sums);
+    return;
+  }
   SideGains ramp_gains[kRampFrames];
   CardGains cache(voice);
   int f = 0;
