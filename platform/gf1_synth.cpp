@@ -360,11 +360,10 @@ void Gf1Synth::TickTo(int frames) {
   // Card frames that begin at each host frame.
   const uint64_t card_frame = static_cast<uint64_t>(active_voices_) * static_cast<uint64_t>(host_rate_);
   // Only a voice whose volume ramps reads them, from where it is mixed up
-  // to: before the first such frame the clock moves on at once (every
+  // to: before the first such frame the clock may move on at once (every
   // host frame adds kVoiceClock to the phase, and each card frame takes
-  // card_frame from it).
-  // Moving on at once costs a look at every voice and a division: it pays
-  // over a long stretch only.
+  // card_frame from it). That costs a look at every voice and a division,
+  // and pays over a long stretch only.
   if (frames - ticked_ > kTicksWalkedAnyway) {
     int needed = frames;
     for (int v = 0; v < active_voices_; ++v) {
