@@ -214,6 +214,25 @@ __attribute__((target("avx2"))) void MixVector8(const uint8_t* data, int64_t pos
   }
   MixVector<kSixteen, kVarying>(data, position, step, frames - f, kVarying ? gains + f : gains, sums + 2 * f);
 }
+// Sixteen sums at a time; what is left goes to the SSE2 loop.
+__attribute__((target("avx2"))) int HandOutSums16(int32_t* sums, int16_t* out, int count, int output_shift) {
+  const __m256i rounding = _mm256_set1_epi32(1 << (kSumBits - 1));
+  const __m128i shift = _mm_cvtsi32_si128(kSumBits + output_shift);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    __m256i* at = reinterpret_cast<__m256i*>(sums + i);
+    const __m256i a = _mm256_loadu_si256(at);
+    const __m256i b = _mm256_loadu_si256(at + 1);
+    _mm256_storeu_si256(at, _mm256_setzero_si256());
+    _mm256_storeu_si256(at + 1, _mm256_setzero_si256());
+    const __m256i ra = _mm256_sra_epi32(_mm256_add_epi32(a, rounding), shift);
+    const __m256i rb = _mm256_sra_epi32(_mm256_add_epi32(b, rounding), shift);
+    // The pack works within each half: put the quarters back in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(ra, rb), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+  }
+  return i;
+}
 #endif
 
 template <bool kSixteen, bool kVarying>
@@ -254,6 +273,33 @@ void MixLinear16(const uint8_t* data, int64_t position, int64_t step, int frames
 #else
   MixPlain<true>(data, position, step, frames, gains, varying, sums);
 #endif
+}
+
+void HandOutSums(int32_t* sums, int16_t* out, int count, int output_shift) {
+  int i = 0;
+#if defined(SWIRL_MIX_AVX2)
+  if (count >= 16 && HasAvx2()) i = HandOutSums16(sums, out, count, output_shift);
+#endif
+#if defined(__SSE2__)
+  // Rounding and the output shift are one arithmetic shift; the pack
+  // saturates as the clamp does.
+  const __m128i rounding = _mm_set1_epi32(1 << (kSumBits - 1));
+  const __m128i shift = _mm_cvtsi32_si128(kSumBits + output_shift);
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 4), _mm_setzero_si128());
+    const __m128i ra = _mm_sra_epi32(_mm_add_epi32(a, rounding), shift);
+    const __m128i rb = _mm_sra_epi32(_mm_add_epi32(b, rounding), shift);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(ra, rb));
+  }
+#endif
+  for (; i < count; ++i) {
+    const int32_t sum = RoundSum(sums[i]) >> output_shift;
+    sums[i] = 0;
+    out[i] = static_cast<int16_t>(sum < -32768 ? -32768 : (sum > 32767 ? 32767 : sum));
+  }
 }
 
 }  // namespace swirl::synth

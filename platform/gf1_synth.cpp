@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/gf1_mixer.h"
 
 namespace swirl {
@@ -509,28 +505,7 @@ void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
       Settle(n);
       // The card's output stage: the voices' sum at a quarter (-12 dB), so
       // that several voices at full volume sum without clipping.
-      // Each sum is cleared as it is handed out.
-      int32_t* sums = window_sums_.data();
-      int i = 0;
-#if defined(__SSE2__)
-      // Rounding and the output shift are one arithmetic shift; the pack
-      // saturates as the clamp does.
-      const __m128i rounding = _mm_set1_epi32(1 << (kSumBits - 1));
-      for (; i + 8 <= 2 * n; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i), _mm_setzero_si128());
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 4), _mm_setzero_si128());
-        const __m128i ra = _mm_srai_epi32(_mm_add_epi32(a, rounding), kSumBits + kOutputShift);
-        const __m128i rb = _mm_srai_epi32(_mm_add_epi32(b, rounding), kSumBits + kOutputShift);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(stereo + i), _mm_packs_epi32(ra, rb));
-      }
-#endif
-      for (; i < 2 * n; ++i) {
-        const int32_t sum = RoundSum(sums[i]);
-        sums[i] = 0;
-        stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(sum >> kOutputShift, -32768, 32767));
-      }
+      HandOutSums(window_sums_.data(), stereo, 2 * n, kOutputShift);
       Drop(n);
       stereo += 2 * n;
       frames -= n;

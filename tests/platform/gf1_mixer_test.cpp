@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -379,6 +380,37 @@ TEST(Gf1Mixer, RampsMoveOncePerCardFrame) {
         }
       }
     }
+  }
+}
+
+// The output stage rounds, shifts and saturates each sum as the plain
+// formula does, whatever the count (the wide loops and the tail), and clears
+// what it hands out.
+TEST(Gf1Mixer, HandedOutSumsRoundShiftAndSaturate) {
+  std::mt19937 rng(31);
+  for (const int count : {1, 7, 8, 15, 16, 17, 33, 1000}) {
+    std::vector<int32_t> sums(static_cast<size_t>(count));
+    for (int32_t& sum : sums) {
+      // Around the rounding edges, past the 16-bit range, and the extremes.
+      switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+        case 0: sum = std::uniform_int_distribution<int32_t>(-4096, 4096)(rng) * 256 + 127 + (rng() & 1); break;
+        case 1: sum = std::uniform_int_distribution<int32_t>(-(1 << 26), 1 << 26)(rng); break;
+        case 2: sum = (rng() & 1) ? INT32_MAX - 127 : INT32_MIN; break;
+        default: sum = static_cast<int32_t>(rng()); break;
+      }
+    }
+    std::vector<int16_t> expected(sums.size());
+    for (size_t i = 0; i < sums.size(); ++i) {
+      // Kept below the top so that the rounding does not overflow.
+      const int32_t sum = std::min(sums[i], INT32_MAX - 128);
+      sums[i] = sum;
+      expected[i] = static_cast<int16_t>(std::clamp<int32_t>(RoundSum(sum) >> Gf1Synth::kOutputShift, -32768, 32767));
+    }
+    std::vector<int16_t> out(sums.size(), 7);
+    HandOutSums(sums.data(), out.data(), count, Gf1Synth::kOutputShift);
+    SCOPED_TRACE(count);
+    EXPECT_EQ(out, expected);
+    EXPECT_TRUE(std::all_of(sums.begin(), sums.end(), [](int32_t sum) { return sum == 0; }));
   }
 }
 
