@@ -5,8 +5,8 @@
 namespace swirl {
 
 bool AudioClock::Open(int buffer_frames, std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (error) *error = SDL_GetError();
+  if (sdl_.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = sdl_.GetError();
     return false;
   }
   SDL_AudioSpec want{}, have{};
@@ -18,10 +18,10 @@ bool AudioClock::Open(int buffer_frames, std::string* error) {
   want.userdata = this;
   // The device must take our rate and format: the mixer renders at the
   // machine's rate, and the clock counts its frames.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_ = sdl_.OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    if (error) *error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (error) *error = sdl_.GetError();
+    sdl_.QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   return true;
@@ -34,15 +34,19 @@ void AudioClock::Start() {
   base_time_ = machine_.Now();
   base_frames_ = machine_.audio_frames();
   frames_played_ = 0;
-  SDL_PauseAudioDevice(device_, 0);
+  sdl_.PauseAudioDevice(device_, 0);
 }
 
 void AudioClock::Close() {
   if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);  // waits for a callback in progress
+  sdl_.CloseAudioDevice(device_);  // waits for a callback in progress
   machine_.SetAudioSink(nullptr);
   device_ = 0;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl_.QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioClock::device_stopped() const {
+  return device_ != 0 && sdl_.GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
 void AudioClock::Callback(void* self, Uint8* stream, int bytes) {

@@ -2,13 +2,13 @@
 // The audio device as the machine's clock: each buffer the device asks for
 // advances emulated time by exactly that buffer's duration, and is filled
 // with what the sound card mixed over that time. Picture and sound share the
-// one clock and cannot drift.
-#include <SDL.h>
-
+// one clock and cannot drift. SDL is reached through a table of its
+// functions (host/sdl_audio.h), linked or loaded at run time.
 #include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "host/sdl_audio.h"
 #include "platform/audio_buffer.h"
 #include "platform/machine.h"
 
@@ -16,7 +16,7 @@ namespace swirl {
 
 class AudioClock {
  public:
-  explicit AudioClock(Machine& machine) : machine_(machine) {}
+  AudioClock(Machine& machine, const SdlAudio& sdl) : machine_(machine), sdl_(sdl) {}
   ~AudioClock() { Close(); }
   AudioClock(const AudioClock&) = delete;
   AudioClock& operator=(const AudioClock&) = delete;
@@ -30,13 +30,15 @@ class AudioClock {
   bool is_open() const { return device_ != 0; }
   // What the device plays: attached to the machine while the device runs.
   AudioBuffer& buffer() { return buffer_; }
-  SDL_AudioDeviceID device() const { return device_; }
+  // The open device has stopped (it went away).
+  bool device_stopped() const;
 
  private:
   static void Callback(void* self, Uint8* stream, int bytes);
   void Fill(int16_t* out, int frames);
 
   Machine& machine_;
+  const SdlAudio& sdl_;
   AudioBuffer buffer_;
   SDL_AudioDeviceID device_ = 0;
   uint64_t frames_played_ = 0;  // host frames handed to the device so far

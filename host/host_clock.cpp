@@ -20,7 +20,7 @@ void HostClock::Start(bool with_audio, int buffer_frames) {
 }
 
 void HostClock::Poll() {
-  if (!audio_running_ || SDL_GetAudioDeviceStatus(audio_.device()) != SDL_AUDIO_STOPPED) return;
+  if (!audio_running_ || !audio_.device_stopped()) return;
   std::fprintf(stderr, "swirl: the audio device went away; the production goes on without sound\n");
   audio_.Close();
   audio_running_ = false;

@@ -14,7 +14,7 @@ namespace swirl {
 
 class HostClock {
  public:
-  explicit HostClock(Machine& machine) : machine_(machine), wall_(machine), audio_(machine) {}
+  explicit HostClock(Machine& machine) : machine_(machine), wall_(machine), audio_(machine, LinkedSdlAudio()) {}
   ~HostClock() { Stop(); }
 
   // Starts the audio clock when `with_audio` and the device opens (saying on

@@ -60,11 +60,12 @@ bool WavStream::WriteHeader(uint64_t frames) {
 void WavStream::Consume(const int16_t* stereo, size_t frames) {
   if (!error_.empty()) return;
   // Samples little-endian, whatever the host's byte order.
-  const size_t at = buffer_.size();
-  buffer_.resize(at + frames * 4);
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(buffer_.data() + at, stereo, frames * 4);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stereo);
+    buffer_.insert(buffer_.end(), bytes, bytes + frames * 4);
   } else {
+    const size_t at = buffer_.size();
+    buffer_.resize(at + frames * 4);
     for (size_t i = 0; i < frames * 2; ++i) Put16(buffer_.data() + at + 2 * i, static_cast<uint16_t>(stereo[i]));
   }
   if (buffer_.size() >= kFlushBytes) Flush();

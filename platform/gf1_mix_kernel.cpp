@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SWIRL_MIX_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace swirl::synth {
 namespace {
@@ -49,7 +53,7 @@ void MixPlain(const uint8_t* data, int64_t position, int64_t step, int frames, c
 // interpolation and both gains are multiply-adds of 16-bit pairs:
 //   here x (1 - f) + next x f   and   value x gain + rounding x 1.
 template <bool kSixteen, bool kVarying>
-void MixVector(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
+[[gnu::always_inline]] inline void MixVector(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
                int32_t* sums) {
   static_assert(sizeof(SideGains) == 8);
   constexpr int kOne = 1 << kInterpolationBits;
@@ -117,15 +121,141 @@ void MixVector(const uint8_t* data, int64_t position, int64_t step, int frames, 
 }
 #endif
 
+#if defined(SWIRL_MIX_AVX2)
+constexpr int kWideFrames = 32;
+
+inline uint16_t Word16At(const uint8_t* at) {
+  uint16_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+inline int Word32At(const uint8_t* at) {
+  int32_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Eight frames at a time where the processor has AVX2, chosen at run time:
+// the arithmetic of MixVector in 256-bit lanes (frames 0-3 in the low half,
+// 4-7 in the high half); what is left goes to MixVector.
+template <bool kSixteen, bool kVarying>
+__attribute__((target("avx2"))) void MixVector8(const uint8_t* data, int64_t position, int64_t step, int frames,
+                                                const SideGains* gains, int32_t* sums) {
+  static_assert(sizeof(SideGains) == 8);
+  constexpr int kOne = 1 << kInterpolationBits;
+  constexpr int kFractionShift = kPositionBits - kInterpolationBits;
+  constexpr int kShareShift = kSideGainBits - kSumBits;
+  const uint32_t low = static_cast<uint32_t>(position);
+  const uint32_t low_step = static_cast<uint32_t>(step);
+  __m256i fractions = _mm256_setr_epi32(
+      static_cast<int>(low), static_cast<int>(low + low_step), static_cast<int>(low + 2 * low_step),
+      static_cast<int>(low + 3 * low_step), static_cast<int>(low + 4 * low_step), static_cast<int>(low + 5 * low_step),
+      static_cast<int>(low + 6 * low_step), static_cast<int>(low + 7 * low_step));
+  const __m256i fraction_step = _mm256_set1_epi32(static_cast<int>(8 * low_step));
+  const __m256i one = _mm256_set1_epi32(kOne);
+  const __m256i value_mask = _mm256_set1_epi32(0xFFFF);
+  const __m256i rounding_pair = _mm256_set1_epi32(1 << 16);
+  const __m256i rounding = _mm256_set1_epi32(1 << (kShareShift - 1 + 16));
+  const __m256i constant_gains =
+      _mm256_or_si256(_mm256_setr_epi32(gains[0].left, gains[0].right, gains[0].left, gains[0].right, gains[0].left,
+                                        gains[0].right, gains[0].left, gains[0].right),
+                      rounding);
+  int f = 0;
+  for (; f + 8 <= frames; f += 8) {
+    // The positions one by one, as scalar adds (no vector round trip).
+    const int64_t p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
+    const int64_t p4 = p3 + step, p5 = p4 + step, p6 = p5 + step, p7 = p6 + step;
+    position = p7 + step;
+    __m256i pairs;
+    if constexpr (kSixteen) {
+      pairs = _mm256_setr_epi32(Word32At(data + 2 * IndexOf(p0)), Word32At(data + 2 * IndexOf(p1)),
+                                Word32At(data + 2 * IndexOf(p2)), Word32At(data + 2 * IndexOf(p3)),
+                                Word32At(data + 2 * IndexOf(p4)), Word32At(data + 2 * IndexOf(p5)),
+                                Word32At(data + 2 * IndexOf(p6)), Word32At(data + 2 * IndexOf(p7)));
+    } else {
+      const uint64_t first4 = uint64_t{Word16At(data + IndexOf(p0))} | (uint64_t{Word16At(data + IndexOf(p1))} << 16) |
+                              (uint64_t{Word16At(data + IndexOf(p2))} << 32) |
+                              (uint64_t{Word16At(data + IndexOf(p3))} << 48);
+      const uint64_t last4 = uint64_t{Word16At(data + IndexOf(p4))} | (uint64_t{Word16At(data + IndexOf(p5))} << 16) |
+                             (uint64_t{Word16At(data + IndexOf(p6))} << 32) |
+                             (uint64_t{Word16At(data + IndexOf(p7))} << 48);
+      const __m128i bytes = _mm_set_epi64x(static_cast<long long>(last4), static_cast<long long>(first4));
+      // Each byte becomes the high byte of a 16-bit value: v x 256.
+      pairs = _mm256_slli_epi16(_mm256_cvtepu8_epi16(bytes), 8);
+    }
+    const __m256i fraction = _mm256_srli_epi32(fractions, kFractionShift);
+    fractions = _mm256_add_epi32(fractions, fraction_step);
+    const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(one, fraction), _mm256_slli_epi32(fraction, 16));
+    const __m256i values = _mm256_srai_epi32(_mm256_madd_epi16(pairs, weights), kInterpolationBits);
+    const __m256i with_one = _mm256_or_si256(_mm256_and_si256(values, value_mask), rounding_pair);
+    // Frames 0, 1 | 4, 5 and 2, 3 | 6, 7, each value twice (left, right).
+    const __m256i first = _mm256_shuffle_epi32(with_one, _MM_SHUFFLE(1, 1, 0, 0));
+    const __m256i second = _mm256_shuffle_epi32(with_one, _MM_SHUFFLE(3, 3, 2, 2));
+    __m256i gains_first = constant_gains, gains_second = constant_gains;
+    if constexpr (kVarying) {
+      const __m256i g03 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gains + f));
+      const __m256i g47 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(gains + f + 4));
+      gains_first = _mm256_or_si256(_mm256_permute2x128_si256(g03, g47, 0x20), rounding);
+      gains_second = _mm256_or_si256(_mm256_permute2x128_si256(g03, g47, 0x31), rounding);
+    }
+    const __m256i shares_first = _mm256_srai_epi32(_mm256_madd_epi16(first, gains_first), kShareShift);
+    const __m256i shares_second = _mm256_srai_epi32(_mm256_madd_epi16(second, gains_second), kShareShift);
+    __m256i* out = reinterpret_cast<__m256i*>(sums + 2 * f);
+    _mm256_storeu_si256(out, _mm256_add_epi32(_mm256_loadu_si256(out),
+                                              _mm256_permute2x128_si256(shares_first, shares_second, 0x20)));
+    _mm256_storeu_si256(out + 1, _mm256_add_epi32(_mm256_loadu_si256(out + 1),
+                                                  _mm256_permute2x128_si256(shares_first, shares_second, 0x31)));
+  }
+  MixVector<kSixteen, kVarying>(data, position, step, frames - f, kVarying ? gains + f : gains, sums + 2 * f);
+}
+// Sixteen sums at a time; what is left goes to the SSE2 loop.
+__attribute__((target("avx2"))) int HandOutSums16(int32_t* sums, int16_t* out, int count, int output_shift) {
+  const __m256i rounding = _mm256_set1_epi32(1 << (kSumBits - 1));
+  const __m128i shift = _mm_cvtsi32_si128(kSumBits + output_shift);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    __m256i* at = reinterpret_cast<__m256i*>(sums + i);
+    const __m256i a = _mm256_loadu_si256(at);
+    const __m256i b = _mm256_loadu_si256(at + 1);
+    _mm256_storeu_si256(at, _mm256_setzero_si256());
+    _mm256_storeu_si256(at + 1, _mm256_setzero_si256());
+    const __m256i ra = _mm256_sra_epi32(_mm256_add_epi32(a, rounding), shift);
+    const __m256i rb = _mm256_sra_epi32(_mm256_add_epi32(b, rounding), shift);
+    // The pack works within each half: put the quarters back in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(ra, rb), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+  }
+  return i;
+}
+#endif
+
+template <bool kSixteen, bool kVarying>
+void MixFast(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains, int32_t* sums) {
+#if defined(SWIRL_MIX_AVX2)
+  // A short stretch does not pay for the wider set-up.
+  if (frames >= kWideFrames && HasAvx2()) {
+    MixVector8<kSixteen, kVarying>(data, position, step, frames, gains, sums);
+    return;
+  }
+#endif
+  MixVector<kSixteen, kVarying>(data, position, step, frames, gains, sums);
+}
+
 }  // namespace
 
 void MixLinear8(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
                 bool varying, int32_t* sums) {
 #if defined(__SSE2__)
   if (varying) {
-    MixVector<false, true>(data, position, step, frames, gains, sums);
+    MixFast<false, true>(data, position, step, frames, gains, sums);
   } else {
-    MixVector<false, false>(data, position, step, frames, gains, sums);
+    MixFast<false, false>(data, position, step, frames, gains, sums);
   }
 #else
   MixPlain<false>(data, position, step, frames, gains, varying, sums);
@@ -136,13 +266,40 @@ void MixLinear16(const uint8_t* data, int64_t position, int64_t step, int frames
                  bool varying, int32_t* sums) {
 #if defined(__SSE2__)
   if (varying) {
-    MixVector<true, true>(data, position, step, frames, gains, sums);
+    MixFast<true, true>(data, position, step, frames, gains, sums);
   } else {
-    MixVector<true, false>(data, position, step, frames, gains, sums);
+    MixFast<true, false>(data, position, step, frames, gains, sums);
   }
 #else
   MixPlain<true>(data, position, step, frames, gains, varying, sums);
 #endif
+}
+
+void HandOutSums(int32_t* sums, int16_t* out, int count, int output_shift) {
+  int i = 0;
+#if defined(SWIRL_MIX_AVX2)
+  if (count >= 16 && HasAvx2()) i = HandOutSums16(sums, out, count, output_shift);
+#endif
+#if defined(__SSE2__)
+  // Rounding and the output shift are one arithmetic shift; the pack
+  // saturates as the clamp does.
+  const __m128i rounding = _mm_set1_epi32(1 << (kSumBits - 1));
+  const __m128i shift = _mm_cvtsi32_si128(kSumBits + output_shift);
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 4), _mm_setzero_si128());
+    const __m128i ra = _mm_sra_epi32(_mm_add_epi32(a, rounding), shift);
+    const __m128i rb = _mm_sra_epi32(_mm_add_epi32(b, rounding), shift);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(ra, rb));
+  }
+#endif
+  for (; i < count; ++i) {
+    const int32_t sum = RoundSum(sums[i]) >> output_shift;
+    sums[i] = 0;
+    out[i] = static_cast<int16_t>(sum < -32768 ? -32768 : (sum > 32767 ? 32767 : sum));
+  }
 }
 
 }  // namespace swirl::synth

@@ -36,4 +36,9 @@ void MixLinear8(const uint8_t* data, int64_t position, int64_t step, int frames,
 void MixLinear16(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
                  bool varying, int32_t* sums);
 
+// The output stage: `count` sums handed out as 16-bit values, each rounded to
+// whole units, shifted right by `output_shift` and saturated; each sum is
+// cleared as it goes.
+void HandOutSums(int32_t* sums, int16_t* out, int count, int output_shift);
+
 }  // namespace swirl::synth

@@ -14,6 +14,8 @@ constexpr uint32_t kWindow16 = 0x20000;
 
 // Frames whose gains are worked out ahead while a ramp runs.
 constexpr int kRampFrames = 256;
+// Calls this short are mixed frame by frame.
+constexpr int kPlainFrames = 2;
 
 // A stopped voice adds one value.
 void AddHeld(int32_t value, const SideGains* gains, bool varying, int frames, int32_t* sums) {
@@ -36,7 +38,7 @@ void AddHeld(int32_t value, const SideGains* gains, bool varying, int frames, in
 // How many frames a running voice can play in the kernel from its position:
 // all positions it sounds, and the one it ends on, lie where the successor is
 // the next value in memory and no loop rule applies. At most `limit`.
-int LinearFrames(const Voice& voice, int limit) {
+[[gnu::always_inline]] inline int LinearFrames(const Voice& voice, int limit) {
   const int64_t address = voice.position >> kPositionBits;
   int64_t low, high;
   if (voice.sixteen_bit()) {
@@ -93,6 +95,22 @@ void Run(Voice& voice, const uint8_t* memory, const SideGains* gains, bool varyi
   }
 }
 
+// A voice heard at zero gains adds exactly nothing (each share rounds to 0):
+// it only moves, stretch by stretch as Run moves it.
+void Move(Voice& voice, const uint8_t* memory, int frames) {
+  int f = 0;
+  while (f < frames && voice.running()) {
+    const int linear = LinearFrames(voice, frames - f);
+    if (linear > 0) {
+      voice.position += (voice.backward() ? -voice.step : voice.step) * linear;
+      f += linear;
+      continue;
+    }
+    voice.Advance(memory);
+    ++f;
+  }
+}
+
 }  // namespace
 
 SideGains GainsOf(uint16_t volume, uint8_t pan) {
@@ -141,6 +159,12 @@ bool Settled(const Voice& voice) {
 }  // namespace
 
 void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums) {
+  // A frame or two (a voice read between the accesses of a wait) costs less
+  // frame by frame than through the set-up of the stretches.
+  if (frames <= kPlainFrames) {
+    MixVoicePlain(voice, memory, ticks, frames, sums);
+    return;
+  }
   SideGains ramp_gains[kRampFrames];
   CardGains cache(voice);
   int f = 0;
@@ -149,9 +173,25 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
     // the gains of each frame until they settle, then play those frames in
     // one go.
     int n = 0;
-    while (n < kRampFrames && f + n < frames && !Settled(voice)) {
-      ramp_gains[n] = FrameGains(voice, ticks[f + n], cache);
-      ++n;
+    if (!voice.ramp.running()) {
+      // Only the glide and the limit on rising gains move the heard gains:
+      // the card's stand, and ticks move nothing.
+      const SideGains card = cache.Of(voice);
+      GainGlide& glide = voice.glide;
+      const int count = std::min(kRampFrames, frames - f);
+      for (; n < count && (glide.remaining != 0 || !voice.limit.At(card)); ++n) {
+        SideGains heard = card;
+        if (glide.remaining != 0) {
+          glide.Advance();
+          heard = {GainGlide::Heard(card.left, glide.offset_left), GainGlide::Heard(card.right, glide.offset_right)};
+        }
+        ramp_gains[n] = voice.limit.Follow(heard);
+      }
+    } else {
+      while (n < kRampFrames && f + n < frames && !Settled(voice)) {
+        ramp_gains[n] = FrameGains(voice, ticks[f + n], cache);
+        ++n;
+      }
     }
     Run(voice, memory, ramp_gains, true, n, sums + 2 * f);
     f += n;
@@ -159,7 +199,10 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
   if (f < frames) {
     // Settled: ticks move nothing, and the heard gains are the card's.
     const SideGains gains = cache.Of(voice);
-    if (gains.left == 0 && gains.right == 0 && !voice.running()) return;  // silent and stopped
+    if (gains.left == 0 && gains.right == 0) {
+      Move(voice, memory, frames - f);  // silent: nothing to add
+      return;
+    }
     Run(voice, memory, &gains, false, frames - f, sums + 2 * f);
   }
 }

@@ -9,8 +9,10 @@
 // gf1_mix_kernel.h).
 //
 // MixVoice is the fast form: it runs the stretches where no loop rule, ramp
-// step or memory edge can apply in the vector kernel. MixVoicePlain goes frame
-// by frame; both give the same sums and leave the voice in the same state.
+// step or memory edge can apply in the vector kernel, and moves a voice heard
+// at zero gains without mixing it (calls of a frame or two take the plain
+// form). MixVoicePlain goes frame by frame; both give the same sums and leave
+// the voice in the same state.
 #include <cstdint>
 
 #include "platform/gf1_mix_kernel.h"

@@ -1,10 +1,9 @@
 #include "platform/gf1_synth.h"
 
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <array>
+#include <cstdlib>
+#include <new>
 
 #include "platform/gf1_mixer.h"
 
@@ -12,16 +11,24 @@ namespace swirl {
 
 using namespace synth;
 
+// Card memory comes zeroed from the system, so that the pages no sample
+// uses are never touched.
 Gf1Synth::Gf1Synth(uint32_t memory_bytes)
-    : memory_(kMemoryBytes, 0),
+    : memory_(static_cast<uint8_t*>(std::calloc(kMemoryBytes, 1))),
       memory_bytes_(std::min(memory_bytes, kMemoryBytes)),
       window_ticks_(kCatchFrames, 0),
       window_sums_(2 * kCatchFrames, 0),
       unheard_sums_(2 * kCatchFrames, 0) {
-  Reset();
+  if (memory_ == nullptr) throw std::bad_alloc();
+  ResetState();
 }
 
 void Gf1Synth::Reset() {
+  ResetState();
+  std::fill(memory_.get(), memory_.get() + kMemoryBytes, uint8_t{0});
+}
+
+void Gf1Synth::ResetState() {
   caught_ = 0;
   frames_handed_on_ = 0;
   ticked_ = 0;
@@ -30,7 +37,6 @@ void Gf1Synth::Reset() {
   std::fill(window_sums_.begin(), window_sums_.end(), 0);
   std::fill(unheard_sums_.begin(), unheard_sums_.end(), 0);
   unheard_used_ = false;
-  std::fill(memory_.begin(), memory_.end(), uint8_t{0});
   for (Voice& voice : voices_) voice = Voice{};
   mix_control_ = 0;
   voice_select_ = 0;
@@ -41,7 +47,9 @@ void Gf1Synth::Reset() {
   card_phase_ = 0;
 }
 
-bool Gf1Synth::IsWide(uint8_t reg) {
+namespace {
+
+constexpr bool WideRegister(uint8_t reg) {
   // Voice registers share their width between the write and the read number.
   const uint8_t voice_reg = reg >= kReadOffset ? static_cast<uint8_t>(reg - kReadOffset) : reg;
   switch (voice_reg) {
@@ -59,12 +67,38 @@ bool Gf1Synth::IsWide(uint8_t reg) {
   }
 }
 
+// Looked up on every data port access.
+constexpr auto kWideRegisters = [] {
+  std::array<bool, 256> wide{};
+  for (int reg = 0; reg < 256; ++reg) wide[static_cast<size_t>(reg)] = WideRegister(static_cast<uint8_t>(reg));
+  return wide;
+}();
+
+}  // namespace
+
+inline bool Gf1Synth::IsWide(uint8_t reg) { return kWideRegisters[reg]; }
+
 uint8_t Gf1Synth::Read8(uint16_t offset) {
-  // A voice register read gives the state mixing moves: the voice is mixed
-  // up to the present first.
-  if ((offset == kPortDataLow || offset == kPortDataHigh) && register_select_ >= kReadOffset) {
-    CatchUpVoice(voice_select_ & (kVoices - 1));
+  // The memory data port first: the driver's short waits read it; then the
+  // high data port, which its polls of a voice's ramp read.
+  if (offset == kPortMemoryData) {
+    const uint32_t address = memory_address();
+    return address < memory_bytes_ ? memory_[address] : uint8_t{0xFF};
   }
+  if (offset == kPortDataHigh) {
+    const uint8_t reg = register_select_;
+    // A voice register read gives the state mixing moves: the voice is
+    // mixed up to the present first.
+    if (reg >= kReadOffset) CatchUpVoice(voice_select_ & (kVoices - 1));
+    const uint16_t value = ReadRegister(reg);
+    return static_cast<uint8_t>(IsWide(reg) ? value >> 8 : value);
+  }
+  return ReadOther8(offset);
+}
+
+uint8_t Gf1Synth::ReadOther8(uint16_t offset) {
+  // A voice register read through the low data port, as through the high.
+  if (offset == kPortDataLow && register_select_ >= kReadOffset) CatchUpVoice(voice_select_ & (kVoices - 1));
   switch (offset) {
     case kPortVoiceSelect:
       return voice_select_;
@@ -72,14 +106,6 @@ uint8_t Gf1Synth::Read8(uint16_t offset) {
       return register_select_;
     case kPortDataLow:
       return IsWide(register_select_) ? static_cast<uint8_t>(ReadRegister(register_select_)) : 0;
-    case kPortDataHigh: {
-      const uint16_t value = ReadRegister(register_select_);
-      return static_cast<uint8_t>(IsWide(register_select_) ? value >> 8 : value);
-    }
-    case kPortMemoryData: {
-      const uint32_t address = memory_address();
-      return address < memory_bytes_ ? memory_[address] : uint8_t{0xFF};
-    }
     default:
       return 0xFF;
   }
@@ -92,16 +118,38 @@ uint16_t Gf1Synth::Read16(uint16_t offset) {
   return static_cast<uint16_t>(Read8(offset) | (Read8(static_cast<uint16_t>(offset + 1)) << 8));
 }
 
+// The memory data port and the selects come first and stay short: they are
+// most of the sample upload and of the voice update's accesses.
 void Gf1Synth::Write8(uint16_t offset, uint8_t value) {
+  switch (offset) {
+    case kPortMemoryData: {
+      const uint32_t address = memory_address();
+      if (address >= memory_bytes_) return;
+      if (all_mixed_ != caught_) return MixThenWriteMemory(address, value);  // a playing voice may read the byte
+      memory_[address] = value;
+      return;
+    }
+    case kPortRegisterSelect:
+      register_select_ = value;
+      return;
+    case kPortVoiceSelect:
+      voice_select_ = value;
+      return;
+    default:
+      WriteOther8(offset, value);
+      return;
+  }
+}
+
+void Gf1Synth::MixThenWriteMemory(uint32_t address, uint8_t value) {
+  CatchUpAll();
+  memory_[address] = value;
+}
+
+void Gf1Synth::WriteOther8(uint16_t offset, uint8_t value) {
   switch (offset) {
     case kPortMixControl:
       mix_control_ = value;
-      break;
-    case kPortVoiceSelect:
-      voice_select_ = value;
-      break;
-    case kPortRegisterSelect:
-      register_select_ = value;
       break;
     case kPortDataLow:
     case kPortDataHigh:
@@ -120,14 +168,6 @@ void Gf1Synth::Write8(uint16_t offset, uint8_t value) {
       }
       WriteDataByte(offset == kPortDataHigh, value);
       break;
-    case kPortMemoryData: {
-      const uint32_t address = memory_address();
-      if (address < memory_bytes_) {
-        CatchUpAll();  // a playing voice may read the byte
-        memory_[address] = value;
-      }
-      break;
-    }
     default:
       break;
   }
@@ -139,6 +179,10 @@ void Gf1Synth::Write16(uint16_t offset, uint16_t value) {
     memory_address_ = (memory_address_ & 0xFF0000u) | value;
     return;
   }
+  WriteBytes16(offset, value);
+}
+
+void Gf1Synth::WriteBytes16(uint16_t offset, uint16_t value) {
   Write8(offset, static_cast<uint8_t>(value));
   Write8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
@@ -210,7 +254,7 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
   const uint32_t high = uint32_t{value & 0x1FFFu} << 16;
   switch (reg) {
     case kRegVoiceControl:
-      voice.WriteControl(static_cast<uint8_t>(value), memory_.data());
+      voice.WriteControl(static_cast<uint8_t>(value), memory_.get());
       break;
     case kRegFrequency:
       voice.frequency = value;
@@ -328,8 +372,24 @@ void Gf1Synth::Catch(int frames, int host_rate) {
 }
 
 void Gf1Synth::TickTo(int frames) {
+  if (ticked_ >= frames) return;
   // Card frames that begin at each host frame.
   const uint64_t card_frame = static_cast<uint64_t>(RampClockVoices()) * static_cast<uint64_t>(host_rate_);
+  // Only a voice whose volume ramps reads them, from where it is mixed up
+  // to: before the first such frame the clock may move on at once (every
+  // host frame adds kVoiceClock to the phase, and each card frame takes
+  // card_frame from it). That costs a look at every voice and a division,
+  // and pays over a long stretch only.
+  if (frames - ticked_ > kTicksWalkedAnyway) {
+    int needed = frames;
+    for (int v = 0; v < active_voices_; ++v) {
+      if (voices_[v].ramp.running()) needed = std::min(needed, mixed_[v]);
+    }
+    if (needed > ticked_) {
+      card_phase_ = (card_phase_ + static_cast<uint64_t>(needed - ticked_) * kVoiceClock) % card_frame;
+      ticked_ = needed;
+    }
+  }
   if (card_frame >= kVoiceClock && card_phase_ < card_frame) {
     // At most one card frame begins at each host frame.
     uint64_t phase = card_phase_;
@@ -354,22 +414,41 @@ void Gf1Synth::TickTo(int frames) {
   ticked_ = std::max(ticked_, frames);
 }
 
-void Gf1Synth::CatchUpVoice(int index) {
+int64_t Gf1Synth::HostFramesFor(int64_t card_frames) const {
+  if (card_frames < 0) return kCatchFrames;
+  // Each host frame moves the card frame clock by kVoiceClock, and a card
+  // frame takes RampClockVoices() x host rate of it: so many card frames
+  // have begun within this many host frames.
+  const uint64_t card_frame = static_cast<uint64_t>(RampClockVoices()) * static_cast<uint64_t>(host_rate_);
+  return static_cast<int64_t>((static_cast<uint64_t>(card_frames) * card_frame + kVoiceClock - 1) / kVoiceClock);
+}
+
+void Gf1Synth::MixOneVoice(int index) {
   int& from = mixed_[index];
   const int to = caught_;
-  if (from >= to) return;
   if ((reset_ & kResetRunning) == 0) {
     // Held in reset: nothing moves and nothing sounds, the card frames too.
     from = to;
     ticked_ = std::max(ticked_, to);
     return;
   }
-  TickTo(to);
+  // Voices past the active ones are not mixed.
+  if (index >= active_voices_) {
+    from = to;
+    return;
+  }
+  Voice& voice = voices_[index];
+  // The card frames are worked out for a ramp, as far as it may run (a
+  // gliding voice whose ramp stands reads them but is not moved by them).
+  if (voice.ramp.running()) {
+    int until = to;
+    if (to - from > kTicksWalkedAnyway) {
+      until = static_cast<int>(std::min<int64_t>(to, from + HostFramesFor(voice.ramp.MostFramesToRun())));
+    }
+    TickTo(until);
+  }
   const int start = from;
   from = to;
-  // Voices past the active ones are not mixed.
-  if (index >= active_voices_) return;
-  Voice& voice = voices_[index];
   // A stopped voice whose volume and gains stand still and that sounds
   // nothing changes in no way while it is mixed: it is left out.
   if (!voice.running() && !voice.ramp.running() && voice.glide.remaining == 0) {
@@ -387,11 +466,10 @@ void Gf1Synth::CatchUpVoice(int index) {
     sums = unheard_sums_.data();
     unheard_used_ = true;
   }
-  MixVoice(voice, memory_.data(), window_ticks_.data() + start, to - start, sums + 2 * start);
+  MixVoice(voice, memory_.get(), window_ticks_.data() + start, to - start, sums + 2 * start);
 }
 
-void Gf1Synth::CatchUpAll() {
-  if (all_mixed_ == caught_) return;
+void Gf1Synth::MixEveryVoice() {
   all_mixed_ = caught_;
   for (int v = 0; v < kVoices; ++v) CatchUpVoice(v);
   if ((reset_ & kResetRunning) != 0) {
@@ -409,9 +487,11 @@ void Gf1Synth::Settle(int frames) {
 void Gf1Synth::Drop(int frames) {
   const auto n = static_cast<size_t>(frames);
   const auto left = static_cast<size_t>(caught_ - frames);
+  // The first n frames' sums were cleared as they were handed out: only
+  // what moved to the front leaves sums behind to clear.
   std::copy(window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * n),
             window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * (n + left)), window_sums_.begin());
-  std::fill(window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * left),
+  std::fill(window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * std::max(left, n)),
             window_sums_.begin() + static_cast<std::ptrdiff_t>(2 * (n + left)), 0);
   if (unheard_used_) {
     std::fill(unheard_sums_.begin(), unheard_sums_.end(), 0);
@@ -432,7 +512,10 @@ void Gf1Synth::MixInto(int32_t* stereo, int frames, int host_rate) {
   while (frames > 0) {
     const int n = std::min(frames, kCatchFrames);
     Settle(n);
-    for (int i = 0; i < 2 * n; ++i) stereo[i] += RoundSum(window_sums_[static_cast<size_t>(i)]);
+    for (int i = 0; i < 2 * n; ++i) {
+      stereo[i] += RoundSum(window_sums_[static_cast<size_t>(i)]);
+      window_sums_[static_cast<size_t>(i)] = 0;
+    }
     Drop(n);
     stereo += 2 * n;
     frames -= n;
@@ -447,24 +530,7 @@ void Gf1Synth::MixStereo16(int16_t* stereo, int frames, int host_rate) {
       Settle(n);
       // The card's output stage: the voices' sum at a quarter (-12 dB), so
       // that several voices at full volume sum without clipping.
-      const int32_t* sums = window_sums_.data();
-      int i = 0;
-#if defined(__SSE2__)
-      // Rounding and the output shift are one arithmetic shift; the pack
-      // saturates as the clamp does.
-      const __m128i rounding = _mm_set1_epi32(1 << (kSumBits - 1));
-      for (; i + 8 <= 2 * n; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4));
-        const __m128i ra = _mm_srai_epi32(_mm_add_epi32(a, rounding), kSumBits + kOutputShift);
-        const __m128i rb = _mm_srai_epi32(_mm_add_epi32(b, rounding), kSumBits + kOutputShift);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(stereo + i), _mm_packs_epi32(ra, rb));
-      }
-#endif
-      for (; i < 2 * n; ++i) {
-        const int32_t sum = RoundSum(sums[i]);
-        stereo[i] = static_cast<int16_t>(std::clamp<int32_t>(sum >> kOutputShift, -32768, 32767));
-      }
+      HandOutSums(window_sums_.data(), stereo, 2 * n, kOutputShift);
       Drop(n);
       stereo += 2 * n;
       frames -= n;

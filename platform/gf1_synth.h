@@ -18,6 +18,8 @@
 // reachable in every state. The power-on state is held in reset, every voice
 // stopped at volume 0 with its ramp stopped, 14 active voices.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/gf1_registers.h"
@@ -26,7 +28,7 @@
 
 namespace swirl {
 
-class Gf1Synth : public SoundCardDevice {
+class Gf1Synth final : public SoundCardDevice {
  public:
   // MixStereo16 gives the voices' sum shifted right by this (a quarter).
   static constexpr int kOutputShift = 2;
@@ -95,13 +97,20 @@ class Gf1Synth : public SoundCardDevice {
   uint8_t mix_control() const { return mix_control_; }
   uint8_t reset_register() const { return reset_; }
   const synth::Voice& voice(int index) const { return voices_[index & (synth::kVoices - 1)]; }
-  const uint8_t* memory() const { return memory_.data(); }
+  const uint8_t* memory() const { return memory_.get(); }
   uint32_t memory_bytes() const { return memory_bytes_; }
 
   static constexpr int kMinHostRate = 1000;
   static constexpr int kMaxHostRate = 1000000;
 
  private:
+  // The power-on state of everything but card memory.
+  void ResetState();
+  // The less frequent halves of the port writes, out of the short paths.
+  [[gnu::noinline]] void MixThenWriteMemory(uint32_t address, uint8_t value);
+  [[gnu::noinline]] void WriteOther8(uint16_t offset, uint8_t value);
+  [[gnu::noinline]] void WriteBytes16(uint16_t offset, uint16_t value);
+  [[gnu::noinline]] uint8_t ReadOther8(uint16_t offset);
   static bool IsWide(uint8_t reg);
   synth::Voice& selected() { return voices_[voice_select_ & (synth::kVoices - 1)]; }
   uint16_t ReadRegister(uint8_t reg);
@@ -109,14 +118,28 @@ class Gf1Synth : public SoundCardDevice {
   void WriteDataByte(bool high, uint8_t value);
   void SetActiveVoices(uint8_t value);
   void SetHostRate(int host_rate);
-  // Every voice, or the selected one, mixed up to the frames caught.
-  void CatchUpAll();
-  void CatchUpVoice(int index);
-  // Card frames that begin at each caught frame, worked out up to `frames`.
+  // Every voice, or the selected one, mixed up to the frames caught; most
+  // accesses find nothing to mix.
+  void CatchUpAll() {
+    if (all_mixed_ != caught_) MixEveryVoice();
+  }
+  void CatchUpVoice(int index) {
+    if (mixed_[index] < caught_) MixOneVoice(index);
+  }
+  void MixEveryVoice();
+  void MixOneVoice(int index);
+  // Card frames that begin at each caught frame, worked out up to `frames`
+  // where a running ramp reads them; elsewhere the card frame clock is only
+  // moved on.
   void TickTo(int frames);
   // The glide of a volume write that comes `since_last_write` host frames
   // after the voice's last one (0 for a pan write).
   int32_t VolumeGlideLength(int64_t since_last_write) const;
+  // Stretches this short are worked out frame by frame whoever reads them.
+  static constexpr int kTicksWalkedAnyway = 64;
+  // Host frames within which `card_frames` card frames have begun, at the
+  // least (a ramp that never stops: the whole window).
+  int64_t HostFramesFor(int64_t card_frames) const;
   // The first `frames` frames, mixed, at the front of window_sums_; then
   // dropped from the window.
   void Settle(int frames);
@@ -124,7 +147,10 @@ class Gf1Synth : public SoundCardDevice {
   void UpdateStep(synth::Voice& voice) const;
   uint32_t memory_address() const { return memory_address_ & 0xFFFFFF; }
 
-  std::vector<uint8_t> memory_;
+  struct FreeMemory {
+    void operator()(uint8_t* memory) const { std::free(memory); }
+  };
+  std::unique_ptr<uint8_t[], FreeMemory> memory_;
   uint32_t memory_bytes_;
   synth::Voice voices_[synth::kVoices];
   uint8_t mix_control_ = 0;

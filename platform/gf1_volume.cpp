@@ -35,4 +35,16 @@ void VolumeRamp::Tick() {
   }
 }
 
+int64_t VolumeRamp::MostFramesToRun() const {
+  const int32_t step = RampIncrement(rate);
+  if (step == 0) return -1;
+  const int32_t limit = (control & kRampDownward) ? int32_t{start} << 8 : int32_t{end} << 8;
+  const int32_t distance = volume > limit ? volume - limit : limit - volume;
+  // It stops at the update that reaches the limit (the first one, when the
+  // volume is there or past it already); the first update comes after the
+  // countdown, each further one an interval later.
+  const int64_t updates = distance / step + 1;
+  return countdown + (updates - 1) * RampInterval(rate);
+}
+
 }  // namespace swirl::synth

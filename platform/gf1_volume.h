@@ -56,6 +56,10 @@ struct VolumeRamp {
   void WriteControl(uint8_t value);
   // One output frame of the card.
   void Tick();
+  // The most card frames a running ramp goes on for before it stops (it
+  // stops at the update that reaches its limit); -1 for one that never
+  // stops (increment 0).
+  int64_t MostFramesToRun() const;
 };
 
 }  // namespace swirl::synth

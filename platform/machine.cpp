@@ -21,27 +21,12 @@ void BiosInterruptRoutine(void* context) {
 
 }  // namespace
 
-// The bus lock of a port access. An interrupt routine runs on the thread
-// that holds the lock already (the clock delivers it under the lock), and so
-// does a cli section of the frame loop: their accesses take nothing.
-class Machine::PortLock {
- public:
-  PortLock(const Machine* machine, std::recursive_mutex& bus)
-      : bus_(tl_interrupt_depth == 0 && tl_cli_machine != machine ? &bus : nullptr) {
-    if (bus_ != nullptr) bus_->lock();
-  }
-  ~PortLock() {
-    if (bus_ != nullptr) bus_->unlock();
-  }
-  PortLock(const PortLock&) = delete;
-  PortLock& operator=(const PortLock&) = delete;
-
- private:
-  std::recursive_mutex* bus_;
-};
-
 Machine::Machine(const MachineConfig& config)
-    : config_(config), arena_(config.memory), display_(config.vesa) {
+    : config_(config),
+      arena_(config.memory),
+      display_(config.vesa),
+      port_cost_whole_(config.card_port_cost_millicounts / 1000),
+      port_cost_thousandths_(config.card_port_cost_millicounts % 1000) {
   const uint64_t rate = static_cast<uint64_t>(config_.audio_rate > 0 ? config_.audio_rate : 1);
   next_mix_time_ = (kTimerHz + rate - 1) / rate;
   for (auto& h : bios_handlers_) h = IrqHandler{&BiosInterruptRoutine, this};
@@ -104,33 +89,167 @@ uint64_t Machine::NextTimerExpiry() {
 
 // ---- port bus
 
-void Machine::CardAccessCost() {
-  if (tl_interrupt_depth == 0 || config_.card_port_cost_millicounts == 0) return;
-  port_cost_remainder_ += config_.card_port_cost_millicounts;
-  if (port_cost_remainder_ < 1000) return;
-  const uint64_t whole = port_cost_remainder_ / 1000;
-  port_cost_remainder_ %= 1000;
-  RunToLocked(Now() + whole);  // inside a routine: the lock is held
+// Time passes to `until` inside an interrupt routine, a timer interrupt
+// that falls due meanwhile delivered, and the card mixed up to it.
+void Machine::CardTimePasses(uint64_t until) {
+  if (until < timer_.next_expiry()) {
+    MixCardTo(until);
+    now_.store(until, std::memory_order_release);
+  } else {
+    RunToLocked(until);  // inside a routine: the lock is held
+  }
+  TellCard();
 }
 
-bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
-  if (port < card_base_ || static_cast<uint32_t>(port - card_base_) >= card_span_) return false;
-  // The access costs its bus time, and the card is mixed up to the moment it
-  // lands, so that it takes effect at its exact sample.
-  CardAccessCost();
+void Machine::TellCard() {
   MixCardTo(Now());
-  if (card_catch_limit_ > 0 && card_told_ != card_caught_) {
+  if (card_told_ != card_caught_) {
     card_->Catch(card_caught_, config_.audio_rate);
     card_told_ = card_caught_;
   }
-  offset = static_cast<uint16_t>(port - card_base_);
+}
+
+inline bool Machine::ReachCard(uint16_t port, uint16_t& offset) {
+  // Ports below the base wrap to large offsets.
+  const uint32_t from_base = static_cast<uint32_t>(port) - card_base_;
+  if (from_base >= card_span_) return false;
+  offset = static_cast<uint16_t>(from_base);
+  // The card is mixed up to the moment the access lands, so that it takes
+  // effect at its exact sample; most accesses find no frame due and the card
+  // told of every frame passed, and there is nothing to do.
+  if (tl_interrupt_depth == 0) {
+    // Outside an interrupt routine (the sample upload) an access takes no
+    // time.
+    if (Now() >= next_mix_time_ || card_told_ != card_caught_) TellCard();
+    return true;
+  }
+  // Inside one the access costs its bus time: the whole counts of the cost,
+  // and one more each time its thousandths add up to one (the remainder stays
+  // below 1,000). Most accesses move the clock by a count or two with no
+  // frame and no timer interrupt falling due meanwhile.
+  uint64_t whole = port_cost_whole_;
+  port_cost_remainder_ += port_cost_thousandths_;
+  if (port_cost_remainder_ >= 1000) {
+    port_cost_remainder_ -= 1000;
+    ++whole;
+  }
+  const uint64_t until = now_.load(std::memory_order_relaxed) + whole;
+  if (until < next_mix_time_ && until < timer_.next_expiry() && card_told_ == card_caught_) {
+    now_.store(until, std::memory_order_release);
+    return true;
+  }
+  CardTimePasses(until);
+  return true;
+}
+
+// An interrupt routine and a cli section of the frame loop hold the bus
+// already and take nothing; any other access takes the bus lock.
+inline bool Machine::HoldsBus() const { return tl_interrupt_depth != 0 || tl_cli_machine == this; }
+
+template <typename Access>
+[[gnu::noinline]] auto Machine::Locked(Access access) {
+  std::lock_guard lock(bus_);
+  return access();
+}
+
+inline uint8_t Machine::HeldIn8(uint16_t port) {
+  uint16_t offset = 0;
+  return ReachCard(port, offset) ? card_->Read8(offset) : DeviceIn8(port);
+}
+
+inline void Machine::HeldOut8(uint16_t port, uint8_t value) {
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) {
+    card_->Write8(offset, value);
+  } else {
+    DeviceOut8(port, value);
+  }
+}
+
+inline uint16_t Machine::HeldIn16(uint16_t port) {
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) return card_->Read16(offset);
+  // Two byte accesses, each routed on its own.
+  return static_cast<uint16_t>(HeldIn8(port) | (HeldIn8(static_cast<uint16_t>(port + 1)) << 8));
+}
+
+inline void Machine::HeldOut16(uint16_t port, uint16_t value) {
+  uint16_t offset = 0;
+  if (ReachCard(port, offset)) {
+    card_->Write16(offset, value);
+  } else {
+    HeldOut8(port, static_cast<uint8_t>(value));
+    HeldOut8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  }
+}
+
+// The common case of a card access, with no call but the card's: the bus is
+// held, no frame and no timer interrupt falls due, and the card has been told
+// of every frame passed. Changes nothing when it gives false (the full path
+// then runs).
+inline bool Machine::QuickCardAccess(uint16_t port, uint16_t& offset) {
+  // Nothing of the machine is read before the bus is known to be held.
+  const bool in_routine = tl_interrupt_depth != 0;
+  if (!in_routine && tl_cli_machine != this) return false;
+  const uint32_t from_base = static_cast<uint32_t>(port) - card_base_;
+  if (from_base >= card_span_ || card_told_ != card_caught_) return false;
+  offset = static_cast<uint16_t>(from_base);
+  const uint64_t now = now_.load(std::memory_order_relaxed);
+  if (!in_routine) return now < next_mix_time_;
+  const uint64_t remainder = port_cost_remainder_ + port_cost_thousandths_;
+  const bool carry = remainder >= 1000;
+  const uint64_t until = now + port_cost_whole_ + (carry ? 1 : 0);
+  if (until >= next_mix_time_ || until >= timer_.next_expiry()) return false;
+  port_cost_remainder_ = carry ? remainder - 1000 : remainder;
+  now_.store(until, std::memory_order_release);
   return true;
 }
 
 uint8_t Machine::In8(uint16_t port) {
-  PortLock lock(this, bus_);
   uint16_t offset = 0;
-  if (ReachCard(port, offset)) return card_->Read8(offset);
+  if (QuickCardAccess(port, offset)) return card_->Read8(offset);
+  return FullIn8(port);
+}
+
+void Machine::Out8(uint16_t port, uint8_t value) {
+  uint16_t offset = 0;
+  if (QuickCardAccess(port, offset)) return card_->Write8(offset, value);
+  FullOut8(port, value);
+}
+
+uint16_t Machine::In16(uint16_t port) {
+  uint16_t offset = 0;
+  if (QuickCardAccess(port, offset)) return card_->Read16(offset);
+  return FullIn16(port);
+}
+
+void Machine::Out16(uint16_t port, uint16_t value) {
+  uint16_t offset = 0;
+  if (QuickCardAccess(port, offset)) return card_->Write16(offset, value);
+  FullOut16(port, value);
+}
+
+uint8_t Machine::FullIn8(uint16_t port) {
+  if (HoldsBus()) return HeldIn8(port);
+  return Locked([this, port] { return HeldIn8(port); });
+}
+
+void Machine::FullOut8(uint16_t port, uint8_t value) {
+  if (HoldsBus()) return HeldOut8(port, value);
+  Locked([this, port, value] { HeldOut8(port, value); });
+}
+
+uint16_t Machine::FullIn16(uint16_t port) {
+  if (HoldsBus()) return HeldIn16(port);
+  return Locked([this, port] { return HeldIn16(port); });
+}
+
+void Machine::FullOut16(uint16_t port, uint16_t value) {
+  if (HoldsBus()) return HeldOut16(port, value);
+  Locked([this, port, value] { HeldOut16(port, value); });
+}
+
+uint8_t Machine::DeviceIn8(uint16_t port) {
   switch (port) {
     case KeyboardController::kDataPort: return keyboard_.ReadData();
     case InterruptController::kCommandPort:
@@ -139,13 +258,7 @@ uint8_t Machine::In8(uint16_t port) {
   }
 }
 
-void Machine::Out8(uint16_t port, uint8_t value) {
-  PortLock lock(this, bus_);
-  uint16_t offset = 0;
-  if (ReachCard(port, offset)) {
-    card_->Write8(offset, value);
-    return;
-  }
+void Machine::DeviceOut8(uint16_t port, uint8_t value) {
   switch (port) {
     case InterruptController::kCommandPort:
     case InterruptController::kMaskPort: pic_.WritePort(port, value); break;
@@ -155,24 +268,6 @@ void Machine::Out8(uint16_t port, uint8_t value) {
     case DisplayAdapter::kDacDataPort: display_.WritePort(port, value); break;
     default: break;
   }
-}
-
-uint16_t Machine::In16(uint16_t port) {
-  PortLock lock(this, bus_);
-  uint16_t offset = 0;
-  if (ReachCard(port, offset)) return card_->Read16(offset);
-  return static_cast<uint16_t>(In8(port) | (In8(static_cast<uint16_t>(port + 1)) << 8));
-}
-
-void Machine::Out16(uint16_t port, uint16_t value) {
-  PortLock lock(this, bus_);
-  uint16_t offset = 0;
-  if (ReachCard(port, offset)) {
-    card_->Write16(offset, value);
-    return;
-  }
-  Out8(port, static_cast<uint8_t>(value));
-  Out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
 void Machine::DisableInterrupts() {

@@ -128,7 +128,23 @@ class Machine final : public PortBus {
   uint64_t last_timer_interrupt() const { return last_timer_interrupt_.load(std::memory_order_acquire); }
 
  private:
-  class PortLock;
+  bool QuickCardAccess(uint16_t port, uint16_t& offset);
+  [[gnu::noinline]] uint8_t FullIn8(uint16_t port);
+  [[gnu::noinline]] void FullOut8(uint16_t port, uint8_t value);
+  [[gnu::noinline]] uint16_t FullIn16(uint16_t port);
+  [[gnu::noinline]] void FullOut16(uint16_t port, uint16_t value);
+  // Port accesses by a thread that holds the bus, and the lock taken for one
+  // that does not.
+  bool HoldsBus() const;
+  template <typename Access>
+  auto Locked(Access access);
+  uint8_t HeldIn8(uint16_t port);
+  void HeldOut8(uint16_t port, uint8_t value);
+  uint16_t HeldIn16(uint16_t port);
+  void HeldOut16(uint16_t port, uint16_t value);
+  // The ports of the devices other than the sound card.
+  uint8_t DeviceIn8(uint16_t port);
+  void DeviceOut8(uint16_t port, uint8_t value);
   void RunToLocked(uint64_t until);
   void DeliverPending();
   // Most moments land within the frame already mixed: one comparison.
@@ -138,10 +154,12 @@ class Machine final : public PortBus {
   void MixFramesTo(uint64_t time);
   // Hands the frames a catching card holds to the sink.
   void PullCard();
-  void CardAccessCost();
   // Whether `port` is the sound card's; if so, accounts for the access and
   // gives the offset from the card's base.
   bool ReachCard(uint16_t port, uint16_t& offset);
+  void CardTimePasses(uint64_t until);
+  // Mixes the card up to now and tells it of the frames passed.
+  void TellCard();
 
   MachineConfig config_;
   Arena arena_;
@@ -168,6 +186,8 @@ class Machine final : public PortBus {
   std::atomic<uint64_t> now_{0};
   std::atomic<uint64_t> timer_interrupts_{0};
   std::atomic<uint64_t> last_timer_interrupt_{0};
+  uint64_t port_cost_whole_;        // the cost of a card access: whole counts
+  uint64_t port_cost_thousandths_;  // and thousandths of one
   uint64_t port_cost_remainder_ = 0;
 
   uint64_t audio_frames_ = 0;

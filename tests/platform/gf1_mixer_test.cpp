@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -65,7 +66,8 @@ Voice RandomVoice(std::mt19937& rng) {
   }
   v.pan = static_cast<uint8_t>(pick(0, 15));
   v.held = pick(-32768, 32767);
-  v.ramp.volume = static_cast<uint16_t>(pick(0, 0xFFFF));
+  // Some so quiet that both gains are 0: a voice that only moves.
+  v.ramp.volume = static_cast<uint16_t>(pick(0, 7) == 0 ? pick(0, 0x0900) : pick(0, 0xFFFF));
   v.ramp.rate = static_cast<uint8_t>(pick(0, 255));
   v.ramp.start = static_cast<uint8_t>(pick(0, 255));
   v.ramp.end = static_cast<uint8_t>(pick(0, 255));
@@ -314,6 +316,109 @@ TEST(Gf1Mixer, CaughtFramesSoundAsIfMixedBeforeEveryAccess) {
     ASSERT_EQ(plain_out.size(), lazy_out.size());
     EXPECT_TRUE(plain_out == lazy_out);
     for (int v = 0; v < kVoices; ++v) ExpectSameVoice(plain.synth.voice(v), lazy.synth.voice(v));
+  }
+}
+
+// A ramp moves once per card frame, and the card begins 617,400 / active
+// voices of them a second: from its start to any read, a ramp has moved as
+// many times as card frames began, however the frames were caught and
+// whichever other voices ramped or stood meanwhile.
+TEST(Gf1Mixer, RampsMoveOncePerCardFrame) {
+  struct Case {
+    int rate, voices;
+  };
+  // At most one card frame per host frame, and up to two.
+  for (const Case c : {Case{48000, 14}, Case{48000, 32}, Case{22050, 14}}) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.voices << " voices");
+    TestCard card;
+    card.SetActiveVoices(c.voices);
+    card.Run();
+    uint64_t frame = 0;  // host frames since the start
+    int caught = 0;
+    std::vector<int16_t> out(2 * Gf1Synth::kCatchFrames);
+    auto pass = [&](int frames) {
+      if (caught + frames > Gf1Synth::kCatchFrames) {
+        card.synth.MixStereo16(out.data(), caught, c.rate);
+        caught = 0;
+      }
+      caught += frames;
+      frame += static_cast<uint64_t>(frames);
+      card.synth.Catch(caught, c.rate);
+    };
+    auto card_frames = [&](uint64_t host_frames) {
+      return host_frames * kVoiceClock / (static_cast<uint64_t>(c.voices) * static_cast<uint64_t>(c.rate));
+    };
+    constexpr uint16_t kLimit = 0xF000;
+    // Fast and slow ramps: the volume moves by the increment once every
+    // 1, 8 or 64 card frames.
+    constexpr uint8_t kRates[] = {0x01, 0x3F, 0x45, 0x7F, 0x81};
+    bool ramping[kVoices] = {};
+    uint64_t since[kVoices] = {};
+    uint16_t from[kVoices] = {};
+    uint8_t rate[kVoices] = {};
+    std::mt19937 rng(static_cast<unsigned>(c.rate + c.voices));
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int step = 0; step < 4000; ++step) {
+      pass(pick(0, 3) == 0 ? pick(0, 900) : pick(0, 3));
+      const int v = pick(0, c.voices - 1);
+      card.Select(v);
+      switch (pick(0, 3)) {
+        case 0:
+          // Some start at the limit or just below it, and stop at once.
+          from[v] = static_cast<uint16_t>(pick(0, 2) == 0 ? kLimit - pick(0, 40) : pick(0x1000, kLimit));
+          rate[v] = kRates[pick(0, 4)];
+          card.Set16(kRegVolume, from[v]);
+          card.Set8(kRegRampRate, rate[v]);
+          card.Set8(kRegRampStart, 0x10);
+          card.Set8(kRegRampEnd, static_cast<uint8_t>(kLimit >> 8));
+          card.Set8(kRegRampControl, 0);
+          ramping[v] = true;
+          since[v] = frame;
+          break;
+        case 1:
+          card.Set8(kRegRampControl, kRampStop);
+          ramping[v] = false;
+          break;
+        default: {
+          if (!ramping[v]) break;
+          const uint64_t updates = (card_frames(frame) - card_frames(since[v])) / RampInterval(rate[v]);
+          const uint64_t expected = std::min<uint64_t>(from[v] + updates * RampIncrement(rate[v]), kLimit);
+          ASSERT_EQ(card.Get16(kReadOffset + kRegVolume), expected) << "step " << step << ", voice " << v;
+          break;
+        }
+      }
+    }
+  }
+}
+
+// The output stage rounds, shifts and saturates each sum as the plain
+// formula does, whatever the count (the wide loops and the tail), and clears
+// what it hands out.
+TEST(Gf1Mixer, HandedOutSumsRoundShiftAndSaturate) {
+  std::mt19937 rng(31);
+  for (const int count : {1, 7, 8, 15, 16, 17, 33, 1000}) {
+    std::vector<int32_t> sums(static_cast<size_t>(count));
+    for (int32_t& sum : sums) {
+      // Around the rounding edges, past the 16-bit range, and the extremes.
+      switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+        case 0: sum = std::uniform_int_distribution<int32_t>(-4096, 4096)(rng) * 256 + 127 + (rng() & 1); break;
+        case 1: sum = std::uniform_int_distribution<int32_t>(-(1 << 26), 1 << 26)(rng); break;
+        case 2: sum = (rng() & 1) ? INT32_MAX - 127 : INT32_MIN; break;
+        default: sum = static_cast<int32_t>(rng()); break;
+      }
+    }
+    std::vector<int16_t> expected(sums.size());
+    for (size_t i = 0; i < sums.size(); ++i) {
+      // Kept below the top so that the rounding does not overflow.
+      const int32_t sum = std::min(sums[i], INT32_MAX - 128);
+      sums[i] = sum;
+      expected[i] = static_cast<int16_t>(std::clamp<int32_t>(RoundSum(sum) >> Gf1Synth::kOutputShift, -32768, 32767));
+    }
+    std::vector<int16_t> out(sums.size(), 7);
+    HandOutSums(sums.data(), out.data(), count, Gf1Synth::kOutputShift);
+    SCOPED_TRACE(count);
+    EXPECT_EQ(out, expected);
+    EXPECT_TRUE(std::all_of(sums.begin(), sums.end(), [](int32_t sum) { return sum == 0; }));
   }
 }
 

@@ -1,6 +1,9 @@
 #include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +31,12 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& 
     return false;
   }
   bytes.clear();
+  // A regular file's size is known: its bytes go into one buffer, which is
+  // not grown and copied on the way.
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bytes.reserve(std::min(static_cast<size_t>(info.st_size), limit + 1));
+  }
   uint8_t chunk[65536];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {

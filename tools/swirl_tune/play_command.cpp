@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "host/audio_clock.h"
+#include "host/sdl_audio.h"
 #include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/emulated_player.h"
 #include "tools/swirl_tune/module_file.h"
@@ -67,8 +68,16 @@ int Play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
     err << "swirl-tune play: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;
   }
-  AudioClock clock(player->pc());
+  // SDL is loaded here only, so that the other subcommands start without
+  // the audio libraries.
   std::string error;
+  const SdlAudio* sdl = LoadSdlAudio(&error);
+  if (sdl == nullptr) {
+    err << "swirl-tune play: cannot load the audio library " << kSdlLibraryName << ": " << error
+        << " (install SDL2 to play; render writes a WAV file without it)\n";
+    return 1;
+  }
+  AudioClock clock(player->pc(), *sdl);
   if (!clock.Open(buffer_frames, &error)) {
     err << "swirl-tune play: cannot open the audio device: " << error << "\n";
     return 1;
@@ -104,7 +113,7 @@ int Play(const PlayOptions& o, std::ostream& out, std::ostream& err) {
       reached_end = true;
       break;
     }
-    if (SDL_GetAudioDeviceStatus(clock.device()) == SDL_AUDIO_STOPPED) {
+    if (clock.device_stopped()) {
       if (drawn) out << "\n";
       drawn = false;
       err << "swirl-tune play: the audio device went away\n";
