@@ -35,13 +35,10 @@ endfunction()
 # The compile options of every test program, and of the precompiled header
 # they share (which is refused, with a warning, by a file whose options
 # differ). The tests' own code drives the libraries and is seldom where the
-# time goes; under the sanitizers it compiles in half the time at -Og, while
-# the libraries it tests keep -O1.
+# time goes: it compiles at -Og, in about half the time of -O2 (and of -O1
+# under the sanitizers), while the libraries it tests keep the build's level.
 function(swirl_test_options name)
-  target_compile_options(${name} PRIVATE -Winvalid-pch)
-  if(SWIRL_SANITIZE)
-    target_compile_options(${name} PRIVATE -Og)
-  endif()
+  target_compile_options(${name} PRIVATE -Og -Winvalid-pch)
 endfunction()
 
 # swirl_test(NAME SOURCES... [DEPS lib...] [SLOW_SUITES suite...]): one
