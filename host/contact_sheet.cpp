@@ -17,7 +17,7 @@ std::string SceneName(DrawRoutine routine) {
                                          &Draw22, &Draw23, &Draw24, &Draw25, &Draw26};
   for (int i = 0; i < 26; ++i) {
     if (kDraws[i] == routine) {
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof(name), "Draw%02d", i + 1);
       return name;
     }

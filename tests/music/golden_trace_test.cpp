@@ -16,7 +16,10 @@ namespace swirl::test {
 namespace {
 
 std::string GoldenPath(const std::string& name) {
-  return std::string(SWIRL_MUSIC_TEST_DIR) + "/golden/" + name + ".trace";
+  std::string path = SWIRL_MUSIC_TEST_DIR "/golden/";
+  path += name;
+  path += ".trace";
+  return path;
 }
 
 void ExpectGolden(const std::string& name, const mxm::Module& module, uint64_t ticks) {

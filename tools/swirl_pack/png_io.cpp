@@ -31,6 +31,17 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// The messages the reading gives itself, made in frames of their own so that
+// no string of theirs lives in the reading's frame, across its setjmp.
+[[gnu::noinline]] bool RefuseSize(ErrorSink& sink, const PngSizeCheck& size_check, int width, int height) {
+  sink.message = size_check(width, height);
+  return !sink.message.empty();
+}
+
+[[gnu::noinline]] void RefuseRowLayout(ErrorSink& sink, size_t row_bytes) {
+  sink.message = "unexpected row layout (" + std::to_string(row_bytes) + " bytes per row)";
+}
+
 // The reading itself, free of C++ objects with destructors between setjmp and
 // longjmp: everything it fills is owned by the caller.
 bool ReadInto(std::FILE* file, ErrorSink& sink, const PngSizeCheck& size_check, bool& size_refused, PngImage& image,
@@ -57,8 +68,7 @@ bool ReadInto(std::FILE* file, ErrorSink& sink, const PngSizeCheck& size_check, 
   const int width = static_cast<int>(png_get_image_width(png, info));
   const int height = static_cast<int>(png_get_image_height(png, info));
   if (size_check) {
-    sink.message = size_check(width, height);
-    if (!sink.message.empty()) {
+    if (RefuseSize(sink, size_check, width, height)) {
       size_refused = true;
       png_destroy_read_struct(&png, &info, nullptr);
       return false;
@@ -85,7 +95,7 @@ bool ReadInto(std::FILE* file, ErrorSink& sink, const PngSizeCheck& size_check, 
   const size_t row_bytes = png_get_rowbytes(png, info);
   const size_t wanted = static_cast<size_t>(width) * (image.indexed ? 1 : 3);
   if (row_bytes != wanted) {
-    sink.message = "unexpected row layout (" + std::to_string(row_bytes) + " bytes per row)";
+    RefuseRowLayout(sink, row_bytes);
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }

@@ -1,0 +1,42 @@
+# Under the sanitizers, the files that read a command line compile at -O0.
+# Most of their compile time is CLI11's header-only parser, instrumented
+# and optimised again in each of them (about 27 s a file at -O1, 9 s at
+# -O0); its code runs once per command, so nothing is gained by optimising
+# it. The sanitizers check the same code at either level. A file is found
+# by what it includes, so that a new program's parser is treated the same.
+function(_swirl_targets_in dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _swirl_targets_in(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(swirl_compile_command_line_parsers_light)
+  _swirl_targets_in(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    foreach(src ${sources})
+      if(NOT src MATCHES "\\.cpp$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE "${src}")
+        set(src "${dir}/${src}")
+      endif()
+      if(NOT EXISTS "${src}")
+        continue()
+      endif()
+      file(STRINGS "${src}" parsers REGEX "^#include [<\"](tools/cli/cli_app\\.h|CLI/CLI\\.hpp)[>\"]")
+      if(parsers)
+        set_source_files_properties("${src}" DIRECTORY "${dir}" PROPERTIES COMPILE_OPTIONS -O0)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
