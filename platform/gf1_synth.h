@@ -115,9 +115,9 @@ class Gf1Synth final : public SoundCardDevice {
   void MixEveryVoice();
   void MixOneVoice(int index);
   // Card frames that begin at each caught frame, worked out up to `frames`
-  // where a running ramp reads them; elsewhere the card frame clock is only
-  // moved on.
-  void TickTo(int frames);
+  // where a running ramp reads them (for a voice mixed from `from`: none
+  // before it); elsewhere the card frame clock is only moved on.
+  void TickTo(int frames, int from);
   // Stretches this short are worked out frame by frame whoever reads them.
   static constexpr int kTicksWalkedAnyway = 64;
   // Host frames within which `card_frames` card frames have begun, at the
