@@ -371,7 +371,7 @@ void Gf1Synth::Catch(int frames, int host_rate) {
   caught_ = std::clamp(frames, caught_, kCatchFrames);
 }
 
-void Gf1Synth::TickTo(int frames) {
+void Gf1Synth::TickTo(int frames, int from) {
   if (ticked_ >= frames) return;
   // Card frames that begin at each host frame.
   const uint64_t card_frame = static_cast<uint64_t>(RampClockVoices()) * static_cast<uint64_t>(host_rate_);
@@ -380,8 +380,8 @@ void Gf1Synth::TickTo(int frames) {
   // host frame adds kVoiceClock to the phase, and each card frame takes
   // card_frame from it). That costs a look at every voice and a division,
   // and pays over a long stretch only.
-  if (frames - ticked_ > kTicksWalkedAnyway) {
-    int needed = frames;
+  if (from > ticked_ && frames - ticked_ > kTicksWalkedAnyway) {
+    int needed = from;
     for (int v = 0; v < active_voices_; ++v) {
       if (voices_[v].ramp.running()) needed = std::min(needed, mixed_[v]);
     }
@@ -445,7 +445,7 @@ void Gf1Synth::MixOneVoice(int index) {
     if (to - from > kTicksWalkedAnyway) {
       until = static_cast<int>(std::min<int64_t>(to, from + HostFramesFor(voice.ramp.MostFramesToRun())));
     }
-    TickTo(until);
+    TickTo(until, from);
   }
   const int start = from;
   from = to;
@@ -473,7 +473,7 @@ void Gf1Synth::MixEveryVoice() {
   all_mixed_ = caught_;
   for (int v = 0; v < kVoices; ++v) CatchUpVoice(v);
   if ((reset_ & kResetRunning) != 0) {
-    TickTo(caught_);
+    TickTo(caught_, caught_);
   } else {
     ticked_ = std::max(ticked_, caught_);
   }

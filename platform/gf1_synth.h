@@ -129,9 +129,9 @@ class Gf1Synth final : public SoundCardDevice {
   void MixEveryVoice();
   void MixOneVoice(int index);
   // Card frames that begin at each caught frame, worked out up to `frames`
-  // where a running ramp reads them; elsewhere the card frame clock is only
-  // moved on.
-  void TickTo(int frames);
+  // where a running ramp reads them (for a voice mixed from `from`: none
+  // before it); elsewhere the card frame clock is only moved on.
+  void TickTo(int frames, int from);
   // The glide of a volume write that comes `since_last_write` host frames
   // after the voice's last one (0 for a pan write).
   int32_t VolumeGlideLength(int64_t since_last_write) const;

@@ -5,13 +5,15 @@ usage: scripts/xm_render_speed.py XM_DIR WORK_DIR [--swirl-tune PATH] [--before 
                                   [--seconds S] [--repeats N] [--core C]
 
 For every XM_DIR/*.xm: converts it once, then renders S seconds (default 60)
-at 48 kHz with swirl-tune render, openmpt123 (linear interpolation,
---filter 2) and xmp (linear), one after the other on one core, N times
+at 48 kHz, stereo 16-bit, to a WAV file with swirl-tune render, openmpt123
+(linear interpolation, --filter 2) and xmp (linear), the references looping
+the song as swirl-tune does, one after the other on one core, N times
 (default 5), and prints the least CPU time of each (user + system, the
 process start included) and how many times faster swirl is than the faster
-reference. --before times a second swirl-tune build the same way.
+reference. Every player must have rendered the whole length, else the file
+is refused. --before times a second swirl-tune build the same way.
 """
-import argparse, glob, os, resource, subprocess, sys
+import argparse, glob, os, resource, subprocess, sys, wave
 
 
 def cpu_seconds(core, cmd):
@@ -21,6 +23,13 @@ def cpu_seconds(core, cmd):
     if proc.returncode != 0:
         raise RuntimeError(f"{' '.join(cmd)}: {proc.stderr.strip()}")
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+
+
+def wav_seconds(path):
+    with wave.open(path) as wav:
+        if wav.getnchannels() != 2 or wav.getsampwidth() != 2 or wav.getframerate() != 48000:
+            raise RuntimeError(f'{path}: not 48 kHz stereo 16-bit')
+        return wav.getnframes() / wav.getframerate()
 
 
 def main():
@@ -45,9 +54,13 @@ def main():
         runs = {
             'swirl': [args.swirl_tune, 'render', out('.dat'), '-o', out('.swirl.wav'), '--seconds', seconds,
                       '--samplerate', '48000'],
+            # The references loop the song, as swirl-tune does, so that every
+            # player renders the whole length asked for.
             'openmpt': ['openmpt123', '--batch', '--quiet', '--force', '--no-float', '--dither', '0', '--filter',
-                        '2', '--samplerate', '48000', '--end-time', seconds, '-o', out('.openmpt.wav'), xm],
-            'xmp': ['xmp', '--quiet', '-i', 'linear', '-f', '48000', '-t', seconds, '-o', out('.xmp.wav'), xm],
+                        '2', '--samplerate', '48000', '--repeat', '-1', '--end-time', seconds, '-o',
+                        out('.openmpt.wav'), xm],
+            'xmp': ['xmp', '--quiet', '-i', 'linear', '--loop', '-f', '48000', '-t', seconds, '-o', out('.xmp.wav'),
+                    xm],
         }
         if args.before:
             runs['before'] = [args.before] + runs['swirl'][1:4] + [out('.before.wav')] + runs['swirl'][5:]
@@ -55,6 +68,10 @@ def main():
         for _ in range(args.repeats):
             for key, cmd in runs.items():
                 best[key] = min(best[key], cpu_seconds(args.core, cmd))
+        for key in runs:
+            rendered = wav_seconds(out('.' + key + '.wav'))
+            if abs(rendered - args.seconds) > 0.1:
+                raise RuntimeError(f'{name}: {key} rendered {rendered:.2f} s, not {args.seconds:g} s')
         ratio = min(best['openmpt'], best['xmp']) / best['swirl']
         ratios.append(ratio)
         before = f"{best['before']:7.3f}" if args.before else f"{'-':>7}"
