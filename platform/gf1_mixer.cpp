@@ -150,10 +150,10 @@ SideGains FrameGains(Voice& voice, uint8_t ticks, CardGains& cache) {
 }
 
 // Nothing moves the voice's gains: no ramp runs, no glide is under way and
-// the heard gains have reached the card's.
-bool Settled(const Voice& voice) {
-  return !voice.ramp.running() && voice.glide.remaining == 0 &&
-         voice.limit.At(GainsOf(voice.ramp.volume, voice.pan));
+// the heard gains have reached the card's (worked out only when that is
+// the last question).
+bool Settled(const Voice& voice, CardGains& cache) {
+  return !voice.ramp.running() && voice.glide.remaining == 0 && voice.limit.At(cache.Of(voice));
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
   SideGains ramp_gains[kRampFrames];
   CardGains cache(voice);
   int f = 0;
-  while (f < frames && !Settled(voice)) {
+  while (f < frames && !Settled(voice, cache)) {
     // The ramp and the glide do not depend on the voice's position: work out
     // the gains of each frame until they settle, then play those frames in
     // one go.
@@ -188,7 +188,7 @@ void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int fra
         ramp_gains[n] = voice.limit.Follow(heard);
       }
     } else {
-      while (n < kRampFrames && f + n < frames && !Settled(voice)) {
+      while (n < kRampFrames && f + n < frames && !Settled(voice, cache)) {
         ramp_gains[n] = FrameGains(voice, ticks[f + n], cache);
         ++n;
       }
