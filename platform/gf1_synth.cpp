@@ -289,7 +289,7 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       // length is set by the first.
       const int64_t now = frames_handed_on_ + caught_;
       if (now != voice.volume_written) {
-        voice.glide.length = VolumeGlideLength(now - voice.volume_written);
+        voice.glide.length = GlideLength(now - voice.volume_written);
         voice.volume_written = now;
       }
       voice.glide.Jump(before.left, before.right, after.left, after.right);
@@ -305,7 +305,7 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       const SideGains before = GainsOf(voice.ramp.volume, voice.pan);
       voice.pan = static_cast<uint8_t>(value & 0x0F);
       const SideGains after = GainsOf(voice.ramp.volume, voice.pan);
-      voice.glide.length = VolumeGlideLength(0);
+      voice.glide.length = GlideLength(0);
       voice.glide.Jump(before.left, before.right, after.left, after.right);
       break;
     }
@@ -345,12 +345,11 @@ void Gf1Synth::SetHostRate(int host_rate) {
 
 void Gf1Synth::UpdateStep(Voice& voice) const {
   voice.step = host_rate_ > 0 ? StepPerHostFrame(voice.frequency, active_voices_, host_rate_) : 0;
-  voice.glide.length = exact_card_ ? 0 : host_rate_ / kGlidesPerSecond;
   voice.limit.per_frame =
       exact_card_ || host_rate_ <= 0 ? 0 : GainLimit::kUnit * GainLimit::kUnitsPerSecond / host_rate_;
 }
 
-int32_t Gf1Synth::VolumeGlideLength(int64_t since_last_write) const {
+int32_t Gf1Synth::GlideLength(int64_t since_last_write) const {
   if (exact_card_) return 0;
   const int32_t glide = host_rate_ / kGlidesPerSecond;
   if (since_last_write > glide && since_last_write <= host_rate_ / kFollowedWritesPerSecond) {

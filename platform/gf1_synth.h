@@ -132,9 +132,10 @@ class Gf1Synth final : public SoundCardDevice {
   // where a running ramp reads them (for a voice mixed from `from`: none
   // before it); elsewhere the card frame clock is only moved on.
   void TickTo(int frames, int from);
-  // The glide of a volume write that comes `since_last_write` host frames
-  // after the voice's last one (0 for a pan write).
-  int32_t VolumeGlideLength(int64_t since_last_write) const;
+  // The glide of a write that comes `since_last_write` host frames after
+  // the voice's last volume write (0 for a pan write); set at every write,
+  // just before the glide starts.
+  int32_t GlideLength(int64_t since_last_write) const;
   // Stretches this short are worked out frame by frame whoever reads them.
   static constexpr int kTicksWalkedAnyway = 64;
   // Host frames within which `card_frames` card frames have begun, at the

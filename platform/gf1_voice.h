@@ -82,10 +82,11 @@ constexpr int64_t StepPerHostFrame(uint16_t frequency, int active_voices, int ho
 // The gains a voice is heard at. Where the card changes a voice's volume or
 // pan at once (a write of its volume or pan register), the emulated card
 // glides the heard gains from where they were to the new ones in a straight
-// line over `length` host frames (about a millisecond, set by the
-// synthesizer from the host rate), so that a volume step or a pan change does
-// not click. Changes the card makes gradually, its volume ramps, are heard as
-// they happen. The glide is kept as the difference `offset` between the
+// line over `length` host frames (about a millisecond, or the time since the
+// last volume write where writes follow tick by tick; set by the synthesizer
+// at each write), so that a volume step or a pan change does not click.
+// Changes the card makes gradually, its volume ramps, are heard as they
+// happen (rising ones no faster than GainLimit lets them). The glide is kept as the difference `offset` between the
 // heard gains and the card's, with 16 fraction bits, shrinking to 0; with
 // `length` 0 the gains change at once, as on the card itself.
 struct GainGlide {

@@ -52,20 +52,22 @@ void WarpPicturePlane(const uint8_t* picture_plane, uint8_t* picture_buffer,
   }
 }
 
-void WarpImageToFramePlain(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
-                           const uint32_t* row_offsets) {
-  // The palette reordered once per call to the frame's blue, green, red,
-  // one 32-bit word per colour (blue in the lowest byte, so that the word's
-  // bytes in memory are the pixel's), so that a pixel is one lookup and one
-  // store.
+void FramePaletteWords(const uint8_t* image, uint32_t colours[256]) {
   static_assert(std::endian::native == std::endian::little);
   const uint8_t* palette = image + kImagePaletteOffset;  // red, green, blue
-  uint32_t colours[256];
   for (int c = 0; c < 256; ++c) {
     colours[c] = static_cast<uint32_t>(palette[3 * c + 2]) |
                  static_cast<uint32_t>(palette[3 * c + 1]) << 8 |
                  static_cast<uint32_t>(palette[3 * c + 0]) << 16;
   }
+}
+
+void WarpImageToFramePlain(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
+                           const uint32_t* row_offsets) {
+  // The palette reordered once per call, so that a pixel is one lookup and
+  // one store.
+  uint32_t colours[256];
+  FramePaletteWords(image, colours);
   const uint8_t* pixels = image + kImagePixelOffset;
   const int32_t* map_u = maps.u;
   const int32_t* map_v = maps.v;

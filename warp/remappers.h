@@ -46,6 +46,10 @@ void WarpPicturePlane(const uint8_t* picture_plane, uint8_t* picture_buffer,
 // position is clamped to the image, so outside positions repeat the nearest
 // edge pixel. The plain form, and the fast form chosen by the processor's
 // features and by whether the row starts are the usual y * 320.
+// The image's palette as the frame's pixels: one 32-bit word per colour,
+// blue in the lowest byte, so that the word's bytes in memory are the
+// pixel's blue, green and red.
+void FramePaletteWords(const uint8_t* image, uint32_t colours[256]);
 void WarpImageToFramePlain(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,
                            const uint32_t* row_offsets);
 void WarpImageToFrame(const uint8_t* image, uint8_t* frame, const CoordMaps& maps,

@@ -126,14 +126,8 @@ __attribute__((target("ssse3"))) inline __m128i Words(uint32_t a, uint32_t b, ui
 
 __attribute__((target("ssse3"))) void WarpImageToFrameSsse3(const uint8_t* image, uint8_t* frame,
                                                             const CoordMaps& maps) {
-  static_assert(std::endian::native == std::endian::little);
-  const uint8_t* palette = image + kImagePaletteOffset;  // red, green, blue
   uint32_t colours[256];
-  for (int c = 0; c < 256; ++c) {
-    colours[c] = static_cast<uint32_t>(palette[3 * c + 2]) |
-                 static_cast<uint32_t>(palette[3 * c + 1]) << 8 |
-                 static_cast<uint32_t>(palette[3 * c + 0]) << 16;
-  }
+  FramePaletteWords(image, colours);
   const uint8_t* pixels = image + kImagePixelOffset;
   alignas(16) int32_t source[4];
   for (int p = 0; p < kScreenPixels; p += 4) {
