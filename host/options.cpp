@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/cli_app.h"
 #include "core/timeline.h"
 #include "host/video_render.h"
-#include "tools/cli/cli_app.h"
 
 namespace swirl {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/setup_policy.h"
 #include "core/demo_main.h"
 #include "core/timeline.h"
-#include "host/setup_policy.h"
 #include "music/ultrasnd_setting.h"
 #include "platform/gf1_synth.h"
 

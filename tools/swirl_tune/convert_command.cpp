@@ -6,11 +6,11 @@
 #include <memory>
 #include <ostream>
 
+#include "common/cli_style.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
 #include "music/module_format.h"
 #include "music/player_state.h"
-#include "tools/cli/cli_style.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/sample_memory_card.h"

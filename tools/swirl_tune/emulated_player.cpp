@@ -1,6 +1,6 @@
 #include "tools/swirl_tune/emulated_player.h"
 
-#include "host/setup_policy.h"
+#include "common/setup_policy.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
 #include "platform/gf1_synth.h"

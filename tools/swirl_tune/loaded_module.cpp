@@ -1,4 +1,4 @@
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 #include "tools/swirl_tune/loaded_module.h"
 
 #include "music/card_setting.h"
