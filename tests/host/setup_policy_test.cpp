@@ -1,4 +1,4 @@
-#include "host/setup_policy.h"
+#include "common/setup_policy.h"
 
 #include <gtest/gtest.h>
 

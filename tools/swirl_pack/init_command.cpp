@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 #include "tools/swirl_pack/pack_commands.h"
 
 namespace swirl {

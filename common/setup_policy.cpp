@@ -1,4 +1,4 @@
-#include "host/setup_policy.h"
+#include "common/setup_policy.h"
 
 #include <unistd.h>
 
@@ -91,16 +91,22 @@ std::string UltrasndForMachine() {
   return host_setting != nullptr ? host_setting : kDefaultUltrasnd;
 }
 
+CardSetting DefaultCardSetting() {
+  CardSetting card;
+  ReadUltrasndSetting({std::string("ULTRASND=") + kDefaultUltrasnd}, card);
+  return card;
+}
+
 bool IsCardBasePort(uint16_t port) { return port >= 0x210 && port <= 0x260 && (port & 0xF0F) == 0x200; }
 
-bool SetUpSoundCard(Machine& pc, bool exact_card) {
+std::optional<CardSetting> SetUpSoundCard(Machine& pc, bool exact_card) {
   pc.environment().Set("ULTRASND", UltrasndForMachine());
   CardSetting card;
-  if (!ReadUltrasndSetting(pc.environment().strings(), card) || !IsCardBasePort(card.CardPort)) return false;
+  if (!ReadUltrasndSetting(pc.environment().strings(), card) || !IsCardBasePort(card.CardPort)) return std::nullopt;
   auto synth = std::make_unique<Gf1Synth>();
   synth->SetExactCard(exact_card);
   pc.AttachSoundCard(card.CardPort, std::move(synth));
-  return true;
+  return card;
 }
 
 void PrintSecondaryDisplay(Machine& pc) {
