@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
   int status = 0;
   std::string output_error;
   for (bool first = true;; first = false) {
+    setup.console_reports = first && !options.quiet;
     std::unique_ptr<Show> show = BuildShow(setup);
     Machine& pc = *show->pc;
     Demo& demo = *show->demo;
