@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/cli_app.h"
 #include "core/timeline.h"
 #include "host/video_render.h"
-#include "tools/cli/cli_app.h"
 
 namespace swirl {
 
@@ -81,11 +81,11 @@ ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
       ->group(capture);
   auto* tpf = app.add_option("--ticks-per-frame", o.ticks_per_frame, "Deterministic: exactly N timer interrupts between frames")
                   ->type_name("N")
-                  ->check(CLI::Range(1u, 1u << 20))
+                  ->check(CLI::Range(1u, kMaxTicksPerFrame))
                   ->group(capture);
   app.add_option("--fps", o.fps, "Deterministic: frame k shows the state at k / F seconds (60 for --render)")
       ->type_name("F")
-      ->check(CLI::Range(1.0, 10000.0))
+      ->check(CLI::Range(kMinFps, kMaxFps))
       ->excludes(tpf)
       ->group(capture);
   app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")

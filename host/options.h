@@ -13,6 +13,13 @@ namespace swirl {
 // cleared and kept resident for nothing: the production never asks for it.
 inline constexpr uint64_t kMaxMemoryPool = 64ull * 1024 * 1024;
 
+// The deterministic clock's settings, as swirl and its browser page accept
+// them: at most 2^20 timer interrupts between frames (over an hour of the
+// show in one frame), and a frame rate from 1 to 10,000.
+inline constexpr uint32_t kMaxTicksPerFrame = 1u << 20;
+inline constexpr double kMinFps = 1.0;
+inline constexpr double kMaxFps = 10000.0;
+
 struct HostOptions {
   bool headless = false;
   std::optional<uint32_t> ticks_per_frame;  // deterministic: N interrupts between frames

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "tools/cli/cli_app.h"
+#include "common/cli_app.h"
 #include "tools/compose_tune/tune.h"
 #include "tools/xm/xm_writer.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "common/cli_app.h"
 #include "core/resource_layout.h"
-#include "tools/cli/cli_app.h"
 
 namespace swirl {
 

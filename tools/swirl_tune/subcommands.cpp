@@ -4,7 +4,7 @@
 #include <functional>
 #include <iostream>
 
-#include "tools/cli/cli_app.h"
+#include "common/cli_app.h"
 #include "tools/swirl_tune/render.h"
 
 namespace swirl::tune {
