@@ -23,13 +23,21 @@ inline constexpr const char* kDefaultUltrasnd = "220,1,1,5,5";
 
 // The folders searched for the data files, in order: `data_dir` alone when
 // it is given (an explicit choice is not second-guessed); otherwise the
-// working directory, the build's data folder, and the installed data folder
-// <prefix>/share/swirl beside the running program's bin/.
+// working directory, then the running program's own data folder (see
+// ProgramDataFolder).
 std::vector<std::string> DataSearchFolders(const std::string& data_dir);
 
 // The installed data folder for a program at `exe` (".../bin/swirl" gives
 // ".../share/swirl"); empty when `exe` is empty.
 std::string InstalledDataFolder(const std::string& exe);
+
+// The data folder of a program at `exe`: the installed one beside it when
+// that holds the resource file, else the build's data folder `build_data`
+// when the program lies inside the build folder `build_tree`, else the
+// installed one. An installed program thus never plays the build it was
+// installed from, whichever folder it runs in (even one installed into a
+// folder inside the build).
+std::string ProgramDataFolder(const std::string& exe, const std::string& build_tree, const std::string& build_data);
 
 // Where a data file is read: the first folder that holds it, else the first
 // folder (so that the message about a missing file names where it was
