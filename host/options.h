@@ -1,10 +1,15 @@
 #pragma once
 // The command line of swirl.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/display_adapter.h"
+
+namespace CLI {
+class App;
+}
 
 namespace swirl {
 
@@ -59,6 +64,11 @@ struct HostOptions {
 };
 
 enum class ParseResult { kRun, kExitOk, kExitError };
+
+// swirl's command line, reading into `options` when it parses: every option
+// with its help, its check and its group, and the checks between options.
+// Nothing runs; the manual page and the shell completion are made from it.
+std::unique_ptr<CLI::App> MakeSwirlApp(HostOptions& options);
 
 // Parses argv; on --help / --version prints and gives kExitOk, on a bad
 // command line prints one line naming the option and gives kExitError (the
