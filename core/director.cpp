@@ -243,7 +243,7 @@ const CueRow kCues[38] = {
 void StepAnimation(Demo& demo, int entry) {
   const WorkBuffers& b = demo.buffers;
   if (b.ResourceTable[entry] == nullptr) return;
-  NoteEntryShown(demo, entry);
+  NoteEntryStepped(demo, entry);
   // A damaged record is reported once at startup; here the step is bounded
   // and applied as far as it decodes.
   StepGridAnimation(demo.grid, demo.timeline.StepCounter, b.ResourceTable[entry], ResourceSlotSize(entry));

@@ -33,11 +33,40 @@ class EveryTick final : public FrameHost {
 
 }  // namespace
 
-void NoteEntryShown(Demo& demo, int entry) {
-  if (demo.entry_use == nullptr || entry < 0 || entry >= kResourceCount) return;
-  const uint32_t tick = demo.timeline.TickCounter.load(std::memory_order_acquire);
-  if (tick >= kTimelineLength) return;
+namespace {
+
+void Note(Demo& demo, int entry, uint32_t tick) {
+  if (entry < 0 || entry >= kResourceCount || tick >= kTimelineLength) return;
   demo.entry_use->by_run[static_cast<size_t>(TimelineRunOf(tick))] |= uint64_t{1} << entry;
+}
+
+}  // namespace
+
+std::string RunsShowing(const EntryUse& use, int entry) {
+  std::string text;
+  const int runs = static_cast<int>(kTimelineRuns.size());
+  for (int r = 0; r < runs; ++r) {
+    if (!use.Shows(r, entry)) continue;
+    int last = r;
+    while (last + 1 < runs && use.Shows(last + 1, entry)) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(r + 1);
+    if (last > r) text += "-" + std::to_string(last + 1);
+    r = last;
+  }
+  return text;
+}
+
+void NoteEntryShown(Demo& demo, int entry) {
+  if (demo.entry_use == nullptr) return;
+  // TickCounter counts the handlers that ran; the first frame comes before any.
+  const uint32_t handled = demo.timeline.TickCounter.load(std::memory_order_acquire);
+  Note(demo, entry, handled > 0 ? handled - 1 : 0);
+}
+
+void NoteEntryStepped(Demo& demo, int entry) {
+  if (demo.entry_use == nullptr) return;
+  Note(demo, entry, demo.timeline.TickCounter.load(std::memory_order_acquire));
 }
 
 bool TraceEntryUse(Machine& pc, EntryUse& use) {

@@ -5,6 +5,7 @@
 // runs the show; nothing is recorded otherwise.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/timeline.h"
 #include "platform/machine.h"
@@ -26,9 +27,15 @@ struct EntryUse {
   bool Shows(int run, int entry) const { return (by_run[static_cast<size_t>(run)] >> entry) & 1u; }
 };
 
-// Records that the current tick's run shows `entry` (when the Demo has an
-// EntryUse attached).
+// The runs (1..41) that show `entry`, ranges joined: "10-15, 29-40"; empty
+// when none does.
+std::string RunsShowing(const EntryUse& use, int entry);
+
+// Records that the frame being composed shows `entry` (when the Demo has an
+// EntryUse attached): for the run of the last tick whose handler ran.
 void NoteEntryShown(Demo& demo, int entry);
+// The same from a handler, for the run of the tick it handles.
+void NoteEntryStepped(Demo& demo, int entry);
 
 // Runs the whole script on `pc`, one frame every tick through its last run,
 // and gives what each run shows and when. Nothing is saved and the mode

@@ -22,6 +22,7 @@
 #include "host/live_data.h"
 #include "host/options.h"
 #include "host/output_check.h"
+#include "host/run_list.h"
 #include "host/run_measures.h"
 #include "host/sdl_window.h"
 #include "host/show.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   setup.verbose = options.verbose;
   setup.sound = !options.no_sound;
   setup.exact_card = options.exact_card;
+  if (options.list_runs) return PrintRunList(setup);
   const bool contact_sheet = !options.contact_sheet.empty();
   if (options.end_tick) setup.demo.end_tick = *options.end_tick;
   if (contact_sheet) setup.demo.end_tick = ContactSheetHost::EndTick();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/setup_policy.h"
 #include "core/resource_layout.h"
 #include "host/scene_words.h"
 
@@ -32,6 +33,16 @@ std::string RunListText(const EntryUse& use) {
     out += line;
   }
   return out;
+}
+
+int PrintRunList(const ShowSetup& setup) {
+  Machine pc(setup.machine);
+  pc.files().SetResolver(DataResolver(setup.data_folders, setup.verbose));
+  if (setup.sound) SetUpSoundCard(pc, setup.exact_card);
+  EntryUse use;
+  if (!TraceEntryUse(pc, use)) return pc.exit_status() != 0 ? pc.exit_status() : 1;
+  std::fputs(RunListText(use).c_str(), stdout);
+  return 0;
 }
 
 }  // namespace swirl

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/entry_use.h"
+#include "host/show.h"
 
 namespace swirl {
 
@@ -13,5 +14,10 @@ std::string MinutesSeconds(double seconds);
 
 // The listing, one line a run, after a line of column heads.
 std::string RunListText(const EntryUse& use);
+
+// Traces the show on a machine set up as `setup` says and prints the
+// listing on standard output. Gives the exit status: 0, or 1 when the
+// startup failed (its message is on standard error).
+int PrintRunList(const ShowSetup& setup);
 
 }  // namespace swirl
