@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "core/scene_name.h"
 #include "core/timeline.h"
+#include "host/web/tick_time.h"
 #include "host/web/web_session.h"
 
 using namespace swirl;
@@ -18,6 +20,7 @@ namespace {
 std::unique_ptr<WebSession> session;
 WebSettings settings;
 std::string messages;
+std::string scene;
 
 }  // namespace
 
@@ -36,16 +39,18 @@ EMSCRIPTEN_KEEPALIVE int swirl_put_file(const char* name, const uint8_t* data, u
 }
 
 // Starts a showing. `vesa`: 0 all modes, 1 the 15-bit mode only, 2 none.
-// `ticks_per_frame` and `fps` of 0 mean real time. Gives 1 when the
+// `ticks_per_frame` and `fps` of 0 mean real time; a `start_tick` past 0
+// seeks there first, as the native --start-tick does. Gives 1 when the
 // production started; swirl_messages() says why it did not.
 EMSCRIPTEN_KEEPALIVE int swirl_start(int audio_rate, int sound, int keep_audio, int vesa, uint32_t end_tick,
-                                     uint32_t ticks_per_frame, double fps) {
+                                     uint32_t ticks_per_frame, double fps, uint32_t start_tick) {
   WebSettings s;
   s.audio_rate = audio_rate > 0 ? audio_rate : 48000;
   s.sound = sound != 0;
   s.keep_audio = keep_audio != 0;
   s.vesa = vesa == 1 ? VesaOffer::kOnly15 : vesa == 2 ? VesaOffer::kNone : VesaOffer::kAll;
   s.end_tick = end_tick;
+  s.start_tick = start_tick;
   if (ticks_per_frame > 0) s.ticks_per_frame = ticks_per_frame;
   if (fps > 0) s.fps = fps;
   settings = s;
@@ -73,9 +78,9 @@ EMSCRIPTEN_KEEPALIVE void swirl_advance_seconds(double seconds) {
   if (session) session->AdvanceToSeconds(seconds);
 }
 
-EMSCRIPTEN_KEEPALIVE void swirl_seek_run(int run) {
-  if (session) session->SeekToRun(run);
-}
+// Seeks to `tick` (see WebSession::SeekTo); the next swirl_frame() gives the
+// frame there. Gives 0 when the production ended meanwhile.
+EMSCRIPTEN_KEEPALIVE int swirl_seek(uint32_t tick) { return session && session->SeekTo(tick) ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void swirl_key(int scan_code) {
   if (session) session->KeyEvent(static_cast<uint8_t>(scan_code));
@@ -88,6 +93,30 @@ EMSCRIPTEN_KEEPALIVE int swirl_run() { return TimelineRunOf(swirl_tick()); }
 
 // Ends the showing; gives the exit status.
 EMSCRIPTEN_KEEPALIVE int swirl_finish() { return session ? session->Finish() : 1; }
+
+// The script, for the seek bar and the links to a moment: its runs, where
+// each begins, the handler and the scene routine of each, the end tick and
+// the last tick a show may start at.
+EMSCRIPTEN_KEEPALIVE int swirl_run_count() { return static_cast<int>(kTimelineRuns.size()); }
+
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_run_first_tick(int run) {
+  return run >= 0 && run < swirl_run_count() ? kTimelineRuns[static_cast<size_t>(run)].first_tick : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int swirl_run_cue(int run) {
+  return run >= 0 && run < swirl_run_count() ? kTimelineRuns[static_cast<size_t>(run)].cue : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* swirl_run_scene(int run) {
+  scene = SceneName(SceneOfCue(swirl_run_cue(run)));
+  return scene.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_default_end_tick() { return kEndTick; }
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_last_start_tick() { return kTimelineLength - 1; }
+
+EMSCRIPTEN_KEEPALIVE double swirl_seconds_of_tick(uint32_t tick) { return SecondsOfTick(tick); }
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_tick_nearest_seconds(double seconds) { return TickNearestSeconds(seconds); }
 
 EMSCRIPTEN_KEEPALIVE const char* swirl_messages() {
   messages = session ? session->Messages() : std::string();
