@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 
 namespace swirl {
 

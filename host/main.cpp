@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/cli_style.h"
+#include "common/progress_line.h"
+#include "common/setup_policy.h"
+#include "common/wav_stream.h"
 #include "core/demo.h"
 #include "core/demo_main.h"
 #include "host/benchmark_report.h"
@@ -18,15 +22,11 @@
 #include "host/live_data.h"
 #include "host/options.h"
 #include "host/output_check.h"
-#include "host/progress_line.h"
 #include "host/run_measures.h"
 #include "host/sdl_window.h"
-#include "host/setup_policy.h"
 #include "host/show.h"
 #include "host/stop_signals.h"
 #include "host/video_render.h"
-#include "host/wav_stream.h"
-#include "tools/cli/cli_style.h"
 
 using namespace swirl;
 

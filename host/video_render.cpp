@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 
 extern char** environ;
 

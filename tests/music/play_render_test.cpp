@@ -230,6 +230,31 @@ class ScopedEnv {
   bool had_ = false;
 };
 
+// The card is attached as ULTRASND says, as in the program: another base
+// port plays the same; a port no card can have is refused.
+TEST(SwirlTuneRender, PlaysOnTheCardUltrasndNames) {
+  const std::string path = WriteFile("card.mxm", Write(TwoPatternSong()));
+  const std::string wav = TestPath("card.wav");
+  const tune::Args args = {path, "-o", wav, "--samplerate", "22050"};
+  std::vector<uint8_t> usual;
+  {
+    ScopedEnv card("ULTRASND", "220,1,1,5,5");
+    ASSERT_EQ(RunCommand(tune::RunRender, args).status, 0);
+    usual = ReadFile(wav);
+  }
+  {
+    ScopedEnv card("ULTRASND", "240,1,1,7,7");
+    ASSERT_EQ(RunCommand(tune::RunRender, args).status, 0);
+    EXPECT_EQ(ReadFile(wav), usual);
+  }
+  {
+    ScopedEnv card("ULTRASND", "21,1,1,5,5");
+    const CommandRun run = RunCommand(tune::RunRender, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no sound card: ULTRASND=21,1,1,5,5 names no card port"), std::string::npos) << run.err;
+  }
+}
+
 TEST(SwirlTunePlay, PlaysThroughTheAudioDeviceUntilTheSongEndsOrTheTimeIsUp) {
   // The audio driver that needs no sound hardware but keeps real time.
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");

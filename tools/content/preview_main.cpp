@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "common/png_file.h"
 #include "core/resource_layout.h"
 #include "gfx/combine_layers.h"
 #include "gfx/upscalers.h"
-#include "host/png_file.h"
 #include "tools/content/production_content.h"
 #include "tools/resource_encoders/grid_animation_encoder.h"
 #include "tools/resource_encoders/picture_encoder.h"

@@ -6,6 +6,7 @@
 
 #include "music/module_format.h"
 #include "music/replay.h"
+#include "music/volume_commands.h"
 #include "tools/make_demo_tune/demo_tune.h"
 #include "tools/swirl_tune/loaded_module.h"
 
@@ -23,7 +24,7 @@ void Census(const swirl::mxm::Module& m, std::set<int>& effects, std::set<int>& 
       for (uint32_t c = 0; c < pattern.Channels(); ++c) {
         const auto& cell = pattern.At(r, c);
         if (cell.Effect || cell.Parameter) effects.insert(cell.Effect);
-        if (cell.Volume) volume_kinds.insert(cell.Volume >> 4);
+        if (cell.Volume) volume_kinds.insert(swirl::vol::Command(cell.Volume));
       }
     }
   }
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   for (int e : swirl::demo_tune::ActingEffects()) {
     if (!effects.count(e)) return Fail("the tune does not use effect " + std::to_string(e));
   }
-  for (int k = 1; k < 16; ++k) {
+  for (int k = swirl::vol::kSetVolume; k <= swirl::vol::kTonePortamento; ++k) {
     if (!volume_kinds.count(k)) {
       return Fail("the tune does not use volume-column command " + std::to_string(k));
     }

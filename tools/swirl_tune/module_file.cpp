@@ -1,4 +1,4 @@
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
 
 #include <sys/stat.h>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "music/effect_commands.h"
+#include "music/volume_commands.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/xm/xm_module.h"
 #include "tools/xm_convert/convert_xm.h"
