@@ -150,6 +150,9 @@ function readScript(m) {
     runs,
     defaultEndTick: m._swirl_default_end_tick() >>> 0,
     lastStartTick: m._swirl_last_start_tick() >>> 0,
+    maxTicksPerFrame: m._swirl_max_ticks_per_frame() >>> 0,
+    minFps: m._swirl_min_fps(),
+    maxFps: m._swirl_max_fps(),
     secondsOfTick: (tick) => m._swirl_seconds_of_tick(tick),
     tickNearestSeconds: (seconds) => m._swirl_tick_nearest_seconds(seconds) >>> 0,
   };
@@ -165,12 +168,6 @@ async function load() {
   progressBar.removeAttribute("value");
   overlay.hidden = false;
   announce("Loading…");
-  try {
-    page.settings = readSettings(window.location.search);
-  } catch (e) {
-    fail(e.message);
-    return;
-  }
   const controller = new AbortController();
   const transfers = {};
   const progress = (name) => (got, total) => {
@@ -218,8 +215,9 @@ async function load() {
     return;
   }
   script = readScript(swirl);
-  endTick = page.settings.endTick || script.defaultEndTick;
   try {
+    page.settings = readSettings(window.location.search, script);
+    endTick = page.settings.endTick || script.defaultEndTick;
     page.startTick = resolveStart(page.settings, script);
   } catch (e) {
     fail(e.message);
@@ -300,7 +298,7 @@ async function start() {
   const context = !s.deterministic && s.sound ? makeAudioContext() : null;
   const rate = context ? context.sampleRate : 48000;
   const ok = swirl._swirl_start(rate, s.sound ? 1 : 0, context ? 1 : 0, s.vesa, endTick, s.ticksPerFrame, s.fps,
-                                page.startTick);
+                                s.exactCard ? 1 : 0, page.startTick);
   page.messages = swirl.UTF8ToString(swirl._swirl_messages());
   if (page.messages) console.log(page.messages.trimEnd());
   if (!ok) {

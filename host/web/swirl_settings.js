@@ -4,11 +4,13 @@
 // ticks-per-frame=N or fps=F run the deterministic clock (no sound is
 // played; frame k shows tick N x k, or the moment k / F seconds), end-tick=T
 // stops at tick T, no-sound takes the sound card out of the emulated PC (the
-// page's clock then paces the show), vesa=all|15|none says which VESA modes
-// the display adapter offers, dev lets Left and Right jump between runs
-// anywhere on the page. The show begins at t=[[H:]M:]S[.F] (a moment),
-// start-tick=T or scene=N (the first tick of run N), as the native
-// --start-tick and --start-scene do.
+// page's clock then paces the show), exact-card gives it the card without
+// the smoothing glide, vesa=all|15|none says which VESA modes the display
+// adapter offers, dev lets Left and Right jump between runs anywhere on the
+// page. The show begins at t=[[H:]M:]S[.F] (a moment), start-tick=T or
+// scene=N (the first tick of run N), as the native --start-tick and
+// --start-scene do. The runs, the end tick and the limits come from the
+// module, which has them from the same definitions as the program.
 
 const START_KEYS = ["t", "start-tick", "scene"];
 
@@ -37,35 +39,38 @@ export function formatMoment(seconds, decimals = 2) {
   return `${Math.floor(minutes / 60)}:${String(minutes % 60).padStart(2, "0")}:${s}${fraction}`;
 }
 
-// The settings as far as the query alone says them; throws an Error naming a
-// bad one. Where the show begins is resolved against the script later
-// (resolveStart), once the module is there.
-export function readSettings(search) {
+// The settings the query gives, checked against the module's limits
+// (swirl_page.js's `script`); throws an Error naming a bad one. Where the
+// show begins is resolved against the script by resolveStart.
+export function readSettings(search, limits) {
   const q = new URLSearchParams(search);
   const s = {
     ticksPerFrame: 0,
     fps: 0,
     endTick: 0, // 0: the script's own end
     sound: true,
+    exactCard: q.has("exact-card"),
     vesa: 0,
     dev: q.has("dev"),
     start: null, // { key, text }
   };
-  const positiveInt = (name, least = 1) => {
+  const wholeNumber = (name, low, high) => {
     const text = q.get(name);
-    if (!/^[0-9]+$/.test(text) || Number(text) < least || Number(text) > 0xffffffff) {
-      throw new Error(`?${name}=${text}: give a whole number of at least ${least}`);
+    if (!/^[0-9]+$/.test(text) || Number(text) < low || Number(text) > high) {
+      throw new Error(`?${name}=${text}: give a whole number from ${low} to ${high}`);
     }
     return Number(text);
   };
-  if (q.has("ticks-per-frame")) s.ticksPerFrame = positiveInt("ticks-per-frame");
+  if (q.has("ticks-per-frame")) s.ticksPerFrame = wholeNumber("ticks-per-frame", 1, limits.maxTicksPerFrame);
   if (q.has("fps")) {
     const f = Number(q.get("fps"));
-    if (!(f > 0) || !Number.isFinite(f)) throw new Error(`?fps=${q.get("fps")}: give a rate above 0`);
+    if (!(f >= limits.minFps && f <= limits.maxFps)) {
+      throw new Error(`?fps=${q.get("fps")}: give a rate from ${limits.minFps} to ${limits.maxFps}`);
+    }
     s.fps = f;
   }
   if (s.ticksPerFrame && s.fps) throw new Error("give ?ticks-per-frame or ?fps, not both");
-  if (q.has("end-tick")) s.endTick = positiveInt("end-tick");
+  if (q.has("end-tick")) s.endTick = wholeNumber("end-tick", 1, 0xffffffff);
   if (q.has("no-sound")) s.sound = false;
   if (q.has("vesa")) {
     const v = { all: 0, "15": 1, none: 2 }[q.get("vesa")];
@@ -80,8 +85,8 @@ export function readSettings(search) {
     if (key === "t" && parseMoment(text) === null) {
       throw new Error(`?t=${text}: give a moment such as 1:23.5 (minutes and seconds) or 83.5 (seconds)`);
     }
-    if (key === "start-tick") positiveInt(key, 0);
-    if (key === "scene") positiveInt(key);
+    if (key === "start-tick") wholeNumber(key, 0, limits.lastStartTick);
+    if (key === "scene") wholeNumber(key, 1, limits.runs.length);
     s.start = { key, text };
   }
   s.deterministic = s.ticksPerFrame > 0 || s.fps > 0;

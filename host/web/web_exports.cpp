@@ -10,6 +10,7 @@
 
 #include "core/scene_name.h"
 #include "core/timeline.h"
+#include "host/options.h"
 #include "host/web/tick_time.h"
 #include "host/web/web_session.h"
 
@@ -39,14 +40,16 @@ EMSCRIPTEN_KEEPALIVE int swirl_put_file(const char* name, const uint8_t* data, u
 }
 
 // Starts a showing. `vesa`: 0 all modes, 1 the 15-bit mode only, 2 none.
-// `ticks_per_frame` and `fps` of 0 mean real time; a `start_tick` past 0
-// seeks there first, as the native --start-tick does. Gives 1 when the
-// production started; swirl_messages() says why it did not.
+// `ticks_per_frame` and `fps` of 0 mean real time; `exact_card` is the
+// program's --exact-card; a `start_tick` past 0 seeks there first, as the
+// native --start-tick does. Gives 1 when the production started;
+// swirl_messages() says why it did not.
 EMSCRIPTEN_KEEPALIVE int swirl_start(int audio_rate, int sound, int keep_audio, int vesa, uint32_t end_tick,
-                                     uint32_t ticks_per_frame, double fps, uint32_t start_tick) {
+                                     uint32_t ticks_per_frame, double fps, int exact_card, uint32_t start_tick) {
   WebSettings s;
   s.audio_rate = audio_rate > 0 ? audio_rate : 48000;
   s.sound = sound != 0;
+  s.exact_card = exact_card != 0;
   s.keep_audio = keep_audio != 0;
   s.vesa = vesa == 1 ? VesaOffer::kOnly15 : vesa == 2 ? VesaOffer::kNone : VesaOffer::kAll;
   s.end_tick = end_tick;
@@ -94,9 +97,11 @@ EMSCRIPTEN_KEEPALIVE int swirl_run() { return TimelineRunOf(swirl_tick()); }
 // Ends the showing; gives the exit status.
 EMSCRIPTEN_KEEPALIVE int swirl_finish() { return session ? session->Finish() : 1; }
 
-// The script, for the seek bar and the links to a moment: its runs, where
-// each begins, the handler and the scene routine of each, the end tick and
-// the last tick a show may start at.
+// What the page's settings are checked against, from the same definitions
+// as the program's command line, and what its position bar and links to a
+// moment show: the script's runs (where each begins, its handler and scene
+// routine), the tick the show ends at by default, the last tick a show may
+// start at, the deterministic clock's limits, and where ticks fall in time.
 EMSCRIPTEN_KEEPALIVE int swirl_run_count() { return static_cast<int>(kTimelineRuns.size()); }
 
 EMSCRIPTEN_KEEPALIVE uint32_t swirl_run_first_tick(int run) {
@@ -114,6 +119,9 @@ EMSCRIPTEN_KEEPALIVE const char* swirl_run_scene(int run) {
 
 EMSCRIPTEN_KEEPALIVE uint32_t swirl_default_end_tick() { return kEndTick; }
 EMSCRIPTEN_KEEPALIVE uint32_t swirl_last_start_tick() { return kTimelineLength - 1; }
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_max_ticks_per_frame() { return kMaxTicksPerFrame; }
+EMSCRIPTEN_KEEPALIVE double swirl_min_fps() { return kMinFps; }
+EMSCRIPTEN_KEEPALIVE double swirl_max_fps() { return kMaxFps; }
 
 EMSCRIPTEN_KEEPALIVE double swirl_seconds_of_tick(uint32_t tick) { return SecondsOfTick(tick); }
 EMSCRIPTEN_KEEPALIVE uint32_t swirl_tick_nearest_seconds(double seconds) { return TickNearestSeconds(seconds); }
