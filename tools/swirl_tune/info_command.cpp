@@ -71,7 +71,7 @@ int Info(const InfoOptions& o, std::ostream& out, std::ostream& err) {
   }
   const std::vector<uint8_t>& bytes = input.bytes;
   LoadResult check;
-  if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check)) {
+  if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check, kToolModuleBytes)) {
     err << "swirl-tune info: " << cli::Quoted(path) << ": " << check.Message << "\n";
     return 1;
   }
