@@ -170,6 +170,51 @@ TEST(SwirlTuneRender, WritesTheSongOnceTheSameEveryRun) {
   for (int16_t v : from_order_1.samples) ASSERT_EQ(v, 0);  // order 1 has no note
 }
 
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    had_ = old != nullptr;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(SwirlTuneRender, PlaysAModuleLargerThanTheModuleBuffer) {
+  // The song with an instrument it never plays whose sample takes the
+  // module past the production's buffer: the tool plays it as the song
+  // without it sounds, and says the production will refuse it.
+  const std::string wav = TestPath("large.wav");
+  const tune::Args small_args = {WriteFile("small.mxm", Write(TwoPatternSong())), "-o", wav, "--samplerate", "22050"};
+  ASSERT_EQ(RunCommand(tune::RunRender, small_args).status, 0);
+  const std::vector<uint8_t> expected = ReadFile(wav);
+  mxm::Module large = TwoPatternSong();
+  large.Instruments.push_back(OneSampleInstrument());
+  large.Instruments.back().Samples[0].Data.assign(720000, 0);
+  const std::vector<uint8_t> bytes = Write(large);
+  ASSERT_GT(bytes.size(), kModuleBufferBytes);
+  const std::string path = WriteFile("large.mxm", bytes);
+  const CommandRun run = RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("the production will refuse it"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(wav), expected);
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  EXPECT_EQ(RunCommand(tune::RunPlay, {path, "--seconds", "0.1"}).status, 0);
+}
+
 TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
   const std::string good = WriteFile("render_good.mxm", Write(TwoPatternSong()));
   std::vector<uint8_t> bad_bytes = Write(TwoPatternSong());
@@ -206,29 +251,6 @@ TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
   EXPECT_NE(RunCommand(tune::RunRender, {"--help"}).out.find("Usage: swirl-tune render [OPTIONS] MODULE"),
             std::string::npos);
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    if (old != nullptr) old_ = old;
-    had_ = old != nullptr;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
 
 // The card is attached as ULTRASND says, as in the program: another base
 // port plays the same; a port no card can have is refused.

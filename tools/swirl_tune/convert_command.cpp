@@ -30,7 +30,7 @@ bool PlayerAccepts(const std::vector<uint8_t>& bytes, std::string& message) {
   SampleMemoryCard card(setting.CardPort);
   auto state = std::make_unique<PlayerState>();
   const LoadResult result = LoadModule(copy.data(), static_cast<uint32_t>(copy.size()), *state,
-                                       65536, setting, card);
+                                       65536, setting, card, kToolModuleBytes);
   if (!result.Loaded) message = result.Message;
   return result.Loaded != 0;
 }
@@ -79,7 +79,7 @@ int Convert(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
     }
     err << prefix << "warning: " << problem << "\n";
   }
-  if (size <= kModuleBufferBytes && !PlayerAccepts(written.Bytes, message)) {
+  if (!PlayerAccepts(written.Bytes, message)) {
     err << prefix << "the player refuses the converted module: " << message << "\n";
     return 1;
   }

@@ -1,5 +1,7 @@
 #include "tools/swirl_tune/emulated_player.h"
 
+#include "tools/swirl_tune/module_file.h"
+
 #include "common/setup_policy.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
@@ -26,7 +28,7 @@ std::unique_ptr<EmulatedPlayer> EmulatedPlayer::Create(std::vector<uint8_t> modu
   }
   player->module_ = std::move(module);
   const LoadResult result = LoadModule(player->module_.data(), static_cast<uint32_t>(player->module_.size()),
-                                       *player->state_, 65536, *card, pc);
+                                       *player->state_, 65536, *card, pc, kToolModuleBytes);
   if (!result.Loaded) {
     message = result.Message;
     return nullptr;
