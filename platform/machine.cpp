@@ -3,18 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gf1_synth.h"
 
 namespace swirl {
 
 namespace {
-
-// Interrupt routines run on whichever thread drives the clock; this counts
-// how deep that thread is in them, so that cli / sti and the cost of port
-// accesses are told apart from the frame loop's.
-thread_local int tl_interrupt_depth = 0;
-// The machine whose bus this thread holds in a cli section of the frame loop.
-thread_local const void* tl_cli_machine = nullptr;
 
 // What the BIOS leaves on every line: acknowledge and return.
 void BiosInterruptRoutine(void* context) {
@@ -189,25 +181,6 @@ inline void Machine::HeldOut16(uint16_t port, uint16_t value) {
   }
 }
 
-// The short path. A full access by the thread that holds the bus grants the
-// card accesses that may follow it: while no frame and no timer interrupt
-// falls due and the card has been told of every frame passed, an access
-// needs nothing of the machine but its cost counted, and the card's own
-// short paths are inlined here. The counted time goes on the clock
-// at the next full access or change of context (Settle); Now() adds it for
-// the thread that made the accesses. A card the machine does not know always
-// takes the full path, which is the plain form of this one.
-inline bool Machine::QuickCardAccess(uint16_t port, uint16_t& offset) {
-  // Nothing of the machine is read before the bus is known to be held.
-  if (tl_interrupt_depth == 0 && tl_cli_machine != this) return false;
-  const uint32_t from_base = static_cast<uint32_t>(port) - card_base_;
-  const uint32_t spent = quick_spent_ + quick_cost_;
-  if (from_base >= card_span_ || spent >= quick_limit_) return false;
-  quick_spent_ = spent;
-  offset = static_cast<uint16_t>(from_base);
-  return true;
-}
-
 void Machine::Grant() {
   if (synth_ == nullptr || card_told_ != card_caught_) return;
   const uint64_t now = now_.load(std::memory_order_relaxed);
@@ -242,30 +215,6 @@ uint64_t Machine::Now() const {
   const uint64_t now = now_.load(std::memory_order_acquire);
   if (!HoldsBus() || quick_limit_ == 0 || quick_cost_ == 0) return now;
   return now + quick_spent_ / 1000;
-}
-
-uint8_t Machine::In8(uint16_t port) {
-  uint16_t offset = 0;
-  if (QuickCardAccess(port, offset)) return synth_->Read8(offset);
-  return FullIn8(port);
-}
-
-void Machine::Out8(uint16_t port, uint8_t value) {
-  uint16_t offset = 0;
-  if (QuickCardAccess(port, offset)) return synth_->Write8(offset, value);
-  FullOut8(port, value);
-}
-
-uint16_t Machine::In16(uint16_t port) {
-  uint16_t offset = 0;
-  if (QuickCardAccess(port, offset)) return synth_->Read16(offset);
-  return FullIn16(port);
-}
-
-void Machine::Out16(uint16_t port, uint16_t value) {
-  uint16_t offset = 0;
-  if (QuickCardAccess(port, offset)) return synth_->Write16(offset, value);
-  FullOut16(port, value);
 }
 
 uint8_t Machine::FullIn8(uint16_t port) {

@@ -30,6 +30,7 @@
 #include "platform/display_adapter.h"
 #include "platform/environment.h"
 #include "platform/file_service.h"
+#include "platform/gf1_synth.h"
 #include "platform/interrupt_controller.h"
 #include "platform/interval_timer.h"
 #include "platform/keyboard_controller.h"
@@ -38,8 +39,6 @@
 #include "platform/sound_card_device.h"
 
 namespace swirl {
-
-class Gf1Synth;
 
 // A protected-mode interrupt routine: a plain function and its context.
 struct IrqHandler {
@@ -94,11 +93,28 @@ class Machine final : public PortBus {
   SoundCardDevice* sound_card() { return card_.get(); }
   uint16_t sound_card_base() const { return card_base_; }
 
-  // ---- the port bus
-  uint8_t In8(uint16_t port) override;
-  void Out8(uint16_t port, uint8_t value) override;
-  uint16_t In16(uint16_t port) override;
-  void Out16(uint16_t port, uint16_t value) override;
+  // ---- the port bus (the short path of a card access inline, see
+  // QuickCardAccess)
+  uint8_t In8(uint16_t port) override {
+    uint16_t offset = 0;
+    if (QuickCardAccess(port, offset)) return synth_->Read8(offset);
+    return FullIn8(port);
+  }
+  void Out8(uint16_t port, uint8_t value) override {
+    uint16_t offset = 0;
+    if (QuickCardAccess(port, offset)) return synth_->Write8(offset, value);
+    FullOut8(port, value);
+  }
+  uint16_t In16(uint16_t port) override {
+    uint16_t offset = 0;
+    if (QuickCardAccess(port, offset)) return synth_->Read16(offset);
+    return FullIn16(port);
+  }
+  void Out16(uint16_t port, uint16_t value) override {
+    uint16_t offset = 0;
+    if (QuickCardAccess(port, offset)) return synth_->Write16(offset, value);
+    FullOut16(port, value);
+  }
   void EnableInterrupts() override;
   void DisableInterrupts() override;
 
@@ -133,9 +149,33 @@ class Machine final : public PortBus {
   uint64_t last_timer_interrupt() const { return last_timer_interrupt_.load(std::memory_order_acquire); }
 
  private:
-  // The short path of a card access (see Grant); false leaves it to the full
-  // path.
-  bool QuickCardAccess(uint16_t port, uint16_t& offset);
+  // Interrupt routines run on whichever thread drives the clock; this counts
+  // how deep that thread is in them, so that cli / sti and the cost of port
+  // accesses are told apart from the frame loop's.
+  static inline thread_local int tl_interrupt_depth = 0;
+  // The machine whose bus this thread holds in a cli section of the frame
+  // loop.
+  static inline thread_local const Machine* tl_cli_machine = nullptr;
+
+  // The short path. A full access by the thread that holds the bus grants the
+  // card accesses that may follow it (Grant): while no frame and no timer
+  // interrupt falls due and the card has been told of every frame passed, an
+  // access needs nothing of the machine but its cost counted, and the card's
+  // own short paths are inlined here. The counted time goes on the clock at
+  // the next full access or change of context (Settle); Now() adds it for the
+  // thread that made the accesses. A card the machine does not know always
+  // takes the full path, which is the plain form of this one. False leaves
+  // the access to the full path.
+  bool QuickCardAccess(uint16_t port, uint16_t& offset) {
+    // Nothing of the machine is read before the bus is known to be held.
+    if (tl_interrupt_depth == 0 && tl_cli_machine != this) return false;
+    const uint32_t from_base = static_cast<uint32_t>(port) - card_base_;
+    const uint32_t spent = quick_spent_ + quick_cost_;
+    if (from_base >= card_span_ || spent >= quick_limit_) return false;
+    quick_spent_ = spent;
+    offset = static_cast<uint16_t>(from_base);
+    return true;
+  }
   [[gnu::noinline]] uint8_t FullIn8(uint16_t port);
   [[gnu::noinline]] void FullOut8(uint16_t port, uint8_t value);
   [[gnu::noinline]] uint16_t FullIn16(uint16_t port);
