@@ -143,6 +143,7 @@ TEST(CardShortPath, SoundsAndReadsAsTheFullPath) {
       {44100, 1193, 700, true},
       {22050, 2500, 1100, false},
       {48000, 999, 400, false},
+      {48000, 1000, 800, false},  // whole counts: accesses land exactly on a frame's moment
       {32000, 0, 900, true},
   };
   for (const Case& c : cases) {
