@@ -11,8 +11,8 @@ if(NOT status EQUAL 0)
 endif()
 foreach(file bin/swirl bin/swirl-pack bin/swirl-tune bin/compose-tune
              share/swirl/omena.dat share/swirl/tune.dat share/swirl/tune.xm
-             share/man/man6/swirl.6 share/man/man1/swirl-pack.1 share/man/man1/swirl-tune.1
-             share/man/man1/compose-tune.1 share/applications/swirl.desktop
+             share/man/man6/swirl.6.gz share/man/man1/swirl-pack.1.gz share/man/man1/swirl-tune.1.gz
+             share/man/man1/compose-tune.1.gz share/applications/swirl.desktop
              share/icons/hicolor/128x128/apps/swirl.png share/bash-completion/completions/swirl-pack)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "the install lacks ${file}")
@@ -37,4 +37,7 @@ run(0 "share/swirl to mine" ${prefix}/bin/swirl-pack init mine)
 run(0 "of 1939887 bytes in use" ${prefix}/bin/swirl-pack list mine/omena.dat)
 run(0 "length          4:" ${prefix}/bin/swirl-tune info mine/tune.xm)
 run(0 "" ${prefix}/bin/swirl --headless --ticks-per-frame 2000 --quiet --no-sound --data-dir mine)
+# Without --data-dir, the installed data, never the build's.
+run(0 "omena.dat: ${prefix}/share/swirl/omena.dat" ${prefix}/bin/swirl --headless --ticks-per-frame 2000 --quiet
+    --no-sound --verbose)
 file(REMOVE_RECURSE ${WORK})

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/cli_app.h"
 #include "core/resource_layout.h"
+#include "music/effect_commands.h"
+#include "music/volume_commands.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/resource_encoders/grid_animation_encoder.h"
 #include "tools/resource_encoders/picture_encoder.h"
@@ -63,6 +66,8 @@ swirl::mxm::Module SmallModule(uint32_t channels, uint32_t rows) {
 
 std::vector<std::pair<std::string, swirl::mxm::Module>> Modules() {
   namespace mxm = swirl::mxm;
+  namespace fx = swirl::fx;
+  namespace vol = swirl::vol;
   std::vector<std::pair<std::string, mxm::Module>> out;
 
   mxm::Module one = SmallModule(1, 4);
@@ -87,30 +92,32 @@ std::vector<std::pair<std::string, swirl::mxm::Module>> Modules() {
   inst.Panning = mxm::Envelope::Segments({{8, 0}, {0, 64}});
   inst.Fadeout = 2000;
   inst.Vibrato = {1, 4, 8, 16};
-  rich.Patterns[0].At(0, 0) = {49, 1, 0x30, 0, 0, true};
-  rich.Patterns[0].At(0, 1) = {61, 1, 0, 0x03, 0x20, true};
+  rich.Patterns[0].At(0, 0) = {49, 1, vol::SetVolumeByte(32), 0, 0, true};
+  rich.Patterns[0].At(0, 1) = {61, 1, 0, fx::kTonePortamento, 0x20, true};
   rich.Patterns[0].At(2, 0) = {mxm::kKeyOff, 0, 0, 0, 0, true};
-  rich.Patterns[0].At(3, 2) = {30, 1, 0xC8, 0x04, 0x44, true};
-  rich.Patterns[1].At(1, 3) = {70, 1, 0, 0x0B, 0x00, true};
+  rich.Patterns[0].At(3, 2) = {30, 1, vol::Byte(vol::kSetPan, 8), fx::kVibrato, 0x44, true};
+  rich.Patterns[1].At(1, 3) = {70, 1, 0, fx::kPositionJump, 0x00, true};
   out.push_back({"envelopes-delta-16bit", rich});
 
   // Every effect number with a small parameter, one row each, and every
   // volume-column command beside them. The pattern break and the position
   // jump come last, so that every row before them is played.
   std::vector<uint8_t> order;
-  for (uint8_t e = 0; e < 0x34; ++e) {
-    if (e != 0x0B && e != 0x0D) order.push_back(e);
+  for (uint8_t e = 0; e < fx::kFirstIgnoredEffect; ++e) {
+    if (e != fx::kPositionJump && e != fx::kPatternBreak) order.push_back(e);
   }
-  order.push_back(0x0D);
-  order.push_back(0x0B);
+  order.push_back(fx::kPatternBreak);
+  order.push_back(fx::kPositionJump);
   mxm::Module effects = SmallModule(2, static_cast<uint32_t>(order.size()));
   effects.Orders = {0, 0};
   for (uint32_t row = 0; row < order.size(); ++row) {
     const uint8_t e = order[row];
-    const uint8_t parameter = e == 0x0B ? 0x00 : e == 0x0D ? 0x02 : static_cast<uint8_t>(0x12 + row % 3);
+    const uint8_t parameter = e == fx::kPositionJump  ? 0x00
+                              : e == fx::kPatternBreak ? 0x02
+                                                       : static_cast<uint8_t>(0x12 + row % 3);
     effects.Patterns[0].At(row, 0) = {static_cast<uint8_t>(25 + row), 1, 0, e, parameter, true};
     effects.Patterns[0].At(row, 1) = {static_cast<uint8_t>(row % 4 == 0 ? 40 : 0), 1,
-                                      static_cast<uint8_t>(0x10 * (row % 16) + 3), 0, 0, true};
+                                      vol::Byte(static_cast<uint8_t>(row % 16), 3), 0, 0, true};
   }
   effects.Instruments[0].Volume = mxm::Envelope::Segments({{6, 64}, {6, 16}, {0, 40}});
   effects.Instruments[0].Volume.SustainPoint = 1;
@@ -176,17 +183,20 @@ Bytes PatchInput(uint8_t prefix, uint8_t cut, const std::vector<Patch>& patches)
 
 swirl::xm::Module SmallXm() {
   namespace xm = swirl::xm;
+  namespace fx = swirl::fx;
+  namespace vol = swirl::vol;
   xm::Module m;
   m.Name = "seed";
   m.Channels = 4;
   m.Orders = {0, 1, 0};
   m.Patterns.emplace_back(16, 4);
   m.Patterns.emplace_back(8, 4);
-  m.Patterns[0].At(0, 0) = {49, 1, 0x40, 0x0A, 0x02};
-  m.Patterns[0].At(4, 1) = {61, 2, 0, 0x01, 0x10};
+  m.Patterns[0].At(0, 0) = {49, 1, vol::SetVolumeByte(48), fx::kVolumeSlide, 0x02};
+  m.Patterns[0].At(4, 1) = {61, 2, 0, fx::kPortamentoUp, 0x10};
   m.Patterns[0].At(8, 2) = {xm::kKeyOff, 0, 0, 0, 0};
-  m.Patterns[1].At(2, 3) = {37, 1, 0x90, 0x0E, 0x92};
-  m.Patterns[1].At(7, 0) = {0, 0, 0, 0x0D, 0x00};
+  m.Patterns[1].At(2, 3) = {37, 1, vol::Byte(vol::kFineSlideUp, 0), xm::kEffectExtended,
+                            xm::ExtendedParameter(fx::ext::kRetrigger, 2)};
+  m.Patterns[1].At(7, 0) = {0, 0, 0, fx::kPatternBreak, 0x00};
   for (int n = 0; n < 2; ++n) {
     xm::Instrument inst;
     inst.Name = "inst";
@@ -216,12 +226,16 @@ swirl::xm::Module SmallXm() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: swirl-fuzz-seeds OUT_DIR DATA_DIR\n");
-    return 2;
-  }
-  const fs::path out = argv[1];
-  const fs::path data = argv[2];
+  CLI::App app("Writes a small seed corpus for every fuzz target into OUT_DIR/<target>/.");
+  swirl::cli::ApplyStyle(app, "swirl-fuzz-seeds");
+  std::string out_text, data_text;
+  app.add_option("OUT_DIR", out_text, "Where the corpora are written")->required();
+  app.add_option("DATA_DIR", data_text, "The build's data folder, whose tune.dat and tune.xm seed the module readers")
+      ->required();
+  const int parsed = swirl::cli::Parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
+  const fs::path out = out_text;
+  const fs::path data = data_text;
   bool ok = true;
   for (const char* t : {"module", "resource_file", "grid_delta", "picture", "xm_import", "png_import"}) {
     fs::create_directories(out / t);

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bitmap_font.h"
+#include "common/png_file.h"
 #include "core/scenes.h"
-#include "host/bitmap_font.h"
-#include "host/png_file.h"
 
 namespace swirl {
 

@@ -7,14 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "common/bitmap_font.h"
+#include "common/png_file.h"
 #include "core/demo_main.h"
 #include "core/seek.h"
-#include "host/bitmap_font.h"
 #include "host/contact_sheet.h"
 #include "host/host_clock.h"
 #include "host/host_loop.h"
 #include "host/live_data.h"
-#include "host/png_file.h"
 #include "host/sdl_window.h"
 #include "host/stop_signals.h"
 

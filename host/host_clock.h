@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/audio_clock.h"
+#include "common/audio_clock.h"
 #include "host/wall_clock.h"
 #include "platform/machine.h"
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/progress_line.h"
 #include "core/frame_host.h"
 #include "host/frame_output.h"
-#include "host/progress_line.h"
 #include "host/sdl_window.h"
 #include "platform/audio_sink.h"
 #include "platform/machine.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/cli_style.h"
+#include "common/setup_policy.h"
 #include "core/demo_main.h"
-#include "host/setup_policy.h"
-#include "tools/cli/cli_style.h"
 
 namespace swirl {
 

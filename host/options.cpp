@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "common/cli_app.h"
+#include "common/cli_options.h"
 #include "core/timeline.h"
 #include "host/video_render.h"
-#include "tools/cli/cli_app.h"
 
 namespace swirl {
 
@@ -34,187 +35,217 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-}  // namespace
-
-ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
-  CLI::App app(kDescription);
-  cli::ApplyStyle(app, "swirl");
-  app.footer(kFooter);
-
-  const std::string display = "Display";
-  app.add_flag("--fullscreen", o.fullscreen, "Start full screen (Alt+Enter or F11 toggles)")->group(display);
-  std::string aspect = "on";
-  app.add_option("--aspect", aspect, "4:3 aspect correction of the 320x200 picture")
+void AddDisplayOptions(CLI::App& app, HostOptions& o) {
+  const std::string group = "Display";
+  app.add_flag("--fullscreen", o.fullscreen, "Start full screen (Alt+Enter or F11 toggles)")->group(group);
+  app.add_option_function<std::string>(
+         "--aspect", [&o](const std::string& v) { o.aspect = v == "on"; },
+         "4:3 aspect correction of the 320x200 picture")
       ->check(CLI::IsMember({"on", "off"}))
-      ->group(display);
-  app.add_flag("--integer-scaling", o.integer_scaling, "Scale both axes by whole numbers only")->group(display);
+      ->default_str("on")
+      ->group(group);
+  app.add_flag("--integer-scaling", o.integer_scaling, "Scale both axes by whole numbers only")->group(group);
   app.add_flag("--unpaced", o.unpaced,
                "Compose frames as fast as the machine allows instead of at most one per display refresh")
-      ->group(display);
-  std::string vesa = "all";
-  app.add_option("--vesa", vesa,
-                 "Which VESA modes the emulated display adapter offers: 24-bit and 15-bit, 15-bit only, or none "
-                 "(mode 13h)")
+      ->group(group);
+  app.add_option_function<std::string>(
+         "--vesa",
+         [&o](const std::string& v) {
+           o.vesa = v == "all" ? VesaOffer::kAll : v == "15" ? VesaOffer::kOnly15 : VesaOffer::kNone;
+         },
+         "Which VESA modes the emulated display adapter offers: 24-bit and 15-bit, 15-bit only, or none "
+         "(mode 13h)")
       ->check(CLI::IsMember({"all", "15", "none"}))
-      ->group(display);
+      ->default_str("all")
+      ->group(group);
   app.add_flag("--dev", o.dev,
                "Development mode: pause, seek and an overlay line with the tick, run, scene and music position")
-      ->group(display);
+      ->group(group);
+}
 
-  const std::string where = "Where the show begins and ends";
+void AddWhereOptions(CLI::App& app, HostOptions& o) {
+  const std::string group = "Where the show begins and ends";
   app.add_option("--start-tick", o.start_tick, "Begin the show at tick T")
       ->type_name("T")
       ->check(CLI::Range(0u, kTimelineLength - 1))
-      ->group(where);
+      ->group(group);
   app.add_option("--start-scene", o.start_scene, "Begin at the first tick of Timeline run N")
       ->type_name("N")
       ->check(CLI::Range(1, static_cast<int>(kTimelineRuns.size())))
       ->excludes("--start-tick")
-      ->group(where);
-  app.add_option("--end-tick", o.end_tick, "Stop at tick T instead of 14097")->type_name("T")->group(where);
-  app.add_flag("--loop", o.loop, "Start over at the end instead of exiting")->group(where);
+      ->group(group);
+  app.add_option("--end-tick", o.end_tick, "Stop at tick T instead of " + std::to_string(kEndTick))
+      ->type_name("T")
+      ->group(group);
+  cli::AddLoop(app, o.loop, "Start over at the end instead of exiting")->group(group);
+}
 
-  const std::string capture = "Deterministic runs and capture";
+void AddCaptureOptions(CLI::App& app, HostOptions& o) {
+  const std::string group = "Deterministic runs and capture";
   app.add_flag("--headless", o.headless,
                "No window; real time on the wall clock unless --ticks-per-frame or --fps makes the run "
                "deterministic")
-      ->group(capture);
-  auto* tpf = app.add_option("--ticks-per-frame", o.ticks_per_frame, "Deterministic: exactly N timer interrupts between frames")
+      ->group(group);
+  auto* tpf = app.add_option("--ticks-per-frame", o.ticks_per_frame,
+                             "Deterministic: exactly N timer interrupts between frames")
                   ->type_name("N")
-                  ->check(CLI::Range(1u, 1u << 20))
-                  ->group(capture);
+                  ->check(CLI::Range(1u, kMaxTicksPerFrame))
+                  ->group(group);
   app.add_option("--fps", o.fps, "Deterministic: frame k shows the state at k / F seconds (60 for --render)")
       ->type_name("F")
-      ->check(CLI::Range(1.0, 10000.0))
+      ->check(CLI::Range(kMinFps, kMaxFps))
       ->excludes(tpf)
-      ->group(capture);
+      ->group(group);
   app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")
       ->type_name("DIR")
-      ->group(capture);
+      ->group(group);
   app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")
-      ->group(capture);
+      ->group(group);
   app.add_option("--threads", o.threads, "PNG encoding threads (default: one per core)")
       ->type_name("N")
       ->check(CLI::Range(1, 256))
-      ->group(capture);
+      ->group(group);
   app.add_option("--wav", o.wav_path, "Write the sound of a deterministic run (16-bit stereo)")
       ->type_name("FILE")
-      ->group(capture);
+      ->group(group);
   app.add_option("--render", o.render_path,
                  "Encode the show into a video (mp4, mkv or webm) with ffmpeg, at --fps (default 60)")
       ->type_name("FILE")
-      ->group(capture);
-  std::string size;
-  app.add_option("--size", size, "Video size for --render (default 1440x1080; 1280x800 with --aspect off)")->type_name("WxH")->group(capture);
-  app.add_option("--codec", o.codec,
-                 "Video codec for --render: h264, h265, vp9 or av1 (default h264; vp9 for webm)")
+      ->group(group);
+  app.add_option_function<std::string>(
+         "--size",
+         [&o](const std::string& size) {
+           if (!ParseSize(size, o.render_width, o.render_height)) {
+             throw CLI::ValidationError("--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " +
+                                                      cli::Quoted(size));
+           }
+         },
+         "Video size for --render (default 1440x1080; 1280x800 with --aspect off)")
+      ->type_name("WxH")
+      ->group(group);
+  app.add_option("--codec", o.codec, "Video codec for --render: h264, h265, vp9 or av1 (default h264; vp9 for webm)")
       ->check(CLI::IsMember({"h264", "h265", "vp9", "av1"}))
-      ->group(capture);
+      ->group(group);
   app.add_option("--crf", o.crf, "Constant quality for --render (lower is better; default the codec's)")
       ->check(CLI::Range(0, 63))
-      ->group(capture);
+      ->group(group);
   app.add_option("--contact-sheet", o.contact_sheet,
-                 "Write a PNG of frames from the middle of each of the script's 41 runs (one frame per tick, to "
-                 "tick 14287)")
+                 "Write a PNG of frames from the middle of each of the script's " +
+                     std::to_string(kTimelineRuns.size()) + " runs (one frame per tick, to tick " +
+                     std::to_string(kTimelineLength - 1) + ")")
       ->type_name("FILE")
-      ->group(capture);
+      ->group(group);
   app.add_option("--frames-per-run", o.frames_per_run,
                  "Frames of each run on the contact sheet, evenly spread, one row per run; the run's figures "
                  "are printed as a table")
       ->type_name("N")
       ->check(CLI::Range(1, 64))
       ->needs("--contact-sheet")
-      ->group(capture);
+      ->group(group);
   app.add_flag("--benchmark", o.benchmark,
                "Run the whole show deterministically without a window and print frames per second overall and per "
                "scene routine")
-      ->group(capture);
-  app.add_flag("--csv", o.csv, "--benchmark prints comma-separated values")->group(capture);
+      ->group(group);
+  app.add_flag("--csv", o.csv, "--benchmark prints comma-separated values")->group(group);
+}
 
-  const std::string sound = "Sound";
-  app.add_flag("--no-sound", o.no_sound, "The emulated PC has no sound card")->group(sound);
-  app.add_flag("--exact-card", o.exact_card, "The sound card exactly as the hardware: no glide on volume and pan, no limit on rising gains, ramps at the chip's pace")
-      ->group(sound);
-  app.add_option("--samplerate", o.sample_rate, "Audio rate in Hz")->check(CLI::Range(8000, 192000))->group(sound);
-  app.add_option("--audio-buffer", o.audio_buffer, "Audio device buffer in frames")
-      ->type_name("FRAMES")
-      ->check(CLI::Range(64, 32768))
-      ->group(sound);
+void AddSoundOptions(CLI::App& app, HostOptions& o) {
+  const std::string group = "Sound";
+  app.add_flag("--no-sound", o.no_sound, "The emulated PC has no sound card")->group(group);
+  cli::AddExactCard(app, o.exact_card)->group(group);
+  cli::AddSampleRate(app, o.sample_rate)->group(group);
+  cli::AddAudioBuffer(app, o.audio_buffer)->group(group);
+}
 
-  const std::string other = "Other";
+void AddOtherOptions(CLI::App& app, HostOptions& o) {
+  const std::string group = "Other";
   app.add_option("--data-dir", o.data_dir,
                  "Where omena.dat and tune.dat are read (default: the working directory, then the build's and the "
                  "installed data folder)")
       ->type_name("DIR")
-      ->group(other);
-  app.add_flag("--verbose", o.verbose, "Say which data files were used")->group(other);
+      ->group(group);
+  app.add_flag("--verbose", o.verbose, "Say which data files were used")->group(group);
   app.add_option("--memory", o.memory, "Size of the emulated PC's memory pool (at most 64 MiB)")
       ->type_name("BYTES")
       ->check(CLI::Range(uint64_t{1}, kMaxMemoryPool))
-      ->group(other);
-  app.add_flag("--quiet", o.quiet, "Print neither the secondary display's lines at exit nor progress")->group(other);
+      ->group(group);
+  cli::AddQuiet(app, o.quiet, "Print neither the secondary display's lines at exit nor progress")->group(group);
+}
 
-  app.callback([&] {
-    o.aspect = aspect == "on";
-    // Without aspect correction a video keeps square pixels: 4x the picture.
-    if (size.empty() && !o.aspect) {
-      o.render_width = 1280;
-      o.render_height = 800;
+// What the options say together, once each has been read: the defaults
+// that follow from others, and the combinations that make no run.
+void Settle(HostOptions& o, bool size_given) {
+  // Without aspect correction a video keeps square pixels: 4x the picture.
+  if (!size_given && !o.aspect) {
+    o.render_width = 1280;
+    o.render_height = 800;
+  }
+  const bool render = !o.render_path.empty();
+  if ((size_given || !o.codec.empty() || o.crf) && !render) {
+    throw CLI::ValidationError("--size, --codec and --crf", "go with --render");
+  }
+  if (render && o.ticks_per_frame) throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
+  if (render && ContainerFor(o.render_path).empty()) {
+    throw CLI::ValidationError("--render", "makes .mp4, .mkv or .webm files, not " + cli::Quoted(o.render_path));
+  }
+  if (render && !o.deterministic()) o.fps = 60.0;
+  if (o.benchmark) {
+    if (render || !o.frames_dir.empty() || !o.wav_path.empty() || !o.contact_sheet.empty() || o.dev || o.loop) {
+      throw CLI::ValidationError("--benchmark", "measures the show alone; it takes no capture, --dev or --loop");
     }
-    o.vesa = vesa == "all" ? VesaOffer::kAll : vesa == "15" ? VesaOffer::kOnly15 : VesaOffer::kNone;
-    if (!size.empty() && !ParseSize(size, o.render_width, o.render_height)) {
-      throw CLI::ValidationError("--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " +
-                                               cli::Quoted(size));
+    if (!o.deterministic()) o.fps = 60.0;
+  }
+  if (o.csv && !o.benchmark) throw CLI::ValidationError("--csv", "goes with --benchmark");
+  if (!o.contact_sheet.empty()) {
+    if (o.deterministic() || render || o.start_tick || o.start_scene || o.loop || o.dev) {
+      throw CLI::ValidationError("--contact-sheet",
+                                 "runs one frame per tick of the whole show; it takes no --ticks-per-frame, --fps, "
+                                 "--render, --start-tick, --start-scene, --loop or --dev");
     }
-    const bool render = !o.render_path.empty();
-    if ((!size.empty() || !o.codec.empty() || o.crf) && !render) {
-      throw CLI::ValidationError("--size, --codec and --crf", "go with --render");
+  }
+  if (!o.deterministic() && !o.wav_path.empty()) {
+    throw CLI::ValidationError("--wav", "needs a deterministic run (--ticks-per-frame or --fps)");
+  }
+  if (o.loop && (o.deterministic() || o.benchmark) && (render || !o.frames_dir.empty() || !o.wav_path.empty())) {
+    throw CLI::ValidationError("--loop", "would capture for ever; it takes no --frames, --wav or --render");
+  }
+  if (o.dev && (o.headless || o.deterministic())) {
+    throw CLI::ValidationError("--dev", "needs the window and the real-time clock");
+  }
+  if (o.start_tick || o.start_scene) {
+    const uint32_t start =
+        o.start_scene ? kTimelineRuns[static_cast<size_t>(*o.start_scene - 1)].first_tick : *o.start_tick;
+    const uint32_t end = o.end_tick.value_or(kEndTick);
+    if (start >= end) {
+      throw CLI::ValidationError(o.start_scene ? "--start-scene" : "--start-tick",
+                                 "begins at tick " + std::to_string(start) + ", not before the end at tick " +
+                                     std::to_string(end) + "; add --end-tick " + std::to_string(kTimelineLength) +
+                                     " to see the script's last runs");
     }
-    if (render && o.ticks_per_frame) throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
-    if (render && ContainerFor(o.render_path).empty()) {
-      throw CLI::ValidationError("--render", "makes .mp4, .mkv or .webm files, not " + cli::Quoted(o.render_path));
-    }
-    if (render && !o.deterministic()) o.fps = 60.0;
-    if (o.benchmark) {
-      if (render || !o.frames_dir.empty() || !o.wav_path.empty() || !o.contact_sheet.empty() || o.dev || o.loop) {
-        throw CLI::ValidationError("--benchmark", "measures the show alone; it takes no capture, --dev or --loop");
-      }
-      if (!o.deterministic()) o.fps = 60.0;
-    }
-    if (o.csv && !o.benchmark) throw CLI::ValidationError("--csv", "goes with --benchmark");
-    if (!o.contact_sheet.empty()) {
-      if (o.deterministic() || render || o.start_tick || o.start_scene || o.loop || o.dev) {
-        throw CLI::ValidationError("--contact-sheet",
-                                   "runs one frame per tick of the whole show; it takes no --ticks-per-frame, --fps, "
-                                   "--render, --start-tick, --start-scene, --loop or --dev");
-      }
-    }
-    if (!o.deterministic() && !o.wav_path.empty()) {
-      throw CLI::ValidationError("--wav", "needs a deterministic run (--ticks-per-frame or --fps)");
-    }
-    if (o.loop && (o.deterministic() || o.benchmark) &&
-        (render || !o.frames_dir.empty() || !o.wav_path.empty())) {
-      throw CLI::ValidationError("--loop", "would capture for ever; it takes no --frames, --wav or --render");
-    }
-    if (o.dev && (o.headless || o.deterministic())) {
-      throw CLI::ValidationError("--dev", "needs the window and the real-time clock");
-    }
-    if (o.start_tick || o.start_scene) {
-      const uint32_t start =
-          o.start_scene ? kTimelineRuns[static_cast<size_t>(*o.start_scene - 1)].first_tick : *o.start_tick;
-      const uint32_t end = o.end_tick.value_or(kEndTick);
-      if (start >= end) {
-        throw CLI::ValidationError(o.start_scene ? "--start-scene" : "--start-tick",
-                                   "begins at tick " + std::to_string(start) + ", not before the end at tick " +
-                                       std::to_string(end) + "; add --end-tick " + std::to_string(kTimelineLength) +
-                                       " to see the script's last runs");
-      }
-    }
-    if (o.overwrite && o.frames_dir.empty()) throw CLI::ValidationError("--overwrite", "goes with --frames");
-    if (o.benchmark || render || !o.contact_sheet.empty()) o.headless = true;
-  });
+  }
+  if (o.overwrite && o.frames_dir.empty()) throw CLI::ValidationError("--overwrite", "goes with --frames");
+  if (o.benchmark || render || !o.contact_sheet.empty()) o.headless = true;
+}
 
-  int status = cli::Parse(app, argc, argv);
+}  // namespace
+
+std::unique_ptr<CLI::App> MakeSwirlApp(HostOptions& o) {
+  auto app = std::make_unique<CLI::App>(kDescription);
+  cli::ApplyStyle(*app, "swirl");
+  app->footer(kFooter);
+  AddDisplayOptions(*app, o);
+  AddWhereOptions(*app, o);
+  AddCaptureOptions(*app, o);
+  AddSoundOptions(*app, o);
+  AddOtherOptions(*app, o);
+  CLI::App* self = app.get();
+  app->callback([self, &o] { Settle(o, self->count("--size") > 0); });
+  return app;
+}
+
+ParseResult ParseOptions(int argc, char** argv, HostOptions& o) {
+  const std::unique_ptr<CLI::App> app = MakeSwirlApp(o);
+  const int status = cli::Parse(*app, argc, argv);
   if (status == cli::kExitOk) return ParseResult::kExitOk;
   if (status == cli::kExitUsage) return ParseResult::kExitError;
   return ParseResult::kRun;

@@ -1,10 +1,15 @@
 #pragma once
 // The command line of swirl.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/display_adapter.h"
+
+namespace CLI {
+class App;
+}
 
 namespace swirl {
 
@@ -12,6 +17,13 @@ namespace swirl {
 // and more than any PC of the production's day had. A larger pool would be
 // cleared and kept resident for nothing: the production never asks for it.
 inline constexpr uint64_t kMaxMemoryPool = 64ull * 1024 * 1024;
+
+// The deterministic clock's settings, as swirl and its browser page accept
+// them: at most 2^20 timer interrupts between frames (over an hour of the
+// show in one frame), and a frame rate from 1 to 10,000.
+inline constexpr uint32_t kMaxTicksPerFrame = 1u << 20;
+inline constexpr double kMinFps = 1.0;
+inline constexpr double kMaxFps = 10000.0;
 
 struct HostOptions {
   bool headless = false;
@@ -52,6 +64,11 @@ struct HostOptions {
 };
 
 enum class ParseResult { kRun, kExitOk, kExitError };
+
+// swirl's command line, reading into `options` when it parses: every option
+// with its help, its check and its group, and the checks between options.
+// Nothing runs; the manual page and the shell completion are made from it.
+std::unique_ptr<CLI::App> MakeSwirlApp(HostOptions& options);
 
 // Parses argv; on --help / --version prints and gives kExitOk, on a bad
 // command line prints one line naming the option and gives kExitError (the

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 
 namespace swirl {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/png_file.h"
+#include "common/png_file.h"
 #include "host/scan_codes.h"
 #include "host/window_scaling.h"
 

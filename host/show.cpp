@@ -1,7 +1,7 @@
 #include "host/show.h"
 
+#include "common/setup_policy.h"
 #include "core/demo_main.h"
-#include "host/setup_policy.h"
 
 namespace swirl {
 

@@ -3,7 +3,8 @@
 //
 // Numbers 0x00..0x23 follow the tracker letters (0..9, then A = 0x0A ...
 // Z = 0x23); the extended commands Exy are kExtendedBase + x with parameter
-// y. Numbers from kFirstIgnoredEffect on do nothing.
+// y. Numbers from kFirstIgnoredEffect on do nothing. The volume column has
+// its own commands (music/volume_commands.h).
 #include <cstdint>
 
 namespace swirl::fx {
@@ -33,24 +34,73 @@ inline constexpr uint8_t kSyncValue = 0x1C;
 inline constexpr uint8_t kTremor = 0x1D;
 inline constexpr uint8_t kExtraFinePortamento = 0x21;
 
-inline constexpr uint8_t kExtendedBase = 0x24;
-inline constexpr uint8_t kFilter = kExtendedBase + 0x0;
-inline constexpr uint8_t kFinePortamentoUp = kExtendedBase + 0x1;
-inline constexpr uint8_t kFinePortamentoDown = kExtendedBase + 0x2;
-inline constexpr uint8_t kGlissando = kExtendedBase + 0x3;
-inline constexpr uint8_t kVibratoWaveform = kExtendedBase + 0x4;
-inline constexpr uint8_t kFineTune = kExtendedBase + 0x5;
-inline constexpr uint8_t kPatternLoop = kExtendedBase + 0x6;
-inline constexpr uint8_t kTremoloWaveform = kExtendedBase + 0x7;
-inline constexpr uint8_t kSetPanCoarse = kExtendedBase + 0x8;
-inline constexpr uint8_t kRetrigger = kExtendedBase + 0x9;
-inline constexpr uint8_t kFineVolumeUp = kExtendedBase + 0xA;
-inline constexpr uint8_t kFineVolumeDown = kExtendedBase + 0xB;
-inline constexpr uint8_t kNoteCut = kExtendedBase + 0xC;
-inline constexpr uint8_t kNoteDelay = kExtendedBase + 0xD;
-inline constexpr uint8_t kPatternDelay = kExtendedBase + 0xE;
-inline constexpr uint8_t kExtendedSync = kExtendedBase + 0xF;
+// The sub-commands of the extended commands: x of Exy.
+namespace ext {
+inline constexpr uint8_t kFilter = 0x0;
+inline constexpr uint8_t kFinePortamentoUp = 0x1;
+inline constexpr uint8_t kFinePortamentoDown = 0x2;
+inline constexpr uint8_t kGlissando = 0x3;
+inline constexpr uint8_t kVibratoWaveform = 0x4;
+inline constexpr uint8_t kFineTune = 0x5;
+inline constexpr uint8_t kPatternLoop = 0x6;
+inline constexpr uint8_t kTremoloWaveform = 0x7;
+inline constexpr uint8_t kSetPanCoarse = 0x8;
+inline constexpr uint8_t kRetrigger = 0x9;
+inline constexpr uint8_t kFineVolumeUp = 0xA;
+inline constexpr uint8_t kFineVolumeDown = 0xB;
+inline constexpr uint8_t kNoteCut = 0xC;
+inline constexpr uint8_t kNoteDelay = 0xD;
+inline constexpr uint8_t kPatternDelay = 0xE;
+inline constexpr uint8_t kExtendedSync = 0xF;
+inline constexpr uint8_t kCount = 0x10;
+}  // namespace ext
 
-inline constexpr uint8_t kFirstIgnoredEffect = 0x34;
+// The sub-commands of the extra fine portamento: x of Xxy. Other values of
+// x do nothing.
+namespace extra_fine {
+inline constexpr uint8_t kUp = 0x1;
+inline constexpr uint8_t kDown = 0x2;
+}  // namespace extra_fine
+
+// The vibrato and tremolo waveforms (E4y, E7y): y & wave::kMask. Other bits
+// of y do nothing.
+namespace wave {
+inline constexpr uint8_t kSine = 0;
+inline constexpr uint8_t kRampUp = 1;
+inline constexpr uint8_t kSquare = 2;
+inline constexpr uint8_t kRampDown = 3;
+inline constexpr uint8_t kMask = 3;
+}  // namespace wave
+
+// A parameter of sub-command or value x and value y (xy).
+constexpr uint8_t Parameter(uint8_t x, uint8_t y) { return static_cast<uint8_t>(x << 4 | y); }
+
+// The effect number of extended command x.
+inline constexpr uint8_t kExtendedBase = 0x24;
+constexpr uint8_t Extended(uint8_t command) {
+  return static_cast<uint8_t>(kExtendedBase + command);
+}
+constexpr bool IsExtended(uint8_t effect) {
+  return effect >= kExtendedBase && effect < kExtendedBase + ext::kCount;
+}
+
+inline constexpr uint8_t kFilter = Extended(ext::kFilter);
+inline constexpr uint8_t kFinePortamentoUp = Extended(ext::kFinePortamentoUp);
+inline constexpr uint8_t kFinePortamentoDown = Extended(ext::kFinePortamentoDown);
+inline constexpr uint8_t kGlissando = Extended(ext::kGlissando);
+inline constexpr uint8_t kVibratoWaveform = Extended(ext::kVibratoWaveform);
+inline constexpr uint8_t kFineTune = Extended(ext::kFineTune);
+inline constexpr uint8_t kPatternLoop = Extended(ext::kPatternLoop);
+inline constexpr uint8_t kTremoloWaveform = Extended(ext::kTremoloWaveform);
+inline constexpr uint8_t kSetPanCoarse = Extended(ext::kSetPanCoarse);
+inline constexpr uint8_t kRetrigger = Extended(ext::kRetrigger);
+inline constexpr uint8_t kFineVolumeUp = Extended(ext::kFineVolumeUp);
+inline constexpr uint8_t kFineVolumeDown = Extended(ext::kFineVolumeDown);
+inline constexpr uint8_t kNoteCut = Extended(ext::kNoteCut);
+inline constexpr uint8_t kNoteDelay = Extended(ext::kNoteDelay);
+inline constexpr uint8_t kPatternDelay = Extended(ext::kPatternDelay);
+inline constexpr uint8_t kExtendedSync = Extended(ext::kExtendedSync);
+
+inline constexpr uint8_t kFirstIgnoredEffect = kExtendedBase + ext::kCount;
 
 }  // namespace swirl::fx

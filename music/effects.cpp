@@ -2,6 +2,7 @@
 #include "music/pitch_curve.h"
 #include "music/replay.h"
 #include "music/replay_internal.h"
+#include "music/volume_commands.h"
 
 namespace swirl {
 namespace {
@@ -15,7 +16,7 @@ uint8_t Max0(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v); }
 uint8_t Limit64(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 64 ? 64 : v)); }
 
 const int8_t* Waveform(const PlayerState& state, uint8_t waveform) {
-  return state.WaveTable + 256 * (waveform & 3);
+  return state.WaveTable + 256 * (waveform & fx::wave::kMask);
 }
 
 void VolumeSlide(const PlayerState& state, ChannelState& ch) {
@@ -128,32 +129,30 @@ void PatternLoop(PlayerState& state, ChannelState& ch, uint8_t p) {
 
 void VolumeColumnRowPart(PlayerState& state, ChannelState& ch, uint8_t k, uint8_t n) {
   (void)state;
+  if (k >= vol::kSetVolume && k <= vol::kSetVolumeLast) {
+    ch.Volume = ch.VolumeOut = Min64(16 * (k - vol::kSetVolume) + n);
+    return;
+  }
   switch (k) {
-    case 1: case 2: case 3: case 4:
-      ch.Volume = ch.VolumeOut = static_cast<uint8_t>(16 * (k - 1) + n);
-      break;
-    case 5:
-      ch.Volume = ch.VolumeOut = 64;
-      break;
-    case 6: case 7: case 13: case 14:
+    case vol::kSlideDown: case vol::kSlideUp: case vol::kPanSlideLeft: case vol::kPanSlideRight:
       ch.VolumeColumnSlideMemory = n;
       break;
-    case 8:
+    case vol::kFineSlideDown:
       ch.Volume = ch.VolumeOut = Max0(ch.Volume - n);
       break;
-    case 9:
+    case vol::kFineSlideUp:
       ch.Volume = ch.VolumeOut = Min64(ch.Volume + n);
       break;
-    case 10:
+    case vol::kVibratoSpeed:
       if (n != 0) ch.VibratoSpeed = static_cast<uint8_t>(4 * n);
       break;
-    case 11:
+    case vol::kVibrato:
       if (n != 0) ch.VibratoDepth = static_cast<uint8_t>(4 * n);
       break;
-    case 12:
+    case vol::kSetPan:
       ch.Pan = ch.PanOut = static_cast<uint8_t>(17 * n);
       break;
-    case 15:
+    case vol::kTonePortamento:
       if (n != 0) ch.PortamentoSpeed = 256 * n;
       break;
     default:
@@ -164,26 +163,26 @@ void VolumeColumnRowPart(PlayerState& state, ChannelState& ch, uint8_t k, uint8_
 void VolumeColumnTickPart(PlayerState& state, ChannelState& ch) {
   const uint8_t m = ch.VolumeColumnSlideMemory;
   switch (ch.VolumeCommand) {
-    case 6:
+    case vol::kSlideDown:
       if (OtherTick(state)) ch.Volume = Max0(ch.Volume - m);
       ch.VolumeOut = ch.Volume;
       break;
-    case 7:
+    case vol::kSlideUp:
       if (OtherTick(state)) ch.Volume = Min64(ch.Volume + m);
       ch.VolumeOut = ch.Volume;
       break;
-    case 11:
+    case vol::kVibrato:
       Vibrato(state, ch);
       break;
-    case 13:
+    case vol::kPanSlideLeft:
       if (OtherTick(state)) ch.Pan = static_cast<uint8_t>(ch.Pan < m ? 0 : ch.Pan - m);
       ch.PanOut = ch.Pan;
       break;
-    case 14:
+    case vol::kPanSlideRight:
       if (OtherTick(state)) ch.Pan = static_cast<uint8_t>(ch.Pan + m > 255 ? 255 : ch.Pan + m);
       ch.PanOut = ch.Pan;
       break;
-    case 15:
+    case vol::kTonePortamento:
       TonePortamento(state, ch);
       break;
     default:
@@ -285,11 +284,11 @@ void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
       }
       break;
     case fx::kExtraFinePortamento:
-      if (x == 1) {
+      if (x == fx::extra_fine::kUp) {
         if (y != 0) ch.ExtraFineUpMemory = y;
         ch.Period = ClampPeriod(state, WrapSub(ch.Period, 4 * ch.ExtraFineUpMemory));
         ch.PeriodOut = ch.Period;
-      } else if (x == 2) {
+      } else if (x == fx::extra_fine::kDown) {
         if (y != 0) ch.ExtraFineDownMemory = y;
         ch.Period = ClampPeriod(state, WrapAdd(ch.Period, 4 * ch.ExtraFineDownMemory));
         ch.PeriodOut = ch.Period;
@@ -309,13 +308,13 @@ void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
       ch.Glissando = p;
       break;
     case fx::kVibratoWaveform:
-      ch.VibratoWaveform = p & 3;
+      ch.VibratoWaveform = p & fx::wave::kMask;
       break;
     case fx::kPatternLoop:
       PatternLoop(state, ch, p);
       break;
     case fx::kTremoloWaveform:
-      ch.TremoloWaveform = p & 3;
+      ch.TremoloWaveform = p & fx::wave::kMask;
       break;
     case fx::kSetPanCoarse:
       ch.Pan = ch.PanOut = static_cast<uint8_t>(17 * p);

@@ -3,6 +3,7 @@
 #include "music/pitch_curve.h"
 #include "music/replay.h"
 #include "music/replay_internal.h"
+#include "music/volume_commands.h"
 
 namespace swirl {
 
@@ -27,8 +28,9 @@ void ProcessNote(PlayerState& state, uint32_t channel) {
   const ModuleHeader& header = state.Header;
 
   // 1. The cell slides to its note instead of starting it.
-  state.PortamentoFlag =
-      (cell.Effect == fx::kTonePortamento || cell.Effect == fx::kTonePortamentoVolumeSlide || cell.Volume >= 0xF0) ? 1 : 0;
+  state.PortamentoFlag = (cell.Effect == fx::kTonePortamento ||
+                          cell.Effect == fx::kTonePortamentoVolumeSlide ||
+                          vol::Command(cell.Volume) == vol::kTonePortamento) ? 1 : 0;
   // 2. Key off.
   uint8_t note = cell.Note;
   if (note == kNoteKeyOff) {

@@ -2,6 +2,7 @@
 #include "music/module_format.h"
 #include "music/replay.h"
 #include "music/replay_internal.h"
+#include "music/volume_commands.h"
 
 namespace swirl {
 namespace {
@@ -72,9 +73,9 @@ void ReadRow(PlayerState& state) {
     }
     state.DelayedStart = 0;
     ProcessNote(state, c);
-    const uint8_t k = cell.Volume >> 4;
+    const uint8_t k = vol::Command(cell.Volume);
     ch.VolumeCommand = k;
-    VolumeColumnRowPart(state, ch, k, cell.Volume & 15);
+    VolumeColumnRowPart(state, ch, k, vol::Value(cell.Volume));
     if (cell.Effect < fx::kFirstIgnoredEffect) {
       ch.ActiveEffect = cell.Effect;
       EffectRowPart(state, c, cell.Effect, cell.Parameter);

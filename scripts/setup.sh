@@ -2,11 +2,13 @@
 # Installs what the build needs (Debian packages, through apt-get) and builds
 # swirl into a build folder.
 # Usage: scripts/setup.sh [--play] [BUILD_DIR [cmake args...]]
-#   --play             only what playing needs: its packages (no test or
-#                      benchmark libraries) and the program with its data
-#                      files; a fresh build folder is set up without the tests
-#                      and benchmarks, an existing one keeps its settings
+#   --play             only what playing and installing need: its packages
+#                      (no test or benchmark libraries), the programs, their
+#                      data files and icon; a fresh build folder is set up
+#                      without the tests and benchmarks, an existing one keeps
+#                      its settings
 # SWIRL_TARGETS="a b"  builds only those targets (default: everything)
+# SWIRL_PACKAGES="a b" installs these Debian packages as well
 # SWIRL_JOBS=N         builds on N jobs (default: every processor)
 set -euo pipefail
 
@@ -23,6 +25,8 @@ packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev li
 if ((!play)); then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
 fi
+# shellcheck disable=SC2206
+packages+=(${SWIRL_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -40,7 +44,7 @@ jobs=${SWIRL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 targets=${SWIRL_TARGETS:-}
 settings=()
 if ((play)); then
-  targets=${targets:-swirl swirl_data_omena swirl_data_tune}
+  targets=${targets:-swirl_installable}
   if [ ! -f "$build/CMakeCache.txt" ]; then
     settings=(-DSWIRL_BUILD_TESTS=OFF -DSWIRL_BUILD_BENCH=OFF)
   fi

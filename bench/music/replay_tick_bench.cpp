@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "music/card_setting.h"
+#include "music/effect_commands.h"
 #include "music/load_module.h"
 #include "music/replay.h"
+#include "music/volume_commands.h"
 #include "platform/port_bus.h"
 #include "tools/mxm_writer/mxm_writer.h"
 
@@ -53,9 +55,11 @@ mxm::Module BusyModule(bool linear, bool glissando) {
   inst.Vibrato = {0, 20, 8, 12};
   inst.Fadeout = 0x100;
   m.Instruments.push_back(inst);
-  const uint8_t effects[][2] = {{0x04, 0x46}, {0x00, 0x37}, {0x05, 0x02}, {0x07, 0x35},
-                                {0x06, 0x01}, {0x1B, 0x12}, {0x19, 0x02}, {0x0A, 0x10},
-                                {0x1D, 0x21}, {0x03, 0x08}, {0x01, 0x01}, {0x02, 0x01}};
+  const uint8_t effects[][2] = {
+      {fx::kVibrato, 0x46}, {fx::kArpeggio, 0x37}, {fx::kTonePortamentoVolumeSlide, 0x02},
+      {fx::kTremolo, 0x35}, {fx::kVibratoVolumeSlide, 0x01}, {fx::kMultiRetrigger, 0x12},
+      {fx::kPanningSlide, 0x02}, {fx::kVolumeSlide, 0x10}, {fx::kTremor, 0x21},
+      {fx::kTonePortamento, 0x08}, {fx::kPortamentoUp, 0x01}, {fx::kPortamentoDown, 0x01}};
   for (int p = 0; p < 2; ++p) {
     m.Patterns.emplace_back(64, 32);
     for (uint32_t r = 0; r < 64; ++r) {
@@ -66,11 +70,11 @@ mxm::Module BusyModule(bool linear, bool glissando) {
           cell.Instrument = 1;
         }
         const auto& e = effects[(r + c) % 12];
-        cell.Effect = glissando && (c % 2) ? 0x03 : e[0];
+        cell.Effect = glissando && (c % 2) ? fx::kTonePortamento : e[0];
         cell.Parameter = e[1];
-        cell.Volume = (c % 3 == 0) ? static_cast<uint8_t>(0xB2) : 0;
+        cell.Volume = (c % 3 == 0) ? vol::Byte(vol::kVibrato, 2) : 0;
         if (glissando && r == 0) {
-          cell.Effect = 0x27;
+          cell.Effect = fx::kGlissando;
           cell.Parameter = 1;
         }
       }

@@ -4,16 +4,17 @@
 // Query settings: ticks-per-frame=N or fps=F run the deterministic clock (no
 // sound is played; frame k shows tick N x k, or the moment k / F seconds),
 // end-tick=T stops at tick T, no-sound takes the sound card out of the
-// emulated PC (the page's clock then paces the show), vesa=all|15|none says
-// which VESA modes the display adapter offers, and dev lets Left and Right
-// jump between the script's runs.
+// emulated PC (the page's clock then paces the show), exact-card gives it
+// the card without the smoothing glide, vesa=all|15|none says which VESA
+// modes the display adapter offers, and dev lets Left and Right jump
+// between the script's runs. The runs, the end tick and the limits come
+// from the module, which has them from the same definitions as the program.
 "use strict";
 
 (() => {
   const WIDTH = 320;
   const HEIGHT = 200;
-  const RUNS = 41;
-  const END_TICK = 14097;
+  let RUNS = 0; // from the module
   const ESC = 0x01;
 
   const $ = (id) => document.getElementById(id);
@@ -70,23 +71,29 @@
   // ---- settings from the query
   function readSettings() {
     const q = new URLSearchParams(window.location.search);
-    const s = { ticksPerFrame: 0, fps: 0, endTick: END_TICK, sound: true, vesa: 0, dev: q.has("dev") };
-    const positiveInt = (name) => {
+    const s = {
+      ticksPerFrame: 0, fps: 0, endTick: swirl._swirl_default_end_tick(), sound: true, exactCard: false, vesa: 0,
+      dev: q.has("dev"),
+    };
+    const wholeNumber = (name, high) => {
       const text = q.get(name);
-      if (!/^[0-9]+$/.test(text) || Number(text) < 1 || Number(text) > 0xffffffff) {
-        throw new Error(`?${name}=${text}: give a whole number of at least 1`);
+      if (!/^[0-9]+$/.test(text) || Number(text) < 1 || Number(text) > high) {
+        throw new Error(`?${name}=${text}: give a whole number from 1 to ${high}`);
       }
       return Number(text);
     };
-    if (q.has("ticks-per-frame")) s.ticksPerFrame = positiveInt("ticks-per-frame");
+    if (q.has("ticks-per-frame")) s.ticksPerFrame = wholeNumber("ticks-per-frame", swirl._swirl_max_ticks_per_frame());
     if (q.has("fps")) {
       const f = Number(q.get("fps"));
-      if (!(f > 0) || !Number.isFinite(f)) throw new Error(`?fps=${q.get("fps")}: give a rate above 0`);
+      const low = swirl._swirl_min_fps();
+      const high = swirl._swirl_max_fps();
+      if (!(f >= low && f <= high)) throw new Error(`?fps=${q.get("fps")}: give a rate from ${low} to ${high}`);
       s.fps = f;
     }
     if (s.ticksPerFrame && s.fps) throw new Error("give ?ticks-per-frame or ?fps, not both");
-    if (q.has("end-tick")) s.endTick = positiveInt("end-tick");
+    if (q.has("end-tick")) s.endTick = wholeNumber("end-tick", 0xffffffff);
     if (q.has("no-sound")) s.sound = false;
+    if (q.has("exact-card")) s.exactCard = true;
     if (q.has("vesa")) {
       const v = { all: 0, "15": 1, none: 2 }[q.get("vesa")];
       if (v === undefined) throw new Error(`?vesa=${q.get("vesa")}: give all, 15 or none`);
@@ -131,13 +138,14 @@
     if (!ok) throw new Error(`cannot store ${name}`);
   }
 
+  function loadFailed(e) {
+    const hint = window.location.protocol === "file:"
+      ? " (a page opened as a file cannot load its data: serve its folder, for example with python3 -m http.server)"
+      : "";
+    fail(`swirl could not load: ${e.message || e}${hint}`);
+  }
+
   async function load() {
-    try {
-      page.settings = readSettings();
-    } catch (e) {
-      fail(e.message);
-      return;
-    }
     setStatus("Loading…");
     const loaded = {};
     const progress = (url, got, total) => {
@@ -151,20 +159,28 @@
       const mb = (n) => (n / 1048576).toFixed(1);
       setStatus(all ? `Loading… ${mb(sum)} of ${mb(all)} MB` : `Loading… ${mb(sum)} MB`);
     };
+    const data = Promise.all([fetchBytes("data/omena.dat", progress), fetchBytes("data/tune.dat", progress)]);
+    data.catch(() => {}); // told below, once the settings are read
+    // The settings are checked against the module's limits.
     try {
-      const [module, omena, tune] = await Promise.all([
-        createSwirlModule(),
-        fetchBytes("data/omena.dat", progress),
-        fetchBytes("data/tune.dat", progress),
-      ]);
-      swirl = module;
+      swirl = await createSwirlModule();
+    } catch (e) {
+      loadFailed(e);
+      return;
+    }
+    RUNS = swirl._swirl_run_count();
+    try {
+      page.settings = readSettings();
+    } catch (e) {
+      fail(e.message);
+      return;
+    }
+    try {
+      const [omena, tune] = await data;
       putFile("omena.dat", omena);
       putFile("tune.dat", tune);
     } catch (e) {
-      const hint = window.location.protocol === "file:"
-        ? " (a page opened as a file cannot load its data: serve its folder, for example with python3 -m http.server)"
-        : "";
-      fail(`swirl could not load: ${e.message || e}${hint}`);
+      loadFailed(e);
       return;
     }
     page.loadMs = Math.round(performance.now());
@@ -248,7 +264,8 @@
     const clickedAt = performance.now();
     const context = !s.deterministic && s.sound ? makeAudioContext() : null;
     const rate = context ? context.sampleRate : 48000;
-    const ok = swirl._swirl_start(rate, s.sound ? 1 : 0, context ? 1 : 0, s.vesa, s.endTick, s.ticksPerFrame, s.fps);
+    const ok = swirl._swirl_start(rate, s.sound ? 1 : 0, context ? 1 : 0, s.vesa, s.endTick, s.ticksPerFrame, s.fps,
+      s.exactCard ? 1 : 0);
     page.messages = swirl.UTF8ToString(swirl._swirl_messages());
     if (page.messages) console.log(page.messages.trimEnd());
     if (!ok) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/timeline.h"
+#include "host/options.h"
 #include "host/web/web_session.h"
 
 using namespace swirl;
@@ -36,13 +37,15 @@ EMSCRIPTEN_KEEPALIVE int swirl_put_file(const char* name, const uint8_t* data, u
 }
 
 // Starts a showing. `vesa`: 0 all modes, 1 the 15-bit mode only, 2 none.
-// `ticks_per_frame` and `fps` of 0 mean real time. Gives 1 when the
-// production started; swirl_messages() says why it did not.
+// `ticks_per_frame` and `fps` of 0 mean real time; `exact_card` is the
+// program's --exact-card. Gives 1 when the production started;
+// swirl_messages() says why it did not.
 EMSCRIPTEN_KEEPALIVE int swirl_start(int audio_rate, int sound, int keep_audio, int vesa, uint32_t end_tick,
-                                     uint32_t ticks_per_frame, double fps) {
+                                     uint32_t ticks_per_frame, double fps, int exact_card) {
   WebSettings s;
   s.audio_rate = audio_rate > 0 ? audio_rate : 48000;
   s.sound = sound != 0;
+  s.exact_card = exact_card != 0;
   s.keep_audio = keep_audio != 0;
   s.vesa = vesa == 1 ? VesaOffer::kOnly15 : vesa == 2 ? VesaOffer::kNone : VesaOffer::kAll;
   s.end_tick = end_tick;
@@ -85,6 +88,15 @@ EMSCRIPTEN_KEEPALIVE uint32_t swirl_tick() { return session ? session->Tick() : 
 
 // The script's run (0..40) that the current tick belongs to.
 EMSCRIPTEN_KEEPALIVE int swirl_run() { return TimelineRunOf(swirl_tick()); }
+
+// What the page's settings are checked against, from the same definitions
+// as the program's command line: the script's runs, the tick the show ends
+// at by default, and the deterministic clock's limits.
+EMSCRIPTEN_KEEPALIVE int swirl_run_count() { return static_cast<int>(kTimelineRuns.size()); }
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_default_end_tick() { return kEndTick; }
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_max_ticks_per_frame() { return kMaxTicksPerFrame; }
+EMSCRIPTEN_KEEPALIVE double swirl_min_fps() { return kMinFps; }
+EMSCRIPTEN_KEEPALIVE double swirl_max_fps() { return kMaxFps; }
 
 // Ends the showing; gives the exit status.
 EMSCRIPTEN_KEEPALIVE int swirl_finish() { return session ? session->Finish() : 1; }

@@ -3,11 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/setup_policy.h"
 #include "core/demo_main.h"
 #include "core/timeline.h"
-#include "host/setup_policy.h"
-#include "music/ultrasnd_setting.h"
-#include "platform/gf1_synth.h"
 
 namespace swirl {
 
@@ -38,15 +36,10 @@ void WebSession::Build() {
   if (settings_.keep_audio) machine_->SetAudioSink(&audio_buffer_);
   machine_->console().CaptureOutput(true);
   // The same setup as every host: the data files from the folder the page
-  // put them in, the card at its usual place.
+  // put them in, the card as the setup policy attaches it (a page has no
+  // ULTRASND of its own: the card sits at its usual place).
   machine_->files().SetResolver(DataResolver({settings_.data_dir}, /*verbose=*/false));
-  if (settings_.sound) {
-    machine_->environment().Set("ULTRASND", kDefaultUltrasnd);
-    CardSetting card;
-    if (ReadUltrasndSetting(machine_->environment().strings(), card) && IsCardBasePort(card.CardPort)) {
-      machine_->AttachSoundCard(card.CardPort, std::make_unique<Gf1Synth>());
-    }
-  }
+  if (settings_.sound) SetUpSoundCard(*machine_, settings_.exact_card);
   DemoOptions options;
   options.end_tick = settings_.end_tick;
   demo_ = std::make_unique<Demo>(*machine_, options);

@@ -24,6 +24,7 @@ namespace swirl {
 struct WebSettings {
   int audio_rate = 48000;   // the page's audio output rate
   bool sound = true;        // the emulated PC has a sound card
+  bool exact_card = false;  // the card without the smoothing glide
   bool keep_audio = false;  // the page plays the mixed sound (Audio())
   VesaOffer vesa = VesaOffer::kAll;
   uint32_t end_tick = kEndTick;

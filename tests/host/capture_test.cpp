@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/wav_stream.h"
 #include "host/frame_capture.h"
-#include "host/wav_stream.h"
 #include "tests/core/temp_dir.h"
 
 namespace swirl {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "common/setup_policy.h"
 #include "core/demo_main.h"
 #include "core/resource_layout.h"
 #include "host/host_loop.h"
-#include "host/setup_policy.h"
 #include "tests/core/temp_dir.h"
 
 namespace swirl {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/setup_policy.h"
 #include "core/demo_main.h"
 #include "host/host_loop.h"
-#include "host/setup_policy.h"
 #include "host/show.h"
 
 namespace swirl {

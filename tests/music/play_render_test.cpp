@@ -170,6 +170,51 @@ TEST(SwirlTuneRender, WritesTheSongOnceTheSameEveryRun) {
   for (int16_t v : from_order_1.samples) ASSERT_EQ(v, 0);  // order 1 has no note
 }
 
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    had_ = old != nullptr;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(SwirlTuneRender, PlaysAModuleLargerThanTheModuleBuffer) {
+  // The song with an instrument it never plays whose sample takes the
+  // module past the production's buffer: the tool plays it as the song
+  // without it sounds, and says the production will refuse it.
+  const std::string wav = TestPath("large.wav");
+  const tune::Args small_args = {WriteFile("small.mxm", Write(TwoPatternSong())), "-o", wav, "--samplerate", "22050"};
+  ASSERT_EQ(RunCommand(tune::RunRender, small_args).status, 0);
+  const std::vector<uint8_t> expected = ReadFile(wav);
+  mxm::Module large = TwoPatternSong();
+  large.Instruments.push_back(OneSampleInstrument());
+  large.Instruments.back().Samples[0].Data.assign(720000, 0);
+  const std::vector<uint8_t> bytes = Write(large);
+  ASSERT_GT(bytes.size(), kModuleBufferBytes);
+  const std::string path = WriteFile("large.mxm", bytes);
+  const CommandRun run = RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("the production will refuse it"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(wav), expected);
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  EXPECT_EQ(RunCommand(tune::RunPlay, {path, "--seconds", "0.1"}).status, 0);
+}
+
 TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
   const std::string good = WriteFile("render_good.mxm", Write(TwoPatternSong()));
   std::vector<uint8_t> bad_bytes = Write(TwoPatternSong());
@@ -207,28 +252,30 @@ TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
             std::string::npos);
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    if (old != nullptr) old_ = old;
-    had_ = old != nullptr;
-    setenv(name, value, 1);
+// The card is attached as ULTRASND says, as in the program: another base
+// port plays the same; a port no card can have is refused.
+TEST(SwirlTuneRender, PlaysOnTheCardUltrasndNames) {
+  const std::string path = WriteFile("card.mxm", Write(TwoPatternSong()));
+  const std::string wav = TestPath("card.wav");
+  const tune::Args args = {path, "-o", wav, "--samplerate", "22050"};
+  std::vector<uint8_t> usual;
+  {
+    ScopedEnv card("ULTRASND", "220,1,1,5,5");
+    ASSERT_EQ(RunCommand(tune::RunRender, args).status, 0);
+    usual = ReadFile(wav);
   }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
+  {
+    ScopedEnv card("ULTRASND", "240,1,1,7,7");
+    ASSERT_EQ(RunCommand(tune::RunRender, args).status, 0);
+    EXPECT_EQ(ReadFile(wav), usual);
   }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
+  {
+    ScopedEnv card("ULTRASND", "21,1,1,5,5");
+    const CommandRun run = RunCommand(tune::RunRender, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no sound card: ULTRASND=21,1,1,5,5 names no card port"), std::string::npos) << run.err;
+  }
+}
 
 TEST(SwirlTunePlay, PlaysThroughTheAudioDeviceUntilTheSongEndsOrTheTimeIsUp) {
   // The audio driver that needs no sound hardware but keeps real time.

@@ -92,7 +92,6 @@ TEST(SwirlTune, CommandLineAndModuleErrors) {
       {{good_path, good_path}, 2, "not expected: "},
       {{"/nonexistent/tune.dat"}, 1, "cannot open"},
       {{bad_path}, 1, "not an MXM module"},
-      {{huge_path}, 1, "larger than the 700000-byte module buffer"},
   };
   for (const Case& c : cases) {
     const CommandRun run = Trace(c.args);
@@ -100,6 +99,12 @@ TEST(SwirlTune, CommandLineAndModuleErrors) {
     EXPECT_TRUE(run.out.empty()) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+  // Beyond the production's module buffer the tool still reads a module,
+  // saying that the production will refuse it.
+  const CommandRun huge_run = Trace({huge_path, "--ticks", "1"});
+  EXPECT_EQ(huge_run.status, 0) << huge_run.err;
+  EXPECT_NE(huge_run.err.find("1 more than the production's 700000-byte module buffer"), std::string::npos)
+      << huge_run.err;
   EXPECT_EQ(Info({bad_path}).status, 1);
   EXPECT_NE(Info({bad_path}).err.find("not an MXM module"), std::string::npos);
   EXPECT_EQ(Info({}).status, 2);

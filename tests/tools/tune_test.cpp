@@ -1,10 +1,15 @@
 // The production's tune: it converts without a warning, fits its limits,
-// and its sections begin on the rows where the script's runs begin.
+// and its sections begin on the rows where the script's runs begin; the
+// score writes effects by the player's numbers.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "music/effect_commands.h"
 #include "music/module_format.h"
 #include "music/replay.h"
 #include "tests/tools/xm_test_support.h"
+#include "tools/compose_tune/score.h"
 #include "tools/compose_tune/tune.h"
 #include "tools/compose_tune/tune_plan.h"
 #include "tools/xm/xm_reader.h"
@@ -75,6 +80,34 @@ TEST_F(Tune, SectionsBeginWhereTheRunsBeginAndTheEndIsSilent) {
   EXPECT_EQ(rows_read, compose::kEndRow);
   for (uint32_t c = 0; c < state.Header.ChannelCount; ++c) {
     EXPECT_EQ(state.Channels[c].VolumeOut, 0) << "channel " << c << " still sounds at the end";
+  }
+}
+
+// The score writes effects by the player's numbers; as XM (the extended
+// commands under letter E) they convert back to the same number and value.
+TEST(TuneScore, EffectsWrittenByThePlayersNumbersConvertBackToThem) {
+  const struct {
+    uint8_t effect, parameter;
+  } table[] = {
+      {fx::kArpeggio, 0x37},       {fx::kPortamentoDown, 0x18}, {fx::kTremolo, 0xC5},
+      {fx::kMultiRetrigger, 0x82}, {fx::kSpeedTempo, 6},        {fx::kGlissando, 1},
+      {fx::kRetrigger, 3},         {fx::kFineVolumeUp, 2},      {fx::kFineVolumeDown, 4},
+      {fx::kNoteCut, 2},           {fx::kNoteDelay, 2},         {fx::kPatternDelay, 1},
+      {fx::kExtendedSync, 4},      {fx::kTremoloWaveform, fx::wave::kSquare},
+  };
+  const uint32_t rows = static_cast<uint32_t>(std::size(table));
+  xm::Module m = xmtest::SmallXm(1, rows);
+  for (uint32_t r = 0; r < rows; ++r) {
+    compose::Score score(1);
+    score.Note(0, 0, 49, 1, 64);
+    score.Effect(0, 0, table[r].effect, table[r].parameter);
+    xmtest::At(m, 0, r, 0) = score.At(0, 0);
+  }
+  const xmtest::Converted c = xmtest::Convert(m);
+  for (uint32_t r = 0; r < rows; ++r) {
+    SCOPED_TRACE(testing::Message() << "effect " << int(table[r].effect));
+    EXPECT_EQ(c.result.Module.Patterns[0].At(r, 0).Effect, table[r].effect);
+    EXPECT_EQ(c.result.Module.Patterns[0].At(r, 0).Parameter, table[r].parameter);
   }
 }
 

@@ -79,6 +79,25 @@ TEST(WebSession, SoundGoesOnFromAJump) {
   }
 }
 
+// The page's card is attached as the program's is: --exact-card changes
+// the sound.
+TEST(WebSession, TheExactCardIsThePrograms) {
+  auto sound = [](bool exact) {
+    WebSettings s = Settings();
+    s.keep_audio = true;
+    s.exact_card = exact;
+    WebSession session(s);
+    EXPECT_TRUE(session.Start()) << session.Messages();
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 30; ++i) {
+      const int16_t* out = session.Audio(4800);
+      samples.insert(samples.end(), out, out + 2 * 4800);
+    }
+    return samples;
+  };
+  EXPECT_TRUE(sound(false) != sound(true));
+}
+
 TEST(WebSession, JumpsLandOnARunsFirstTickAndAJumpBackStartsOver) {
   WebSession jumped(Settings());
   ASSERT_TRUE(jumped.Start()) << jumped.Messages();

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
-#include "tools/cli/cli_app.h"
+#include "common/cli_app.h"
+#include "tools/compose_tune/command_line.h"
 #include "tools/compose_tune/tune.h"
 #include "tools/xm/xm_writer.h"
 
@@ -37,14 +39,9 @@ int WriteModule(const std::string& path, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app(
-      "Composes the production's tune and writes it as an XM module (version 0x0104), which any\n"
-      "tracker opens and 'swirl-tune convert' turns into the tune.dat the production plays.\n"
-      "The same program always writes the same bytes.");
-  swirl::cli::ApplyStyle(app, kProgram);
-  std::string output;
-  app.add_option("OUT.xm", output, "The XM file to write")->required();
-  const int parsed = swirl::cli::Parse(app, argc, argv);
+  swirl::compose::ComposeTuneOptions options;
+  const std::unique_ptr<CLI::App> app = swirl::compose::MakeComposeTuneApp(options);
+  const int parsed = swirl::cli::Parse(*app, argc, argv);
   if (parsed >= 0) return parsed;
-  return WriteModule(output, swirl::xm::WriteXm(swirl::compose::ComposeTune()));
+  return WriteModule(options.output, swirl::xm::WriteXm(swirl::compose::ComposeTune()));
 }

@@ -76,7 +76,7 @@ void Pads(Score& s, PartRange range, const Harmony& h, int volume, bool release)
       // Common tones are held; the others move.
       if (previous && previous->Pad[v] == chord.Pad[v]) continue;
       s.Note(range.Row + r, kPadCh1 + v, chord.Pad[v], kWarmPad, volume);
-      s.Effect(range.Row + r, kPadCh1 + v, kSetPan, kPadPans[v]);
+      s.Effect(range.Row + r, kPadCh1 + v, fx::kSetPan, kPadPans[v]);
     }
     previous = &chord;
   }
@@ -94,7 +94,7 @@ void Strings(Score& s, PartRange range, const Harmony& h, int volume, bool relea
       const int note = chord.Pad[v + 1] + 12;
       if (previous && previous->Pad[v + 1] == chord.Pad[v + 1]) continue;
       s.Note(range.Row + r, kStringCh1 + v, note, kGlassPad, volume);
-      s.Effect(range.Row + r, kStringCh1 + v, kSetPan, kStringPans[v]);
+      s.Effect(range.Row + r, kStringCh1 + v, fx::kSetPan, kStringPans[v]);
     }
     previous = &chord;
   }
@@ -189,7 +189,7 @@ void TomFill(Score& s, PartRange range, int volume) {
     const int tom = kToms[k * 6 / (hits > 0 ? hits : 1)];
     const int pan = 200 - static_cast<int>(k * 150 / (hits > 1 ? hits - 1 : 1));
     s.Note(row, kPercCh, tom, kTom, volume * (48 + static_cast<int>(k * 16 / hits)) / 64);
-    s.Effect(row, kPercCh, kSetPan, static_cast<uint8_t>(pan));
+    s.Effect(row, kPercCh, fx::kSetPan, static_cast<uint8_t>(pan));
   }
 }
 
@@ -200,7 +200,7 @@ void SnareRoll(Score& s, PartRange range, int from, int to) {
     if (eighths && (r & 1)) continue;
     const int v = from + (to - from) * static_cast<int>(r) / static_cast<int>(n > 1 ? n - 1 : 1);
     s.Note(range.Row + r, kSnareCh, Nt(C, 4), kSnare, v);
-    if (r >= n * 3 / 4) s.Effect(range.Row + r, kSnareCh, kExtended, kExRetrig | 3);
+    if (r >= n * 3 / 4) s.Effect(range.Row + r, kSnareCh, fx::kRetrigger, 3);
   }
 }
 
@@ -209,7 +209,7 @@ void Riser(Score& s, PartRange range, int note, uint8_t speed, int from, int to)
   for (uint32_t r = 0; r < range.Rows; ++r) {
     const int v = from + (to - from) * static_cast<int>(r) / static_cast<int>(range.Rows);
     if (r > 0) s.Volume(range.Row + r, kFxCh, SetVolume(v));
-    s.Effect(range.Row + r, kFxCh, kPortaUp, speed);
+    s.Effect(range.Row + r, kFxCh, fx::kPortamentoUp, speed);
   }
   s.KeyOff(range.Row + range.Rows, kFxCh);
 }

@@ -48,6 +48,12 @@ void Score::Note(uint32_t row, uint32_t channel, int note, uint8_t instrument, i
 void Score::Effect(uint32_t row, uint32_t channel, uint8_t effect, uint8_t parameter) {
   if (row >= rows_) return;
   xm::Cell& cell = At(row, channel);
+  if (fx::IsExtended(effect)) {
+    cell.Effect = xm::kEffectExtended;
+    cell.Parameter =
+        xm::ExtendedParameter(static_cast<uint8_t>(effect - fx::kExtendedBase), parameter);
+    return;
+  }
   cell.Effect = effect;
   cell.Parameter = parameter;
 }
@@ -132,9 +138,9 @@ void PlacePhrase(Score& score, uint32_t row, uint32_t channel, const std::vector
     // envelopes starting again.
     score.Note(r, channel, n.Note + style.Transpose, n.Slide ? 0 : style.Instrument, volume);
     if (n.Slide) {
-      score.Effect(r, channel, kTonePorta, 0x28);
+      score.Effect(r, channel, fx::kTonePortamento, 0x28);
     } else if (style.Pan >= 0) {
-      score.Effect(r, channel, kSetPan, static_cast<uint8_t>(style.Pan));
+      score.Effect(r, channel, fx::kSetPan, static_cast<uint8_t>(style.Pan));
     }
   }
   if (style.ReleaseAtEnd && !phrase.empty() && phrase.back().Note != 0) {

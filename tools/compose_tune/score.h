@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "music/effect_commands.h"
+#include "music/volume_commands.h"
 #include "tools/xm/xm_module.h"
 
 namespace swirl::compose {
@@ -38,28 +40,11 @@ constexpr int Nt(int pitch_class, int octave) { return 12 * octave + pitch_class
 // A note written as in a tracker: "D-4", "C#5", "Bb3".
 int ParseNote(const std::string& name);
 
-// Effect numbers used by the tune, in the XM numbering.
-enum Effect : uint8_t {
-  kArpeggio = 0x0,
-  kPortaUp = 0x1,
-  kPortaDown = 0x2,
-  kTonePorta = 0x3,
-  kVibrato = 0x4,
-  kTremolo = 0x7,
-  kSetPan = 0x8,
-  kVolumeSlide = 0xA,
-  kExtended = 0xE,
-  kSetSpeed = 0xF,
-  kGlobalVolume = 0x10,
-  kRetrigger = 0x1B,
-};
-// Extended commands: (x << 4) | y as the parameter of kExtended.
-constexpr uint8_t kExRetrig = 0x90, kExFineUp = 0xA0, kExFineDown = 0xB0, kExCut = 0xC0,
-                  kExDelay = 0xD0, kExTremoloWave = 0x70;
-
-// Volume-column bytes.
-constexpr uint8_t SetVolume(int v) { return static_cast<uint8_t>(0x10 + (v < 0 ? 0 : v > 64 ? 64 : v)); }
-constexpr uint8_t kVolSlideDown = 0x60, kVolSlideUp = 0x70;
+// The volume-column byte that sets volume v, held to 0..64.
+constexpr uint8_t SetVolume(int v) {
+  return vol::SetVolumeByte(
+      static_cast<uint8_t>(v < 0 ? 0 : v > vol::kMaxVolume ? vol::kMaxVolume : v));
+}
 
 class Score {
  public:
@@ -76,6 +61,8 @@ class Score {
   // A note with its instrument and volume (0..64). Rows past the sheet's end
   // are left alone, so phrases may run over it.
   void Note(uint32_t row, uint32_t channel, int note, uint8_t instrument, int volume);
+  // An effect by the player's number (fx::); the extended ones are written
+  // as XM's letter E.
   void Effect(uint32_t row, uint32_t channel, uint8_t effect, uint8_t parameter);
   void Volume(uint32_t row, uint32_t channel, uint8_t volume_byte);
   void KeyOff(uint32_t row, uint32_t channel);

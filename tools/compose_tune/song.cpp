@@ -99,7 +99,7 @@ void Echo(Score& s, uint32_t row, const std::vector<PhraseNote>& phrase, int vol
   for (const PhraseNote& n : ons) {
     const int v = n.Volume >= 0 ? n.Volume * volume / 64 : volume;
     s.Note(row + n.Start + kDelay, kEchoCh, n.Note + transpose, kLead, v);
-    s.Effect(row + n.Start + kDelay, kEchoCh, kSetPan, 56);
+    s.Effect(row + n.Start + kDelay, kEchoCh, fx::kSetPan, 56);
   }
 }
 
@@ -136,7 +136,7 @@ void Ramp(Score& s, PartRange range, uint32_t channel, int from, int to) {
 // fades), on a channel whose effect column is free there.
 void FadeOut(Score& s, PartRange range, uint32_t channel, int step) {
   for (uint32_t r = 0; r < range.Rows; ++r) {
-    s.Effect(range.Row + r, channel, kExtended, static_cast<uint8_t>(kExFineDown | step));
+    s.Effect(range.Row + r, channel, fx::kFineVolumeDown, static_cast<uint8_t>(step));
   }
 }
 
@@ -162,7 +162,7 @@ void ChipArp(Score& s, PartRange range, const Harmony& h, int volume, int octave
       s.Note(range.Row + r, kStringCh1, chord.Tones[0] + 12 * (octave - 4), kGlassPad, volume);
       previous = &chord;
     }
-    s.Effect(range.Row + r, kStringCh1, kArpeggio, chord.Arpeggio);
+    s.Effect(range.Row + r, kStringCh1, fx::kArpeggio, chord.Arpeggio);
   }
   s.KeyOff(range.Row + range.Rows, kStringCh1);
 }
@@ -185,7 +185,7 @@ void Opening(Score& s) {
   for (size_t i = 0; i < sizeof(bells) / sizeof(bells[0]); ++i) {
     const uint32_t channel = (i & 1) ? kEchoCh : kBellCh;
     s.Note(bells[i].first, channel, ParseNote(bells[i].second), kBell, (i & 1) ? 18 : 24);
-    s.Effect(bells[i].first, channel, kSetPan, (i & 1) ? 200 : 72);
+    s.Effect(bells[i].first, channel, fx::kSetPan, (i & 1) ? 200 : 72);
   }
   s.Note(96, kBassCh, Nt(A, 1), kSubBass, 34);
   s.KeyOff(126, kBassCh);
@@ -333,25 +333,25 @@ void Glitch(Score& s) {
   for (uint32_t v = 0; v < 3; ++v) {
     const uint32_t ch = kPadCh1 + v;
     s.Note(r.Row, ch, h.At(0).Pad[v], kWarmPad, 22);
-    s.Effect(r.Row, ch, kExtended, kExTremoloWave | 2);
-    for (uint32_t k = 1; k < 28; ++k) s.Effect(r.Row + k, ch, kTremolo, 0xC5);
+    s.Effect(r.Row, ch, fx::kTremoloWaveform, fx::wave::kSquare);
+    for (uint32_t k = 1; k < 28; ++k) s.Effect(r.Row + k, ch, fx::kTremolo, 0xC5);
   }
   DrumLane(s, r.Row, 28, kHatCh, kClosedHat, Nt(C, 4), 26, "x.x.xxx.x.x.xxxx");
   s.Note(r.Row, kLeadCh, Nt(D, 5), kLead, 36);
-  s.Effect(r.Row, kLeadCh, kRetrigger, 0x03);
-  s.Effect(r.Row + 1, kLeadCh, kRetrigger, 0x03);
+  s.Effect(r.Row, kLeadCh, fx::kMultiRetrigger, 0x03);
+  s.Effect(r.Row + 1, kLeadCh, fx::kMultiRetrigger, 0x03);
   s.Note(r.Row + 6, kLeadCh, Nt(F, 5), kLead, 32);
   s.Note(r.Row + 8, kLeadCh, Nt(A, 5), kLead, 34);
-  s.Effect(r.Row + 8, kLeadCh, kRetrigger, 0x82);
-  s.Effect(r.Row + 9, kLeadCh, kRetrigger, 0x82);
+  s.Effect(r.Row + 8, kLeadCh, fx::kMultiRetrigger, 0x82);
+  s.Effect(r.Row + 9, kLeadCh, fx::kMultiRetrigger, 0x82);
   s.Note(r.Row + 16, kLeadCh, Nt(D, 6), kLead, 34);
-  for (uint32_t k = 17; k < 24; ++k) s.Effect(r.Row + k, kLeadCh, kPortaDown, 0x18);
+  for (uint32_t k = 17; k < 24; ++k) s.Effect(r.Row + k, kLeadCh, fx::kPortamentoDown, 0x18);
   s.KeyOff(r.Row + 24, kLeadCh);
   s.Note(r.Row + 24, kArpCh, Nt(D, 5), kPluck, 26);
-  s.Effect(r.Row + 24, kArpCh, kExtended, kExRetrig | 2);
-  s.Effect(r.Row + 25, kArpCh, kExtended, kExRetrig | 2);
+  s.Effect(r.Row + 24, kArpCh, fx::kRetrigger, 2);
+  s.Effect(r.Row + 25, kArpCh, fx::kRetrigger, 2);
   s.Note(r.Row + 28, kArpCh, Nt(A, 4), kPluck, 22);
-  s.Effect(r.Row + 28, kArpCh, kExtended, kExCut | 2);
+  s.Effect(r.Row + 28, kArpCh, fx::kNoteCut, 2);
   Release(s, r.Row + 28, {kPadCh1, kPadCh2, kPadCh3});
 }
 
@@ -490,9 +490,9 @@ void Ascent(Score& s) {
     for (uint32_t k = 0; k < r.Rows; ++k) {
       for (uint32_t ch : {kStringCh1, kStringCh2}) {
         if (k == 0 || k == 32) {
-          s.Effect(r.Row + k, ch, kExtended, kExTremoloWave | 2);
+          s.Effect(r.Row + k, ch, fx::kTremoloWaveform, fx::wave::kSquare);
         } else {
-          s.Effect(r.Row + k, ch, kTremolo, 0x85);
+          s.Effect(r.Row + k, ch, fx::kTremolo, 0x85);
         }
       }
     }
@@ -527,7 +527,7 @@ void Hit(Score& s) {
   s.KeyOff(row + 6, kBassCh);
   for (uint32_t v = 0; v < 3; ++v) {
     s.Note(row, kPadCh1 + v, ChordNamed("Dm").Pad[v], kWarmPad, 28);
-    s.Effect(row, kPadCh1 + v, kSetPan, static_cast<uint8_t>(56 + 64 * v));
+    s.Effect(row, kPadCh1 + v, fx::kSetPan, static_cast<uint8_t>(56 + 64 * v));
   }
   Release(s, row + 2, {kPadCh1, kPadCh2, kPadCh3});
   s.Note(row, kBellCh, Nt(D, 6), kBell, 24);
@@ -697,7 +697,7 @@ void Ending(Score& s) {
   s.Note(row, kKickCh, Nt(C, 4), kKick, 30);
   for (uint32_t v = 0; v < 3; ++v) {
     s.Note(row, kPadCh1 + v, e.Pad[v], kWarmPad, 22);
-    s.Effect(row, kPadCh1 + v, kSetPan, static_cast<uint8_t>(56 + 64 * v));
+    s.Effect(row, kPadCh1 + v, fx::kSetPan, static_cast<uint8_t>(56 + 64 * v));
     FadeOut(s, Rows(row + 20, 22), kPadCh1 + v, 1);
   }
   s.Note(row, kStringCh1, Nt(E, 5), kGlassPad, 14);

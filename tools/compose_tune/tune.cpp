@@ -32,7 +32,7 @@ xm::Module ComposeTune() {
   for (uint32_t c = kChannelCount; c-- > 0 && !placed;) {
     xm::Cell& cell = sheet.At(1, c);
     if (cell.Effect == 0 && cell.Parameter == 0) {
-      cell.Effect = kSetSpeed;
+      cell.Effect = fx::kSpeedTempo;
       cell.Parameter = kSpeed;
       placed = true;
     }

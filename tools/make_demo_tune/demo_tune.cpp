@@ -1,5 +1,7 @@
 #include "tools/make_demo_tune/demo_tune.h"
 
+#include "music/effect_commands.h"
+#include "music/volume_commands.h"
 #include "tools/make_demo_tune/synth.h"
 
 namespace swirl::demo_tune {
@@ -143,19 +145,19 @@ const Chord kChords[4] = {
 void Drums(Writer& w, int p, int bar, bool fill) {
   const int b = bar * 16;
   for (int beat = 0; beat < 4; ++beat) w.Note(p, b + beat * 4, kKickCh, kKickNote, kKit);
-  w.Note(p, b + 10, kKickCh, kKickNote, kKit, 0x30);  // a softer push
+  w.Note(p, b + 10, kKickCh, kKickNote, kKit, vol::SetVolumeByte(32));  // a softer push
   w.Note(p, b + 4, kSnareCh, kSnareNote, kKit);
   w.Note(p, b + 12, kSnareCh, kSnareNote, kKit);
   for (int r = 0; r < 16; r += 2) {
-    w.Note(p, b + r, kHatCh, kHatNote, kKit, (r % 4 == 0) ? 0x2C : 0x20);
-    w.Fx(p, b + r, kHatCh, 0x30, (r % 4 == 0) ? 4 : 2);  // cut: closed hats
+    w.Note(p, b + r, kHatCh, kHatNote, kKit, vol::SetVolumeByte(r % 4 == 0 ? 28 : 16));
+    w.Fx(p, b + r, kHatCh, fx::kNoteCut, (r % 4 == 0) ? 4 : 2);  // cut: closed hats
   }
   if (fill) {
     // A flam and a roll into the next bar.
-    w.Note(p, b + 14, kSnareCh, kSnareNote, kKit, 0x28);
-    w.Fx(p, b + 14, kSnareCh, 0x31, 2);
-    w.Note(p, b + 15, kSnareCh, kSnareNote, kKit, 0x30);
-    w.Fx(p, b + 15, kSnareCh, 0x1B, 0x92);  // retrigger every 3 ticks, louder
+    w.Note(p, b + 14, kSnareCh, kSnareNote, kKit, vol::SetVolumeByte(24));
+    w.Fx(p, b + 14, kSnareCh, fx::kNoteDelay, 2);
+    w.Note(p, b + 15, kSnareCh, kSnareNote, kKit, vol::SetVolumeByte(32));
+    w.Fx(p, b + 15, kSnareCh, fx::kMultiRetrigger, 0x92);  // retrigger every 3 ticks, louder
   }
 }
 
@@ -164,8 +166,8 @@ void Bass(Writer& w, int p, int bar, const Chord& chord) {
   const int offsets[8] = {0, 0, 12, 0, 7, 0, 12, 7};
   for (int i = 0; i < 8; ++i) {
     const uint8_t note = static_cast<uint8_t>(Nt(chord.root, 2) + offsets[i]);
-    w.Note(p, b + 2 * i, kBassCh, note, kBass, i == 0 ? 0x40 : 0x34);
-    if (i % 2 == 1) w.Fx(p, b + 2 * i, kBassCh, 0x14, 4);  // short notes off-beat
+    w.Note(p, b + 2 * i, kBassCh, note, kBass, vol::SetVolumeByte(i == 0 ? 48 : 36));
+    if (i % 2 == 1) w.Fx(p, b + 2 * i, kBassCh, fx::kKeyOff, 4);  // short notes off-beat
   }
 }
 
@@ -176,9 +178,11 @@ void Pads(Writer& w, int p, int bar, const Chord& chord, uint8_t volume) {
 void BellArpeggio(Writer& w, int p, int bar, const Chord& chord) {
   const int b = bar * 16;
   for (int r = 0; r < 16; r += 8) {
-    w.Note(p, b + r, kBellCh, Nt(chord.root, 5), kBell, 0x28);
-    w.Fx(p, b + r, kBellCh, 0x00, chord.minor ? 0x37 : 0x47);
-    for (int k = 1; k < 6; ++k) w.Fx(p, b + r + k, kBellCh, 0x00, chord.minor ? 0x37 : 0x47);
+    w.Note(p, b + r, kBellCh, Nt(chord.root, 5), kBell, vol::SetVolumeByte(24));
+    w.Fx(p, b + r, kBellCh, fx::kArpeggio, chord.minor ? 0x37 : 0x47);
+    for (int k = 1; k < 6; ++k) {
+      w.Fx(p, b + r + k, kBellCh, fx::kArpeggio, chord.minor ? 0x37 : 0x47);
+    }
   }
 }
 
@@ -186,18 +190,27 @@ struct MelodyNote {
   int row;
   int pitch;
   int octave;
-  uint8_t vol;
-  uint8_t effect;
-  uint8_t parameter;
+  uint8_t vol = 0;     // a volume-column byte; 0: none
+  uint8_t effect = 0;  // with `parameter`; both 0: none
+  uint8_t parameter = 0;
 };
 
 // Over Am, F, C, G.
 const MelodyNote kMelody[] = {
-    {0, E, 5, 0, 0x0C, 44},  {6, D, 5, 0, 0, 0},     {8, C, 5, 0, 0, 0},
-    {12, A, 4, 0, 0x14, 3},  {14, C, 5, 0, 0, 0},    {16, C, 5, 0xA6, 0, 0},
-    {28, A, 4, 0, 0, 0},     {32, G, 4, 0, 0, 0},    {36, C, 5, 0, 0x03, 0x18},
-    {40, E, 5, 0, 0, 0},     {44, D, 5, 0, 0x05, 0x01},
-    {48, D, 5, 0xB4, 0, 0},  {56, B, 4, 0, 0, 0},    {60, D, 5, 0, 0x14, 3},
+    {0, E, 5, 0, fx::kSetVolume, 44},
+    {6, D, 5},
+    {8, C, 5},
+    {12, A, 4, 0, fx::kKeyOff, 3},
+    {14, C, 5},
+    {16, C, 5, vol::Byte(vol::kVibratoSpeed, 6)},
+    {28, A, 4},
+    {32, G, 4},
+    {36, C, 5, 0, fx::kTonePortamento, 0x18},
+    {40, E, 5},
+    {44, D, 5, 0, fx::kTonePortamentoVolumeSlide, 0x01},
+    {48, D, 5, vol::Byte(vol::kVibrato, 4)},
+    {56, B, 4},
+    {60, D, 5, 0, fx::kKeyOff, 3},
 };
 
 void Melody(Writer& w, int p) {
@@ -205,26 +218,32 @@ void Melody(Writer& w, int p) {
     w.Note(p, n.row, kLeadCh, Nt(n.pitch, n.octave), kLead, n.vol);
     if (n.effect || n.parameter) w.Fx(p, n.row, kLeadCh, n.effect, n.parameter);
     // The echo repeats each note three ticks late, softer, from the other side.
-    w.Note(p, n.row, kEchoCh, Nt(n.pitch, n.octave), kLead, 0x1C);
-    w.Fx(p, n.row, kEchoCh, 0x31, 3);
+    w.Note(p, n.row, kEchoCh, Nt(n.pitch, n.octave), kLead, vol::SetVolumeByte(12));
+    w.Fx(p, n.row, kEchoCh, fx::kNoteDelay, 3);
   }
   // A long note sings with vibrato, then fades with vibrato.
-  for (int r = 18; r < 26; ++r) w.Fx(p, r, kLeadCh, 0x04, r == 18 ? 0x46 : 0x00);
-  for (int r = 26; r < 28; ++r) w.Fx(p, r, kLeadCh, 0x06, 0x02);
-  for (int r = 37; r < 40; ++r) w.Fx(p, r, kLeadCh, 0x03, 0x00);
-  for (int r = 45; r < 48; ++r) w.Fx(p, r, kLeadCh, 0x05, 0x00);
-  for (int r = 49; r < 56; ++r) w.Vol(p, r, kLeadCh, 0xB0 + (r < 52 ? 4 : 6));
-  w.Fx(p, 20, kEchoCh, 0x2C, 3);  // fine pan: echo to the left
+  for (int r = 18; r < 26; ++r) w.Fx(p, r, kLeadCh, fx::kVibrato, r == 18 ? 0x46 : 0x00);
+  for (int r = 26; r < 28; ++r) w.Fx(p, r, kLeadCh, fx::kVibratoVolumeSlide, 0x02);
+  for (int r = 37; r < 40; ++r) w.Fx(p, r, kLeadCh, fx::kTonePortamento, 0x00);
+  for (int r = 45; r < 48; ++r) w.Fx(p, r, kLeadCh, fx::kTonePortamentoVolumeSlide, 0x00);
+  for (int r = 49; r < 56; ++r) w.Vol(p, r, kLeadCh, vol::Byte(vol::kVibrato, r < 52 ? 4 : 6));
+  w.Fx(p, 20, kEchoCh, fx::kSetPanCoarse, 3);  // fine pan: echo to the left
 }
 
 }  // namespace
 
 const std::vector<int>& ActingEffects() {
   static const std::vector<int> list = {
-      0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,
-      0x0C, 0x0D, 0x0F, 0x10, 0x11, 0x14, 0x15, 0x19, 0x1B, 0x1C, 0x1D, 0x21,
-      0x25, 0x26, 0x27, 0x28, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31,
-      0x32, 0x33};
+      fx::kArpeggio, fx::kPortamentoUp, fx::kPortamentoDown, fx::kTonePortamento,
+      fx::kVibrato, fx::kTonePortamentoVolumeSlide, fx::kVibratoVolumeSlide, fx::kTremolo,
+      fx::kSetPan, fx::kSampleOffset, fx::kVolumeSlide, fx::kPositionJump,
+      fx::kSetVolume, fx::kPatternBreak, fx::kSpeedTempo, fx::kGlobalVolume,
+      fx::kGlobalVolumeSlide, fx::kKeyOff, fx::kEnvelopePosition, fx::kPanningSlide,
+      fx::kMultiRetrigger, fx::kSyncValue, fx::kTremor, fx::kExtraFinePortamento,
+      fx::kFinePortamentoUp, fx::kFinePortamentoDown, fx::kGlissando, fx::kVibratoWaveform,
+      fx::kPatternLoop, fx::kTremoloWaveform, fx::kSetPanCoarse, fx::kRetrigger,
+      fx::kFineVolumeUp, fx::kFineVolumeDown, fx::kNoteCut, fx::kNoteDelay,
+      fx::kPatternDelay, fx::kExtendedSync};
   return list;
 }
 
@@ -250,25 +269,28 @@ mxm::Module ComposeDemoTune() {
   Writer w(m);
 
   // Intro: the pads and the bell fade in, the drums enter in the last bar.
-  w.Fx(0, 0, kKickCh, 0x0F, 6);       // speed
-  w.Fx(0, 0, kSnareCh, 0x0F, 125);    // tempo
-  w.Fx(0, 0, kHatCh, 0x10, 20);       // global volume, then up
-  w.Fx(0, 0, kBassCh, 0x1C, 1);       // sync: intro
-  for (int r = 1; r <= 9; ++r) w.Fx(0, r, kHatCh, 0x11, 0x10);
-  for (int bar = 0; bar < 4; ++bar) Pads(w, 0, bar, kChords[bar], bar == 0 ? 0x10 : 0);
+  w.Fx(0, 0, kKickCh, fx::kSpeedTempo, 6);  // speed
+  w.Fx(0, 0, kSnareCh, fx::kSpeedTempo, 125);  // tempo
+  w.Fx(0, 0, kHatCh, fx::kGlobalVolume, 20);  // global volume, then up
+  w.Fx(0, 0, kBassCh, fx::kSyncValue, 1);  // sync: intro
+  for (int r = 1; r <= 9; ++r) w.Fx(0, r, kHatCh, fx::kGlobalVolumeSlide, 0x10);
+  for (int bar = 0; bar < 4; ++bar) {
+    Pads(w, 0, bar, kChords[bar], bar == 0 ? vol::SetVolumeByte(0) : 0);
+  }
   for (int r = 1; r <= 5; ++r) {
-    for (int v = 0; v < 3; ++v) w.Vol(0, r, kPadCh + v, 0x71);  // swell
+    for (int v = 0; v < 3; ++v) w.Vol(0, r, kPadCh + v, vol::Byte(vol::kSlideUp, 1));  // swell
   }
   // An entry without a volume byte ends the swell at the pads' own level.
   for (int v = 0; v < 3; ++v) w.At(0, 6, kPadCh + v).Present = true;
   for (int bar = 1; bar < 4; ++bar) BellArpeggio(w, 0, bar, kChords[bar]);
-  w.Fx(0, 16, kBellCh, 0x08, 90);
-  for (int r = 17; r < 32; ++r) w.Vol(0, r, kBellCh, 0xE3);  // pan drifts right
-  for (int r = 32; r < 48; ++r) w.Vol(0, r, kBellCh, 0xD2);  // and back
+  w.Fx(0, 16, kBellCh, fx::kSetPan, 90);
+  // The bell's pan drifts right, and back.
+  for (int r = 17; r < 32; ++r) w.Vol(0, r, kBellCh, vol::Byte(vol::kPanSlideRight, 3));
+  for (int r = 32; r < 48; ++r) w.Vol(0, r, kBellCh, vol::Byte(vol::kPanSlideLeft, 2));
   Drums(w, 0, 3, true);
-  w.Note(0, 48, kBassCh, Nt(G, 2), kBass, 0x50);
-  w.Fx(0, 48, kBassCh, 0x09, 1);  // into the loop of the wave
-  for (int r = 60; r < 64; ++r) w.Fx(0, r, kBassCh, 0x26, 2);  // bend down
+  w.Note(0, 48, kBassCh, Nt(G, 2), kBass, vol::SetVolumeByte(64));
+  w.Fx(0, 48, kBassCh, fx::kSampleOffset, 1);  // into the loop of the wave
+  for (int r = 60; r < 64; ++r) w.Fx(0, r, kBassCh, fx::kFinePortamentoDown, 2);  // bend down
 
   // Groove.
   for (int bar = 0; bar < 4; ++bar) {
@@ -277,82 +299,85 @@ mxm::Module ComposeDemoTune() {
     Pads(w, 1, bar, kChords[bar], 0);
     if (bar % 2 == 1) BellArpeggio(w, 1, bar, kChords[bar]);
   }
-  w.Fx(1, 0, kBassCh, 0x33, 2);  // sync: groove
-  w.Vol(1, 30, kBassCh, 0x93);   // accent
-  w.Vol(1, 46, kBassCh, 0x84);   // ghost
-  w.Fx(1, 8, kHatCh, 0x2D, 3);   // a hat roll
-  w.Fx(1, 40, kHatCh, 0x2D, 2);
-  for (int r = 0; r < 16; r += 4) w.Vol(1, r, kHatCh, 0xC9);  // hats a little right
+  w.Fx(1, 0, kBassCh, fx::kExtendedSync, 2);  // sync: groove
+  w.Vol(1, 30, kBassCh, vol::Byte(vol::kFineSlideUp, 3));  // accent
+  w.Vol(1, 46, kBassCh, vol::Byte(vol::kFineSlideDown, 4));  // ghost
+  w.Fx(1, 8, kHatCh, fx::kRetrigger, 3);  // a hat roll
+  w.Fx(1, 40, kHatCh, fx::kRetrigger, 2);
+  // The hats a little right.
+  for (int r = 0; r < 16; r += 4) w.Vol(1, r, kHatCh, vol::Byte(vol::kSetPan, 9));
 
   // Groove with the melody.
   for (int bar = 0; bar < 4; ++bar) {
     Drums(w, 2, bar, bar == 3);
     Bass(w, 2, bar, kChords[bar]);
-    Pads(w, 2, bar, kChords[bar], 0x1C);
+    Pads(w, 2, bar, kChords[bar], vol::SetVolumeByte(12));
   }
   Melody(w, 2);
-  w.Fx(2, 0, kBassCh, 0x1C, 3);  // sync: melody
-  w.Fx(2, 24, kPadCh, 0x2F, 4);  // pads step back under the long note
-  w.Fx(2, 32, kPadCh, 0x2E, 4);  // and come forward again
+  w.Fx(2, 0, kBassCh, fx::kSyncValue, 3);  // sync: melody
+  w.Fx(2, 24, kPadCh, fx::kFineVolumeDown, 4);  // pads step back under the long note
+  w.Fx(2, 32, kPadCh, fx::kFineVolumeUp, 4);  // and come forward again
 
   // Bridge: F and G, drums looped, the lead stutters and bends.
   for (int v = 0; v < 3; ++v) {
-    w.Note(3, 0, kPadCh + v, kChords[1].pad[v], kPad, 0x20);
-    w.Note(3, 16, kPadCh + v, kChords[3].pad[v], kPad, 0x20);
+    w.Note(3, 0, kPadCh + v, kChords[1].pad[v], kPad, vol::SetVolumeByte(16));
+    w.Note(3, 16, kPadCh + v, kChords[3].pad[v], kPad, vol::SetVolumeByte(16));
   }
-  w.Fx(3, 0, kPadCh, 0x2B, 2);    // square tremolo
-  w.Fx(3, 1, kPadCh, 0x07, 0x44);
-  for (int r = 2; r < 16; ++r) w.Fx(3, r, kPadCh, 0x07, 0x00);
-  w.Fx(3, 16, kPadCh + 1, 0x15, 50);  // into the envelope's loop at once
-  for (int r = 17; r < 24; ++r) w.Fx(3, r, kPadCh + 2, 0x0A, 0x01);
-  for (int r = 24; r < 32; ++r) w.Fx(3, r, kPadCh + 2, 0x0A, 0x10);
-  w.Fx(3, 0, kKickCh, 0x2A, 0);  // loop the first drum bar once
+  w.Fx(3, 0, kPadCh, fx::kTremoloWaveform, fx::wave::kSquare);  // square tremolo
+  w.Fx(3, 1, kPadCh, fx::kTremolo, 0x44);
+  for (int r = 2; r < 16; ++r) w.Fx(3, r, kPadCh, fx::kTremolo, 0x00);
+  w.Fx(3, 16, kPadCh + 1, fx::kEnvelopePosition, 50);  // into the envelope's loop at once
+  for (int r = 17; r < 24; ++r) w.Fx(3, r, kPadCh + 2, fx::kVolumeSlide, 0x01);
+  for (int r = 24; r < 32; ++r) w.Fx(3, r, kPadCh + 2, fx::kVolumeSlide, 0x10);
+  w.Fx(3, 0, kKickCh, fx::kPatternLoop, 0);  // loop the first drum bar once
   Drums(w, 3, 0, false);
-  w.Fx(3, 15, kKickCh, 0x2A, 1);
+  w.Fx(3, 15, kKickCh, fx::kPatternLoop, 1);
   Drums(w, 3, 1, true);
-  w.Fx(3, 0, kBassCh, 0x1C, 4);  // sync: bridge
-  w.Note(3, 0, kBassCh, Nt(F, 2), kBass, 0x40);
-  w.Note(3, 16, kBassCh, Nt(G, 2), kBass, 0x40);
-  w.Fx(3, 12, kBassCh, 0x25, 1);  // a fine lift
-  w.Fx(3, 14, kBassCh, 0x25, 0);
-  w.Note(3, 0, kLeadCh, Nt(A, 4), kLead, 0x38);
-  w.Fx(3, 0, kLeadCh, 0x1D, 0x21);  // tremor
-  for (int r = 1; r < 8; ++r) w.Fx(3, r, kLeadCh, 0x1D, 0x00);
+  w.Fx(3, 0, kBassCh, fx::kSyncValue, 4);  // sync: bridge
+  w.Note(3, 0, kBassCh, Nt(F, 2), kBass, vol::SetVolumeByte(48));
+  w.Note(3, 16, kBassCh, Nt(G, 2), kBass, vol::SetVolumeByte(48));
+  w.Fx(3, 12, kBassCh, fx::kFinePortamentoUp, 1);  // a fine lift
+  w.Fx(3, 14, kBassCh, fx::kFinePortamentoUp, 0);
+  w.Note(3, 0, kLeadCh, Nt(A, 4), kLead, vol::SetVolumeByte(40));
+  w.Fx(3, 0, kLeadCh, fx::kTremor, 0x21);  // tremor
+  for (int r = 1; r < 8; ++r) w.Fx(3, r, kLeadCh, fx::kTremor, 0x00);
   w.Note(3, 8, kLeadCh, Nt(C, 5), kLead);
-  w.Fx(3, 9, kLeadCh, 0x21, 0x14);  // extra fine up
-  w.Fx(3, 10, kLeadCh, 0x21, 0x10);
-  w.Fx(3, 11, kLeadCh, 0x21, 0x22);  // and down
-  w.Fx(3, 12, kLeadCh, 0x28, 1);     // ramp vibrato
-  w.Fx(3, 13, kLeadCh, 0x04, 0x64);
-  w.Fx(3, 14, kLeadCh, 0x04, 0x00);
-  w.Fx(3, 15, kLeadCh, 0x28, 0);
+  // Extra fine up, and down.
+  w.Fx(3, 9, kLeadCh, fx::kExtraFinePortamento, fx::Parameter(fx::extra_fine::kUp, 4));
+  w.Fx(3, 10, kLeadCh, fx::kExtraFinePortamento, fx::Parameter(fx::extra_fine::kUp, 0));
+  w.Fx(3, 11, kLeadCh, fx::kExtraFinePortamento, fx::Parameter(fx::extra_fine::kDown, 2));
+  w.Fx(3, 12, kLeadCh, fx::kVibratoWaveform, fx::wave::kRampUp);  // ramp vibrato
+  w.Fx(3, 13, kLeadCh, fx::kVibrato, 0x64);
+  w.Fx(3, 14, kLeadCh, fx::kVibrato, 0x00);
+  w.Fx(3, 15, kLeadCh, fx::kVibratoWaveform, fx::wave::kSine);
   w.Note(3, 16, kLeadCh, Nt(B, 4), kLead);
-  w.Fx(3, 16, kLeadCh, 0x27, 1);     // glissando
+  w.Fx(3, 16, kLeadCh, fx::kGlissando, 1);  // glissando
   w.Note(3, 18, kLeadCh, Nt(D, 5), 0);
-  w.Fx(3, 18, kLeadCh, 0x03, 0x0C);
-  for (int r = 19; r < 24; ++r) w.Fx(3, r, kLeadCh, 0x03, 0x00);
-  w.Fx(3, 24, kLeadCh, 0x02, 0x02);  // a sigh downward
-  w.Fx(3, 25, kLeadCh, 0x02, 0x00);
-  w.Fx(3, 26, kLeadCh, 0x01, 0x04);  // and back up
+  w.Fx(3, 18, kLeadCh, fx::kTonePortamento, 0x0C);
+  for (int r = 19; r < 24; ++r) w.Fx(3, r, kLeadCh, fx::kTonePortamento, 0x00);
+  w.Fx(3, 24, kLeadCh, fx::kPortamentoDown, 0x02);  // a sigh downward
+  w.Fx(3, 25, kLeadCh, fx::kPortamentoDown, 0x00);
+  w.Fx(3, 26, kLeadCh, fx::kPortamentoUp, 0x04);  // and back up
   w.Note(3, 28, kLeadCh, mxm::kKeyOff, 0);
-  w.Fx(3, 28, kLeadCh, 0x27, 0);
-  w.Note(3, 24, kBellCh, Nt(G, 5), kBell, 0x30);
-  w.Fx(3, 24, kBellCh, 0x19, 0x30);  // pan slides left
-  for (int r = 25; r < 32; ++r) w.Fx(3, r, kBellCh, 0x19, 0x00);
-  w.Fx(3, 31, kSnareCh, 0x32, 2);  // hold the last row
-  w.Fx(3, 31, kHatCh, 0x0B, 1);    // and back to the groove
+  w.Fx(3, 28, kLeadCh, fx::kGlissando, 0);
+  w.Note(3, 24, kBellCh, Nt(G, 5), kBell, vol::SetVolumeByte(32));
+  w.Fx(3, 24, kBellCh, fx::kPanningSlide, 0x30);  // pan slides left
+  for (int r = 25; r < 32; ++r) w.Fx(3, r, kBellCh, fx::kPanningSlide, 0x00);
+  w.Fx(3, 31, kSnareCh, fx::kPatternDelay, 2);  // hold the last row
+  w.Fx(3, 31, kHatCh, fx::kPositionJump, 1);  // and back to the groove
 
   // Turnaround: half a bar, then a break into the next order.
   Drums(w, 4, 0, false);
   Bass(w, 4, 0, kChords[3]);
-  Pads(w, 4, 0, kChords[3], 0x18);
-  w.Note(4, 6, kBassCh, Nt(A, 2), 0, 0xF4);  // the bass glides to its next note
-  w.Fx(4, 6, kBassCh, 0x00, 0x00);
-  w.Fx(4, 7, kHatCh, 0x0D, 0x00);
-  w.Fx(4, 7, kBassCh, 0x01, 0x03);
-  w.Vol(4, 5, kPadCh, 0x65);  // pads fall away
-  w.Vol(4, 6, kPadCh, 0x65);
-  w.Vol(4, 7, kPadCh, 0x65);
+  Pads(w, 4, 0, kChords[3], vol::SetVolumeByte(8));
+  // The bass glides to its next note.
+  w.Note(4, 6, kBassCh, Nt(A, 2), 0, vol::Byte(vol::kTonePortamento, 4));
+  w.Fx(4, 6, kBassCh, fx::kArpeggio, 0x00);
+  w.Fx(4, 7, kHatCh, fx::kPatternBreak, 0x00);
+  w.Fx(4, 7, kBassCh, fx::kPortamentoUp, 0x03);
+  w.Vol(4, 5, kPadCh, vol::Byte(vol::kSlideDown, 5));  // pads fall away
+  w.Vol(4, 6, kPadCh, vol::Byte(vol::kSlideDown, 5));
+  w.Vol(4, 7, kPadCh, vol::Byte(vol::kSlideDown, 5));
   return m;
 }
 

@@ -4,17 +4,16 @@
 #include <set>
 #include <string>
 
+#include "common/cli_app.h"
 #include "music/module_format.h"
 #include "music/replay.h"
+#include "music/volume_commands.h"
 #include "tools/make_demo_tune/demo_tune.h"
 #include "tools/swirl_tune/loaded_module.h"
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "make-demo-tune: %s\n", message.c_str());
-  return 1;
-}
+int Fail(const std::string& message) { return swirl::cli::Fail("make-demo-tune", message); }
 
 // Effects and volume-column commands that the module's patterns use.
 void Census(const swirl::mxm::Module& m, std::set<int>& effects, std::set<int>& volume_kinds) {
@@ -23,7 +22,7 @@ void Census(const swirl::mxm::Module& m, std::set<int>& effects, std::set<int>& 
       for (uint32_t c = 0; c < pattern.Channels(); ++c) {
         const auto& cell = pattern.At(r, c);
         if (cell.Effect || cell.Parameter) effects.insert(cell.Effect);
-        if (cell.Volume) volume_kinds.insert(cell.Volume >> 4);
+        if (cell.Volume) volume_kinds.insert(swirl::vol::Command(cell.Volume));
       }
     }
   }
@@ -32,11 +31,12 @@ void Census(const swirl::mxm::Module& m, std::set<int>& effects, std::set<int>& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-demo-tune OUT\n");
-    return 2;
-  }
-  const std::string path = argv[1];
+  CLI::App app("Writes the demo tune as an MXM module and checks it with the player's own loader and replay.");
+  swirl::cli::ApplyStyle(app, "make-demo-tune");
+  std::string path;
+  app.add_option("OUT", path, "The module to write")->required();
+  const int parsed = swirl::cli::Parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
   const swirl::mxm::Module module = swirl::demo_tune::ComposeDemoTune();
 
   std::set<int> effects, volume_kinds;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   for (int e : swirl::demo_tune::ActingEffects()) {
     if (!effects.count(e)) return Fail("the tune does not use effect " + std::to_string(e));
   }
-  for (int k = 1; k < 16; ++k) {
+  for (int k = swirl::vol::kSetVolume; k <= swirl::vol::kTonePortamento; ++k) {
     if (!volume_kinds.count(k)) {
       return Fail("the tune does not use volume-column command " + std::to_string(k));
     }

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 #include "tools/swirl_pack/layer_embedding.h"
 #include "tools/swirl_pack/pack_commands.h"
 #include "tools/swirl_pack/png_io.h"

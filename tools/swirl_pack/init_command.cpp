@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 #include "tools/swirl_pack/pack_commands.h"
 
 namespace swirl {
@@ -29,24 +29,19 @@ bool HasData(const fs::path& folder) {
 }
 
 // The build's data folder when this program is the build's, else the
-// installed one beside the program (<prefix>/bin and <prefix>/share/swirl).
+// installed one beside the program (<prefix>/bin and <prefix>/share/swirl),
+// as for swirl: an installed program never copies from the build it was
+// installed from.
 fs::path DefaultSource() {
   const fs::path self = ProgramPath();
 #ifdef SWIRL_BUILD_DATA_DIR
-  const fs::path build_data = SWIRL_BUILD_DATA_DIR;
   std::error_code ec;
-  if (!self.empty() && fs::equivalent(self.parent_path(), fs::path(SWIRL_BUILD_TOOL_DIR), ec) && HasData(build_data)) {
-    return build_data;
+  if (!self.empty() && fs::equivalent(self.parent_path(), fs::path(SWIRL_BUILD_TOOL_DIR), ec)) {
+    return SWIRL_BUILD_DATA_DIR;
   }
 #endif
-  if (!self.empty()) {
-    const fs::path installed = self.parent_path().parent_path() / "share" / "swirl";
-    if (HasData(installed)) return installed;
-  }
-#ifdef SWIRL_BUILD_DATA_DIR
-  if (HasData(SWIRL_BUILD_DATA_DIR)) return SWIRL_BUILD_DATA_DIR;
-#endif
-  return {};
+  if (self.empty()) return {};
+  return self.parent_path().parent_path() / "share" / "swirl";
 }
 
 }  // namespace
@@ -54,7 +49,10 @@ fs::path DefaultSource() {
 int Init(const InitOptions& o) {
   const fs::path source = o.from.empty() ? DefaultSource() : fs::path(o.from);
   if (source.empty()) return Fail("no data folder found to copy from; name one with --from DATA_DIR");
-  if (!HasData(source)) return Fail("no data files in " + cli::Quoted(source.string()) + ": omena.dat is missing");
+  if (!HasData(source)) {
+    return Fail("no data files in " + cli::Quoted(source.string()) +
+                ": omena.dat is missing; name a data folder with --from DATA_DIR");
+  }
   const fs::path dir = o.folder;
   std::error_code ec;
   fs::create_directories(dir, ec);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/cli/cli_app.h"
+#include "common/cli_app.h"
 #include "tools/swirl_pack/png_io.h"
 #include "tools/swirl_pack/resource_builder.h"
 #include "tools/swirl_pack/resource_file.h"

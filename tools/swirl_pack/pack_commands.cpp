@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
+#include "common/cli_app.h"
+#include "common/cli_options.h"
 #include "core/resource_layout.h"
-#include "tools/cli/cli_app.h"
 
 namespace swirl {
 
@@ -14,9 +16,10 @@ int Fail(const std::string& text) {
   return cli::kExitFailure;
 }
 
-int RunSwirlPack(const Arguments& args) {
-  CLI::App app("Builds and edits the resource file (\"omena.dat\"): 50 resources, each at its fixed offset\n"
+std::unique_ptr<CLI::App> MakeSwirlPackApp(PackOptions& o) {
+  auto app_holder = std::make_unique<CLI::App>("Builds and edits the resource file (\"omena.dat\"): 50 resources, each at its fixed offset\n"
                "in a block of 1,939,887 bytes.");
+  CLI::App& app = *app_holder;
   cli::ApplyStyle(app, "swirl-pack");
   app.require_subcommand(1);
   app.footer(
@@ -29,22 +32,22 @@ int RunSwirlPack(const Arguments& args) {
       "\n"
       "'swirl-pack COMMAND --help' describes a command.");
 
-  BuildOptions build;
+  BuildOptions& build = o.build;
   CLI::App* build_app = app.add_subcommand("build", "Encode the production's content into a resource file");
   build_app->footer(
       "Encodes the production's content into a resource file of 1,939,887 bytes,\n"
       "each resource at its fixed offset with zeros after it, and checks every\n"
       "entry through the production's decoders. Fails, writing nothing, when an\n"
       "entry does not fit its slot (naming the entry, its size and its slot).");
-  build_app->add_option("-o,--output", build.output, "The file to write")->required()->type_name("FILE");
+  cli::AddOutput(*build_app, build.output, "FILE", "The file to write")->required();
   build_app->add_flag("--synthetic", build.synthetic, "Use the simple synthetic content instead (shapes, plasma)");
   build_app->add_option("--jobs", build.jobs, "Encode on N threads (default: up to 4); the bytes are the same")
       ->check(cli::WholeIn(1, 256, "a number of threads"))
       ->type_name("N")
       ->default_str("");
-  build_app->add_flag("--quiet", build.quiet, "Print only problems, not the table of entries");
+  cli::AddQuiet(*build_app, build.quiet, "Print only problems, not the table of entries");
 
-  ListOptions list;
+  ListOptions& list = o.list;
   CLI::App* list_app = app.add_subcommand("list", "Show every entry with its kind, bytes used and slot");
   list_app->footer(
       "Prints every entry of the resource file: its kind, the bytes it uses of its\n"
@@ -52,7 +55,7 @@ int RunSwirlPack(const Arguments& args) {
       "the command then exits with status 1.");
   list_app->add_option("FILE", list.file, "The resource file")->required();
 
-  ExtractOptions extract;
+  ExtractOptions& extract = o.extract;
   CLI::App* extract_app = app.add_subcommand("extract", "Write every entry as PNG, and a contact sheet");
   extract_app->footer(
       "Writes every entry of the resource file into DIR (made if missing) as PNG,\n"
@@ -77,9 +80,9 @@ int RunSwirlPack(const Arguments& args) {
                           "'replace' reads true colours")
       ->check(cli::WholeIn(0, 255, "a phase"))
       ->type_name("N");
-  extract_app->add_flag("--force", extract.force, "Overwrite the pictures an earlier extract wrote into DIR");
+  cli::AddForce(*extract_app, extract.force, "Overwrite the pictures an earlier extract wrote into DIR");
 
-  ReplaceOptions replace;
+  ReplaceOptions& replace = o.replace;
   CLI::App* replace_app = app.add_subcommand("replace", "Encode pictures into one entry of a resource file");
   replace_app->footer(
       "Encodes pictures into entry ENTRY (0 to 48) of the resource file, quantised\n"
@@ -109,7 +112,7 @@ int RunSwirlPack(const Arguments& args) {
           "", ""));
   replace_app->add_option("PNG", replace.pictures, "The pictures, or a folder of them")->required();
 
-  InitOptions init;
+  InitOptions& init = o.init;
   CLI::App* init_app = app.add_subcommand("init", "Copy the built data files into a folder of your own to edit");
   init_app->footer(
       "Copies omena.dat, tune.dat and tune.xm from the build's data folder (or the\n"
@@ -118,17 +121,23 @@ int RunSwirlPack(const Arguments& args) {
       "kept unless --force is given.");
   init_app->add_option("DIR", init.folder, "The folder to copy into")->required();
   init_app->add_option("--from", init.from, "Copy from this data folder instead")->type_name("DATA_DIR");
-  init_app->add_flag("--force", init.force, "Overwrite files already in DIR");
+  cli::AddForce(*init_app, init.force, "Overwrite files already in DIR");
 
   cli::AddVersionToSubcommands(app);
-  const int parsed = cli::Parse(app, args, std::cout, std::cerr);
+  return app_holder;
+}
+
+int RunSwirlPack(const Arguments& args) {
+  PackOptions o;
+  const std::unique_ptr<CLI::App> app = MakeSwirlPackApp(o);
+  const int parsed = cli::Parse(*app, args, std::cout, std::cerr);
   std::cout.flush();
   if (parsed >= 0) return parsed;
-  if (*build_app) return Build(build);
-  if (*list_app) return List(list);
-  if (*extract_app) return Extract(extract);
-  if (*replace_app) return Replace(replace);
-  if (*init_app) return Init(init);
+  if (app->got_subcommand("build")) return Build(o.build);
+  if (app->got_subcommand("list")) return List(o.list);
+  if (app->got_subcommand("extract")) return Extract(o.extract);
+  if (app->got_subcommand("replace")) return Replace(o.replace);
+  if (app->got_subcommand("init")) return Init(o.init);
   return cli::kExitUsage;
 }
 

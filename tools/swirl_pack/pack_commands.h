@@ -2,9 +2,14 @@
 // The subcommands of swirl-pack, each with the options its command line
 // sets. Each gives the process exit status: 0 done, 1 failed (with a message
 // on standard error), 2 wrong usage.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace swirl {
 
@@ -39,6 +44,20 @@ struct InitOptions {
   std::string from;  // empty: the build's data folder, else the installed one
   bool force = false;
 };
+
+// Every command's options, as the command line sets them.
+struct PackOptions {
+  BuildOptions build;
+  ListOptions list;
+  ExtractOptions extract;
+  ReplaceOptions replace;
+  InitOptions init;
+};
+
+// swirl-pack's command line, reading into `options` when it parses: the
+// commands with their options, help and checks. Nothing runs; the manual
+// page and the shell completion are made from it.
+std::unique_ptr<CLI::App> MakeSwirlPackApp(PackOptions& options);
 
 int Build(const BuildOptions& options);
 int List(const ListOptions& options);

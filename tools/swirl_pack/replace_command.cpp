@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 #include "tools/swirl_pack/image_import.h"
 #include "tools/swirl_pack/pack_commands.h"
 #include "tools/swirl_pack/png_io.h"

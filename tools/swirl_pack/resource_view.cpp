@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bitmap_font.h"
 #include "gfx/additive_blends.h"
 #include "gfx/compose_frame.h"
 #include "gfx/grid_animation.h"
 #include "gfx/picture_codec.h"
 #include "gfx/upscalers.h"
-#include "host/bitmap_font.h"
 #include "tools/resource_encoders/colorix_image.h"
 #include "tools/swirl_pack/layer_embedding.h"
 #include "tools/swirl_pack/resource_builder.h"

@@ -6,11 +6,12 @@
 #include <memory>
 #include <ostream>
 
+#include "common/cli_style.h"
+#include "common/setup_policy.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
 #include "music/module_format.h"
 #include "music/player_state.h"
-#include "tools/cli/cli_style.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/sample_memory_card.h"
@@ -25,12 +26,11 @@ namespace {
 // player would refuse is never written.
 bool PlayerAccepts(const std::vector<uint8_t>& bytes, std::string& message) {
   std::vector<uint8_t> copy = bytes;
-  CardSetting setting;
-  setting.CardPort = 0x220;
+  const CardSetting setting = DefaultCardSetting();
   SampleMemoryCard card(setting.CardPort);
   auto state = std::make_unique<PlayerState>();
   const LoadResult result = LoadModule(copy.data(), static_cast<uint32_t>(copy.size()), *state,
-                                       65536, setting, card);
+                                       65536, setting, card, kToolModuleBytes);
   if (!result.Loaded) message = result.Message;
   return result.Loaded != 0;
 }
@@ -79,7 +79,7 @@ int Convert(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
     }
     err << prefix << "warning: " << problem << "\n";
   }
-  if (size <= kModuleBufferBytes && !PlayerAccepts(written.Bytes, message)) {
+  if (!PlayerAccepts(written.Bytes, message)) {
     err << prefix << "the player refuses the converted module: " << message << "\n";
     return 1;
   }

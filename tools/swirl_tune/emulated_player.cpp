@@ -1,9 +1,10 @@
 #include "tools/swirl_tune/emulated_player.h"
 
-#include "host/setup_policy.h"
+#include "tools/swirl_tune/module_file.h"
+
+#include "common/setup_policy.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
-#include "platform/gf1_synth.h"
 
 namespace swirl::tune {
 
@@ -20,16 +21,14 @@ std::unique_ptr<EmulatedPlayer> EmulatedPlayer::Create(std::vector<uint8_t> modu
   std::unique_ptr<EmulatedPlayer> player(new EmulatedPlayer(config));
   Machine& pc = player->pc_;
   if (keep_audio) pc.SetAudioSink(&player->audio_);
-  pc.environment().Set("ULTRASND", kDefaultUltrasnd);
-  auto synth = std::make_unique<Gf1Synth>();
-  synth->SetExactCard(exact_card);
-  pc.AttachSoundCard(kToolCardPort, std::move(synth));
+  const std::optional<CardSetting> card = SetUpSoundCard(pc, exact_card);
+  if (!card) {
+    message = "no sound card: ULTRASND=" + UltrasndForMachine() + " names no card port (210 to 260)";
+    return nullptr;
+  }
   player->module_ = std::move(module);
-  CardSetting card;
-  card.CardPort = kToolCardPort;
-  card.CardIrq = 5;
   const LoadResult result = LoadModule(player->module_.data(), static_cast<uint32_t>(player->module_.size()),
-                                       *player->state_, 65536, card, pc);
+                                       *player->state_, 65536, *card, pc, kToolModuleBytes);
   if (!result.Loaded) {
     message = result.Message;
     return nullptr;

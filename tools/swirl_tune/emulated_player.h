@@ -15,9 +15,6 @@
 
 namespace swirl::tune {
 
-// The port of the emulated card (the setting "ULTRASND=220,1,1,5,5").
-inline constexpr uint16_t kToolCardPort = 0x220;
-
 // The song position as the replay has it, read in one piece.
 struct PlaybackSnapshot {
   uint32_t order = 0;
@@ -37,8 +34,9 @@ struct PlaybackSnapshot {
 class EmulatedPlayer {
  public:
   // Loads `module` on a fresh machine mixing at `sample_rate` (kept in
-  // audio() when `keep_audio`). Gives null with the loader's message when
-  // the module is refused. `exact_card` makes the synthesizer change volume
+  // audio() when `keep_audio`), its card attached by the setup policy as
+  // ULTRASND says. Gives null with the loader's message when the module is
+  // refused, or when the setting names no card. `exact_card` makes the synthesizer change volume
   // and pan at once, as the chip does, instead of gliding them.
   static std::unique_ptr<EmulatedPlayer> Create(std::vector<uint8_t> module, int sample_rate,
                                                 bool keep_audio, std::string& message,

@@ -5,16 +5,16 @@
 #include <set>
 #include <string>
 
+#include "common/cli_style.h"
 #include "music/load_result.h"
 #include "music/module_format.h"
 #include "music/validate_module.h"
 #include "platform/machine.h"
-#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/render.h"
 #include "tools/swirl_tune/song_end.h"
-#include "tools/swirl_tune/terminal.h"
 #include "tools/swirl_tune/subcommands.h"
+#include "tools/swirl_tune/terminal.h"
 
 namespace swirl::tune {
 namespace {
@@ -81,7 +81,7 @@ int Info(const InfoOptions& o, std::ostream& out, std::ostream& err) {
   }
   const std::vector<uint8_t>& bytes = input.bytes;
   LoadResult check;
-  if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check)) {
+  if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check, kToolModuleBytes)) {
     err << "swirl-tune info: " << cli::Quoted(path) << ": " << check.Message << "\n";
     return 1;
   }

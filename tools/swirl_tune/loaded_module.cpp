@@ -1,6 +1,7 @@
-#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/loaded_module.h"
 
+#include "common/cli_style.h"
+#include "common/setup_policy.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
 #include "music/replay.h"
@@ -12,13 +13,12 @@ std::unique_ptr<LoadedModule> LoadModuleBytes(std::vector<uint8_t> bytes, uint32
                                               std::string& message) {
   auto loaded = std::make_unique<LoadedModule>();
   loaded->bytes = std::move(bytes);
-  CardSetting setting;
-  setting.CardPort = 0x220;
+  const CardSetting setting = DefaultCardSetting();
   loaded->card = std::make_unique<SampleMemoryCard>(setting.CardPort);
   loaded->state = std::make_unique<PlayerState>();
   const LoadResult result =
       LoadModule(loaded->bytes.data(), static_cast<uint32_t>(loaded->bytes.size()),
-                 *loaded->state, 65536, setting, *loaded->card);
+                 *loaded->state, 65536, setting, *loaded->card, kToolModuleBytes);
   if (!result.Loaded) {
     message = result.Message;
     return nullptr;

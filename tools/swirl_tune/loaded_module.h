@@ -15,9 +15,9 @@ struct LoadedModule {
   std::unique_ptr<PlayerState> state;
 };
 
-// Reads and loads `path` with a card at port 0x220, so that VoiceCount is
-// max(ChannelCount, 14), and starts the replay at order position 0. On
-// failure gives null and the reason in `message`.
+// Reads and loads `path` with a card where kDefaultUltrasnd puts it, so
+// that VoiceCount is max(ChannelCount, 14), and starts the replay at order
+// position 0. On failure gives null and the reason in `message`.
 std::unique_ptr<LoadedModule> LoadModuleFile(const std::string& path, std::string& message);
 
 // The same for a module already in memory, started at `start_order`. On

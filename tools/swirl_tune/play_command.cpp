@@ -4,9 +4,9 @@
 #include <ostream>
 #include <thread>
 
-#include "host/audio_clock.h"
-#include "host/sdl_audio.h"
-#include "tools/cli/cli_style.h"
+#include "common/audio_clock.h"
+#include "common/cli_style.h"
+#include "common/sdl_audio.h"
 #include "tools/swirl_tune/emulated_player.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/render.h"

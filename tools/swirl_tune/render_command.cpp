@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <ostream>
 
-#include "host/wav_stream.h"
+#include "common/cli_style.h"
+#include "common/wav_stream.h"
 #include "platform/machine.h"
-#include "tools/cli/cli_style.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/render.h"
 #include "tools/swirl_tune/subcommands.h"

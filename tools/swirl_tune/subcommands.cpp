@@ -3,8 +3,10 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
 
-#include "tools/cli/cli_app.h"
+#include "common/cli_app.h"
+#include "common/cli_options.h"
 #include "tools/swirl_tune/render.h"
 
 namespace swirl::tune {
@@ -12,16 +14,10 @@ namespace {
 
 constexpr const char* kProgram = "swirl-tune";
 
-constexpr const char* kModuleHelp = "the module: an MXM file, or an XM file converted on the way";
-
-struct AllOptions {
-  TraceOptions trace;
-  InfoOptions info;
-  PlayOptions play;
-  RenderOptions render;
-  ConvertOptions convert;
-  double render_seconds = 0;
-};
+// The module every subcommand but convert reads.
+void AddModule(CLI::App& c, std::string& module) {
+  c.add_option("MODULE", module, "the module: an MXM file, or an XM file converted on the way")->required();
+}
 
 CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
   CLI::App* c = app.add_subcommand("trace", "Print every channel's values after each music tick");
@@ -32,7 +28,7 @@ CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
       "  card_frequency card_volume card_pan\n"
       "(order and row as they stand after the tick). The voices are those of\n"
       "a card with max(channels, 14) voices.");
-  c->add_option("MODULE", o.module, kModuleHelp)->required();
+  AddModule(*c, o.module);
   c->add_option("--ticks", o.ticks, "Music ticks to trace")->check(cli::WholeIn(0, 999999999999, "a number of ticks"));
   return c;
 }
@@ -44,7 +40,7 @@ CLI::App* AddInfo(CLI::App& app, InfoOptions& o) {
       "the song's length in time, its header fields, the order list, the row\n"
       "counts of the patterns it plays, and its instruments with their names,\n"
       "envelopes and samples (names come from an XM file; MXM keeps none).");
-  c->add_option("MODULE", o.module, kModuleHelp)->required();
+  AddModule(*c, o.module);
   return c;
 }
 
@@ -61,15 +57,13 @@ CLI::App* AddPlay(CLI::App& app, PlayOptions& o) {
       "Exit status 0 when playback ended or was stopped with Esc or q, 1 when the\n"
       "module or the audio device fails, 2 for a wrong command line, 128 + the\n"
       "signal's number when a signal (Ctrl-C) stopped it.");
-  c->add_option("MODULE", o.module, kModuleHelp)->required();
-  c->add_option("--samplerate", o.sample_rate, "Frames per second")->check(cli::WholeIn(8000, 192000, "a rate in Hz"));
-  c->add_option("--audio-buffer", o.buffer_frames, "Audio device buffer in frames")
-      ->check(cli::WholeIn(64, 32768, "a number of frames"));
-  c->add_option("--start", o.start_order, "Order position to start at")
-      ->check(cli::WholeIn(0, 255, "an order position"));
-  c->add_option("--seconds", o.seconds, "Stop after S seconds")->check(cli::SecondsUpTo(86400))->default_str("");
-  c->add_flag("--loop", o.loop, "Play on past the song's end, as the production does");
-  c->add_flag("--exact-card", o.exact_card, "The card as the chip is: volume and pan change at once, gains rise at the ramp's own rate, ramps slow down with more voices");
+  AddModule(*c, o.module);
+  cli::AddSampleRate(*c, o.sample_rate);
+  cli::AddAudioBuffer(*c, o.buffer_frames);
+  cli::AddStartOrder(*c, o.start_order);
+  cli::AddSeconds(*c, o.seconds, 86400, "Stop after S seconds");
+  cli::AddLoop(*c, o.loop, "Play on past the song's end, as the production does");
+  cli::AddExactCard(*c, o.exact_card);
   return c;
 }
 
@@ -84,13 +78,16 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& o, double& seconds) {
       "position or by a jump back), and at most 10 minutes. The same module and\n"
       "options give the same file on every run. On a terminal, a progress bar\n"
       "goes to standard error.");
-  c->add_option("MODULE", o.module, kModuleHelp)->required();
-  c->add_option("-o,--output", o.output, "The WAV file to write")->required()->type_name("FILE.wav");
-  c->add_option("--seconds", seconds, "Length of the sound")->check(cli::SecondsUpTo(3600))->default_str("");
-  c->add_option("--samplerate", o.sample_rate, "Frames per second")->check(cli::WholeIn(8000, 192000, "a rate in Hz"));
-  c->add_option("--start", o.start_order, "Order position to start at")
-      ->check(cli::WholeIn(0, 255, "an order position"));
-  c->add_flag("--exact-card", o.exact_card, "The card as the chip is: volume and pan change at once, gains rise at the ramp's own rate, ramps slow down with more voices");
+  AddModule(*c, o.module);
+  cli::AddOutput(*c, o.output, "FILE.wav", "The WAV file to write")->required();
+  cli::AddSeconds(*c, seconds, 3600, "Length of the sound");
+  cli::AddSampleRate(*c, o.sample_rate);
+  cli::AddStartOrder(*c, o.start_order);
+  cli::AddExactCard(*c, o.exact_card);
+  // The length only when it is given: the song's end otherwise.
+  c->callback([c, &o, &seconds] {
+    if (c->count("--seconds") > 0) o.seconds = seconds;
+  });
   return c;
 }
 
@@ -105,7 +102,7 @@ CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
       "(--voices), so that the card runs all its voices and its frequency steps\n"
       "are at their finest. The same input always gives the same output bytes.");
   c->add_option("IN.xm", o.input, "The XM module to convert")->required();
-  c->add_option("-o,--output", o.output, "Where the module is written")->required()->type_name("OUT.dat");
+  cli::AddOutput(*c, o.output, "OUT.dat", "Where the module is written")->required();
   c->add_flag("--delta", o.delta, "Store the sample data as differences");
   c->add_flag("--check-production", o.check_production,
               "Accepted for old scripts: the module buffer is always checked now");
@@ -118,35 +115,38 @@ CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
       ->capture_default_str()
       ->check(CLI::Range(14u, 32u))
       ->type_name("N");
-  c->add_flag("--force", o.force,
-              "Write a module larger than the production's 700,000-byte module buffer (it will not play there)");
+  cli::AddForce(*c, o.force,
+                "Write a module larger than the production's 700,000-byte module buffer (it will not play there)");
   return c;
 }
 
 }  // namespace
 
+std::unique_ptr<CLI::App> MakeSwirlTuneApp(TuneOptions& o) {
+  auto app = std::make_unique<CLI::App>(
+      "Tools for the production's music modules: trace, inspect, play, render and convert them.");
+  cli::ApplyStyle(*app, kProgram);
+  app->require_subcommand(1);
+  app->footer("'swirl-tune COMMAND --help' describes a command.");
+  AddTrace(*app, o.trace);
+  AddInfo(*app, o.info);
+  AddPlay(*app, o.play);
+  AddRender(*app, o.render, o.render_seconds);
+  AddConvert(*app, o.convert);
+  cli::AddVersionToSubcommands(*app);
+  return app;
+}
+
 int Main(const Args& args, std::ostream& out, std::ostream& err) {
-  CLI::App app("Tools for the production's music modules: trace, inspect, play, render and convert them.");
-  cli::ApplyStyle(app, kProgram);
-  app.require_subcommand(1);
-  app.footer("'swirl-tune COMMAND --help' describes a command.");
-  AllOptions o;
-  CLI::App* trace = AddTrace(app, o.trace);
-  CLI::App* info = AddInfo(app, o.info);
-  CLI::App* play = AddPlay(app, o.play);
-  CLI::App* render = AddRender(app, o.render, o.render_seconds);
-  CLI::App* convert = AddConvert(app, o.convert);
-  cli::AddVersionToSubcommands(app);
-  const int parsed = cli::Parse(app, args, out, err);
+  TuneOptions o;
+  const std::unique_ptr<CLI::App> app = MakeSwirlTuneApp(o);
+  const int parsed = cli::Parse(*app, args, out, err);
   if (parsed >= 0) return parsed;
-  if (*trace) return Trace(o.trace, out, err);
-  if (*info) return Info(o.info, out, err);
-  if (*play) return Play(o.play, out, err);
-  if (*render) {
-    if (render->count("--seconds") > 0) o.render.seconds = o.render_seconds;
-    return Render(o.render, out, err);
-  }
-  if (*convert) return Convert(o.convert, out, err);
+  if (app->got_subcommand("trace")) return Trace(o.trace, out, err);
+  if (app->got_subcommand("info")) return Info(o.info, out, err);
+  if (app->got_subcommand("play")) return Play(o.play, out, err);
+  if (app->got_subcommand("render")) return Render(o.render, out, err);
+  if (app->got_subcommand("convert")) return Convert(o.convert, out, err);
   return cli::kExitUsage;
 }
 

@@ -4,9 +4,14 @@
 // was refused, 2 the command line was wrong.
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace swirl::tune {
 
@@ -49,6 +54,21 @@ struct ConvertOptions {
   bool force = false;
   uint32_t voices = 32;  // the card voices the module runs on (xm::ConvertOptions::Voices)
 };
+
+// Every subcommand's options, as the command line sets them.
+struct TuneOptions {
+  TraceOptions trace;
+  InfoOptions info;
+  PlayOptions play;
+  RenderOptions render;
+  ConvertOptions convert;
+  double render_seconds = 0;  // render's --seconds as read; RenderOptions::seconds is set when it is given
+};
+
+// swirl-tune's command line, reading into `options` when it parses: the
+// subcommands with their options, help and checks. Nothing runs; the manual
+// page and the shell completion are made from it.
+std::unique_ptr<CLI::App> MakeSwirlTuneApp(TuneOptions& options);
 
 int Trace(const TraceOptions& options, std::ostream& out, std::ostream& err);
 int Info(const InfoOptions& options, std::ostream& out, std::ostream& err);

@@ -1,7 +1,7 @@
 // swirl-tune trace MODULE [--ticks N]
 #include <ostream>
 
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 #include "tools/swirl_tune/loaded_module.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/subcommands.h"

@@ -22,7 +22,7 @@ bool Pattern::Empty() const {
 
 char EffectLetter(uint8_t effect) {
   if (effect < 10) return static_cast<char>('0' + effect);
-  if (effect < 36) return static_cast<char>('A' + effect - 10);
+  if (effect < kEffectLetters) return static_cast<char>('A' + effect - 10);
   return '?';
 }
 

@@ -23,9 +23,25 @@ inline constexpr uint32_t kMaxRows = 256;
 inline constexpr uint32_t kMaxEnvelopePoints = 12;
 inline constexpr uint32_t kKeymapNotes = 96;
 
-// Effect numbers of the letters the format names.
+// XM numbers its effect letters 0..9 and A..Z as 0..35, as the player
+// numbers its own effects (music/effect_commands.h), and each letter the
+// player has means the same in both. The one XM-only form is letter E: XM
+// writes the extended commands as E with the sub-command (fx::ext) in the
+// parameter's high nibble, where the player gives each a number of its own.
 inline constexpr uint8_t kEffectExtended = 0x0E;  // Exy
-inline constexpr uint8_t kEffectSetSpeed = 0x0F;  // Fxx
+inline constexpr uint8_t kEffectLetters = 36;
+// The parameter of extended command `command` (fx::ext) with value y.
+constexpr uint8_t ExtendedParameter(uint8_t command, uint8_t y) {
+  return static_cast<uint8_t>(command << 4 | y);
+}
+constexpr uint8_t ExtendedCommandOf(uint8_t parameter) {
+  return static_cast<uint8_t>(parameter >> 4);
+}
+// XM's vibrato and tremolo waveforms (E4y, E7y): y & kWaveformMask, where 3
+// is random; bit 4 keeps the wave's position across notes.
+inline constexpr uint8_t kWaveformMask = 3;
+inline constexpr uint8_t kWaveformRandom = 3;
+inline constexpr uint8_t kWaveformKeepsPosition = 4;
 
 struct Cell {
   uint8_t Note = 0;        // 0 none, 1..96, 97 key off

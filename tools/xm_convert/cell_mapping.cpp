@@ -80,7 +80,7 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
     return;
   }
   if (effect == kEffectExtended) {
-    if (x == 5) {
+    if (x == fx::ext::kFineTune) {
       // Carried by the note's period once the samples' pitch offsets are
       // known (CarryFineTune); the player itself does nothing with it.
       out.Effect = fx::kFineTune;
@@ -88,19 +88,19 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
       return;
     }
     uint8_t p = y;
-    if (x == 4 || x == 7) {
-      // Waveform 3 (random) plays as a square wave in XM players. The bit
+    if (x == fx::ext::kVibratoWaveform || x == fx::ext::kTremoloWaveform) {
+      // The random waveform plays as a square wave in XM players. The bit
       // that keeps the wave's position across notes has no counterpart.
-      p = y & 3;
-      if (p == 3) p = 2;
-      if (y & 4) {
+      p = y & kWaveformMask;
+      if (p == kWaveformRandom) p = fx::wave::kSquare;
+      if (y & kWaveformKeepsPosition) {
         log.Add(where, Format("E%X%X: the %s waveform restarts at every note (its no-restart bit "
                               "is not carried)",
-                              x, y, x == 4 ? "vibrato" : "tremolo"));
+                              x, y, x == fx::ext::kVibratoWaveform ? "vibrato" : "tremolo"));
       }
     }
-    if (x == 8) p = MapPanNibble(y);
-    out.Effect = static_cast<uint8_t>(fx::kExtendedBase + x);
+    if (x == fx::ext::kSetPanCoarse) p = MapPanNibble(y);
+    out.Effect = fx::Extended(x);
     out.Parameter = p;
     return;
   }
@@ -112,7 +112,7 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
     return;
   }
   if (effect == fx::kExtraFinePortamento) {
-    if (x == 1 || x == 2) {
+    if (x == fx::extra_fine::kUp || x == fx::extra_fine::kDown) {
       out.Effect = effect;
       out.Parameter = parameter;
       return;
@@ -121,7 +121,7 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
                           x, y));
     return;
   }
-  if (effect < 36) {
+  if (effect < kEffectLetters) {
     log.Add(where, Format("effect %c%02X has no counterpart in the player; dropped",
                           EffectLetter(effect), parameter));
   } else {
@@ -132,11 +132,11 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
 }  // namespace
 
 bool VolumeCommandHasTickPart(uint8_t volume) {
-  switch (volume >> 4) {
-    case 0x6: case 0x7:  // volume slides
-    case 0xB:            // vibrato
-    case 0xD: case 0xE:  // panning slides
-    case 0xF:            // tone portamento
+  switch (vol::Command(volume)) {
+    case vol::kSlideDown: case vol::kSlideUp:
+    case vol::kVibrato:
+    case vol::kPanSlideLeft: case vol::kPanSlideRight:
+    case vol::kTonePortamento:
       return true;
     default:
       return false;
@@ -159,8 +159,9 @@ mxm::Cell MapCell(const Cell& cell, uint32_t instrument_limit, const std::string
   // Volume bytes below 0x10 and 0x51..0x5F do nothing in XM; the player
   // would read the latter as volume 64, so they are left out.
   const uint8_t v = cell.Volume;
-  if (v >= 0x10 && !(v > 0x50 && v < 0x60)) out.Volume = v;
-  if ((v >> 4) == 0xC) out.Volume = static_cast<uint8_t>(0xC0 | MapPanNibble(v & 15));
+  const uint8_t command = vol::Command(v);
+  if (vol::SetsVolume(v) || command > vol::kSetVolumeLast) out.Volume = v;
+  if (command == vol::kSetPan) out.Volume = vol::Byte(vol::kSetPan, MapPanNibble(vol::Value(v)));
   MapEffect(cell.Effect, cell.Parameter, out, where, log);
   return out;
 }

@@ -1,4 +1,5 @@
 // XM patterns as MXM patterns.
+#include <algorithm>
 #include <set>
 
 #include "tools/xm_convert/conversion_parts.h"
@@ -7,7 +8,8 @@ namespace swirl::xm {
 namespace {
 
 bool IsPatternLoop(const Cell& cell) {
-  return cell.Effect == kEffectExtended && (cell.Parameter >> 4) == 6;
+  return cell.Effect == kEffectExtended &&
+         ExtendedCommandOf(cell.Parameter) == fx::ext::kPatternLoop;
 }
 
 // True when, after row `row`, playback may continue anywhere but the next
@@ -38,14 +40,13 @@ void GiveDelayedNoteItsVolume(const Module& xm, mxm::Cell& cell, const std::stri
   const Instrument& inst = xm.Instruments[cell.Instrument - 1];
   const uint8_t s = inst.Keymap[cell.Note - 1];
   if (s >= inst.Samples.size()) return;
-  if (cell.Volume >= 0x10 && cell.Volume <= 0x50) return;
+  if (vol::SetsVolume(cell.Volume)) return;
   if (cell.Volume != 0) {
     log.Add(where, "a delayed note keeps the channel's volume, since its volume column holds "
                    "another command");
     return;
   }
-  const uint8_t volume = inst.Samples[s].Volume > 64 ? 64 : inst.Samples[s].Volume;
-  cell.Volume = static_cast<uint8_t>(0x10 + volume);
+  cell.Volume = vol::SetVolumeByte(std::min(inst.Samples[s].Volume, vol::kMaxVolume));
 }
 
 }  // namespace

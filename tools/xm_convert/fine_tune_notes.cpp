@@ -33,7 +33,8 @@ void MoveBy(int32_t change, mxm::Cell& out) {
   if (std::abs(size - 4 * extra) <= std::abs(size - 16 * fine)) {
     if (extra == 0) return;
     out.Effect = fx::kExtraFinePortamento;
-    out.Parameter = static_cast<uint8_t>((up ? 0x10 : 0x20) | extra);
+    out.Parameter = fx::Parameter(up ? fx::extra_fine::kUp : fx::extra_fine::kDown,
+                                  static_cast<uint8_t>(extra));
   } else {
     out.Effect = up ? fx::kFinePortamentoUp : fx::kFinePortamentoDown;
     out.Parameter = static_cast<uint8_t>(fine);
@@ -61,7 +62,7 @@ void CarryFineTune(const Module& xm, mxm::Module& m, WarningLog& log) {
         const std::string where = Format("pattern %u row %u channel %u", p, r, c);
         to.Effect = 0;
         to.Parameter = 0;
-        const bool portamento = (cell.Volume >> 4) == 0xF;
+        const bool portamento = vol::Command(cell.Volume) == vol::kTonePortamento;
         if (cell.Note < 1 || cell.Note > 96 || portamento || instrument[c] < 1 ||
             instrument[c] > xm.Instruments.size() || instrument[c] > m.Instruments.size()) {
           log.Add(where, Format("E5%X (set fine tune) acts only with a note that starts; dropped", y));

@@ -10,6 +10,7 @@
 #include "music/effect_commands.h"
 #include "music/module_format.h"
 #include "music/pitch_curve.h"
+#include "music/volume_commands.h"
 #include "tools/xm_convert/resample.h"
 
 namespace swirl::xm {
@@ -67,11 +68,12 @@ bool IsPeriodEffect(const Cell& c) {
     case fx::kExtraFinePortamento:
       return true;
     case kEffectExtended:
-      return (c.Parameter >> 4) == 1 || (c.Parameter >> 4) == 2;
+      return ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoUp ||
+             ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoDown;
     default:
       break;
   }
-  return (c.Volume >> 4) == 0xB || (c.Volume >> 4) == 0xF;
+  return vol::Command(c.Volume) == vol::kVibrato || vol::Command(c.Volume) == vol::kTonePortamento;
 }
 
 // The memories of the fine portamentos (E1y, E2y, X1y, X2y), per channel.
@@ -87,10 +89,16 @@ int32_t FinePortamentoShift(const Cell& cell, FineMemory& memory) {
     if (y != 0) kept = y;
     return static_cast<int32_t>(kept);
   };
-  if (cell.Effect == kEffectExtended && x == 1) return 16 * use(memory.up);
-  if (cell.Effect == kEffectExtended && x == 2) return -16 * use(memory.down);
-  if (cell.Effect == fx::kExtraFinePortamento && x == 1) return 4 * use(memory.extra_up);
-  if (cell.Effect == fx::kExtraFinePortamento && x == 2) return -4 * use(memory.extra_down);
+  if (cell.Effect == kEffectExtended && x == fx::ext::kFinePortamentoUp) return 16 * use(memory.up);
+  if (cell.Effect == kEffectExtended && x == fx::ext::kFinePortamentoDown) {
+    return -16 * use(memory.down);
+  }
+  if (cell.Effect == fx::kExtraFinePortamento && x == fx::extra_fine::kUp) {
+    return 4 * use(memory.extra_up);
+  }
+  if (cell.Effect == fx::kExtraFinePortamento && x == fx::extra_fine::kDown) {
+    return -4 * use(memory.extra_down);
+  }
   return 0;
 }
 

@@ -1,4 +1,4 @@
-#include "host/png_file.h"
+#include "common/png_file.h"
 
 #include <png.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/audio_clock.h"
+#include "common/audio_clock.h"
 
 #include <cstring>
 

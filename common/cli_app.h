@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
 
 namespace swirl::cli {
 

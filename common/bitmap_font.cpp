@@ -1,4 +1,4 @@
-#include "host/bitmap_font.h"
+#include "common/bitmap_font.h"
 
 namespace swirl {
 

@@ -1,4 +1,4 @@
-#include "tools/cli/cli_app.h"
+#include "common/cli_app.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "host/progress_line.h"
+#include "common/progress_line.h"
 
 #include <unistd.h>
 

@@ -3,12 +3,12 @@
 // advances emulated time by exactly that buffer's duration, and is filled
 // with what the sound card mixed over that time. Picture and sound share the
 // one clock and cannot drift. SDL is reached through a table of its
-// functions (host/sdl_audio.h), linked or loaded at run time.
+// functions (common/sdl_audio.h), linked or loaded at run time.
 #include <atomic>
 #include <cstdint>
 #include <string>
 
-#include "host/sdl_audio.h"
+#include "common/sdl_audio.h"
 #include "platform/audio_buffer.h"
 #include "platform/machine.h"
 

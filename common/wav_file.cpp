@@ -1,4 +1,4 @@
-#include "host/wav_file.h"
+#include "common/wav_file.h"
 
 #include <bit>
 #include <cerrno>

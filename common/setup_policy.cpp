@@ -1,10 +1,12 @@
-#include "host/setup_policy.h"
+#include "common/setup_policy.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -14,6 +16,9 @@
 
 #ifndef SWIRL_BUILD_DATA_DIR
 #define SWIRL_BUILD_DATA_DIR ""
+#endif
+#ifndef SWIRL_BUILD_TREE
+#define SWIRL_BUILD_TREE ""
 #endif
 
 namespace swirl {
@@ -39,12 +44,24 @@ std::string InstalledDataFolder(const std::string& exe) {
   return (bin.parent_path() / "share" / "swirl").string();
 }
 
+std::string ProgramDataFolder(const std::string& exe, const std::string& build_tree, const std::string& build_data) {
+  const std::string installed = InstalledDataFolder(exe);
+  if (!installed.empty() && IsFile(std::filesystem::path(installed) / kResourceFileName)) return installed;
+  if (!build_tree.empty() && !exe.empty()) {
+    const std::filesystem::path program = std::filesystem::path(exe).lexically_normal();
+    const std::filesystem::path tree = std::filesystem::path(build_tree).lexically_normal();
+    auto [in_tree, in_program] = std::mismatch(tree.begin(), tree.end(), program.begin(), program.end());
+    // A trailing separator leaves an empty last element in the tree's path.
+    if (in_tree == tree.end() || (std::next(in_tree) == tree.end() && in_tree->empty())) return build_data;
+  }
+  return installed;
+}
+
 std::vector<std::string> DataSearchFolders(const std::string& data_dir) {
   if (!data_dir.empty()) return {data_dir};
   std::vector<std::string> folders = {"."};
-  if (*SWIRL_BUILD_DATA_DIR != '\0') folders.push_back(SWIRL_BUILD_DATA_DIR);
-  std::string installed = InstalledDataFolder(RunningProgram());
-  if (!installed.empty()) folders.push_back(installed);
+  std::string own = ProgramDataFolder(RunningProgram(), SWIRL_BUILD_TREE, SWIRL_BUILD_DATA_DIR);
+  if (!own.empty()) folders.push_back(own);
   return folders;
 }
 
@@ -74,16 +91,22 @@ std::string UltrasndForMachine() {
   return host_setting != nullptr ? host_setting : kDefaultUltrasnd;
 }
 
+CardSetting DefaultCardSetting() {
+  CardSetting card;
+  ReadUltrasndSetting({std::string("ULTRASND=") + kDefaultUltrasnd}, card);
+  return card;
+}
+
 bool IsCardBasePort(uint16_t port) { return port >= 0x210 && port <= 0x260 && (port & 0xF0F) == 0x200; }
 
-bool SetUpSoundCard(Machine& pc, bool exact_card) {
+std::optional<CardSetting> SetUpSoundCard(Machine& pc, bool exact_card) {
   pc.environment().Set("ULTRASND", UltrasndForMachine());
   CardSetting card;
-  if (!ReadUltrasndSetting(pc.environment().strings(), card) || !IsCardBasePort(card.CardPort)) return false;
+  if (!ReadUltrasndSetting(pc.environment().strings(), card) || !IsCardBasePort(card.CardPort)) return std::nullopt;
   auto synth = std::make_unique<Gf1Synth>();
   synth->SetExactCard(exact_card);
   pc.AttachSoundCard(card.CardPort, std::move(synth));
-  return true;
+  return card;
 }
 
 void PrintSecondaryDisplay(Machine& pc) {

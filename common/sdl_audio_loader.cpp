@@ -1,4 +1,4 @@
-#include "host/sdl_audio.h"
+#include "common/sdl_audio.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "host/wav_stream.h"
+#include "common/wav_stream.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "host/wav_file.h"
-#include "tools/cli/cli_style.h"
+#include "common/cli_style.h"
+#include "common/wav_file.h"
 
 namespace swirl {
 

@@ -1,0 +1,32 @@
+#pragma once
+// The options that more than one program takes, each declared here once:
+// the same name, help and check wherever it appears. A program adds the
+// ones it takes to its app (in its own group, if it has groups).
+#include <cstdint>
+#include <string>
+
+#include "common/cli_app.h"
+
+namespace swirl::cli {
+
+// Sound: the emulated card and the audio device (swirl, swirl-tune play
+// and render).
+inline constexpr int kMinSampleRate = 8000;
+inline constexpr int kMaxSampleRate = 192000;
+CLI::Option* AddSampleRate(CLI::App& app, int& rate);                  // --samplerate HZ
+CLI::Option* AddAudioBuffer(CLI::App& app, int& frames);               // --audio-buffer FRAMES
+CLI::Option* AddExactCard(CLI::App& app, bool& exact);                 // --exact-card
+
+// Playing a module (swirl-tune play and render).
+CLI::Option* AddStartOrder(CLI::App& app, uint32_t& order);            // --start N
+CLI::Option* AddSeconds(CLI::App& app, double& seconds, double most, const std::string& help);  // --seconds S
+
+// Words more than one program uses, each with its own meaning there, so
+// that the spelling and the short form are one.
+CLI::Option* AddLoop(CLI::App& app, bool& loop, const std::string& help);                 // --loop
+CLI::Option* AddQuiet(CLI::App& app, bool& quiet, const std::string& help);               // --quiet
+CLI::Option* AddForce(CLI::App& app, bool& force, const std::string& help);               // --force
+CLI::Option* AddOutput(CLI::App& app, std::string& path, const std::string& type_name,
+                       const std::string& help);                                          // -o,--output FILE
+
+}  // namespace swirl::cli
