@@ -115,6 +115,10 @@ CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
       ->capture_default_str()
       ->check(CLI::Range(14u, 32u))
       ->type_name("N");
+  c->add_flag("--fit", o.fit,
+              "Make a module too large for the production fit: the pitch raises are given back first, then "
+              "the largest samples are stored at half their rate until it fits (the cost in pitch and "
+              "bandwidth is printed)");
   cli::AddForce(*c, o.force,
                 "Write a module larger than the production's 700,000-byte module buffer (it will not play there)");
   return c;

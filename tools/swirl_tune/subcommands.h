@@ -52,6 +52,7 @@ struct ConvertOptions {
   bool check_production = false;
   bool pitch_report = false;
   bool force = false;
+  bool fit = false;  // lower the rate of the largest samples until the module fits
   uint32_t voices = 32;  // the card voices the module runs on (xm::ConvertOptions::Voices)
 };
 
