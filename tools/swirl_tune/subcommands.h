@@ -15,6 +15,8 @@ class App;
 
 namespace swirl::tune {
 
+struct PlaybackSnapshot;
+
 using Args = std::vector<std::string>;
 
 struct TraceOptions {
@@ -74,6 +76,10 @@ std::unique_ptr<CLI::App> MakeSwirlTuneApp(TuneOptions& options);
 int Trace(const TraceOptions& options, std::ostream& out, std::ostream& err);
 int Info(const InfoOptions& options, std::ostream& out, std::ostream& err);
 int Play(const PlayOptions& options, std::ostream& out, std::ostream& err);
+// The line play redraws: the title, the song's time and length, the
+// position, tempo, speed and volume, and whether it is paused.
+std::string PositionLine(const std::string& title, const PlaybackSnapshot& s, double song_seconds,
+                         double length_seconds, bool paused);
 int Render(const RenderOptions& options, std::ostream& out, std::ostream& err);
 int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 
