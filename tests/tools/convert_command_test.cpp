@@ -178,7 +178,7 @@ TEST(XmInput, PlayRenderAndInfoTakeAnXmAsItsConvertedModule) {
   const Outcome info = Tune(tune::RunInfo, {dir.File("in.xm")});
   ASSERT_EQ(info.status, 0) << info.err;
   for (const char* text : {"title           \"little tune\"", "channels        2", "length          0:",
-                           "instrument 1    \"square lead\"", "sample 0      \"sq\""}) {
+                           "  1  \"square lead\"", "      sample 0  \"sq\"  "}) {
     EXPECT_NE(info.out.find(text), std::string::npos) << text << "\n" << info.out;
   }
   // A damaged XM is refused with the reader's message; an MXM that fails to

@@ -26,6 +26,7 @@ struct TraceOptions {
 
 struct InfoOptions {
   std::string module;
+  bool full = false;  // every header field, pattern, envelope and sample address
 };
 
 struct PlayOptions {
