@@ -308,6 +308,8 @@ void RunCue(Demo& demo, int number) {
 
 }  // namespace
 
+DrawRoutine SceneOfCue(int cue) { return cue >= 1 && cue <= 37 ? kCues[cue].scene : nullptr; }
+
 void Cue01(Demo& d) { RunCue(d, 1); }
 void Cue02(Demo& d) { RunCue(d, 2); }
 void Cue03(Demo& d) { RunCue(d, 3); }

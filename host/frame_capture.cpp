@@ -161,8 +161,8 @@ bool FrameCapture::TakeFrame(const DisplayAdapter& display, uint64_t index) {
   }
   lock.unlock();
   job.pixels.resize(kFrameBytes);
-  if (display.mode() == DisplayAdapter::kMode24) {
-    // The 24-bit mode's memory is the picture's rows in blue, green, red:
+  if (display.layout() == PixelLayout::kBgr24) {
+    // The 24-bit layout is the picture's rows in blue, green, red:
     // the encoder reads it as it is.
     std::memcpy(job.pixels.data(), display.memory().data(), kFrameBytes);
     job.bgr = true;

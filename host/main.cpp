@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/cli_style.h"
-#include "common/progress_line.h"
+#include "common/terminal_line.h"
 #include "common/setup_policy.h"
 #include "core/demo.h"
 #include "core/demo_main.h"
@@ -91,7 +91,7 @@ struct Run {
   Clock::time_point program_start;
   Clock::time_point run_started = Clock::now();
   bool deterministic = options.deterministic() || !options.contact_sheet.empty();
-  bool progress = deterministic && !options.quiet && !options.benchmark && ProgressLine::StandardErrorIsTerminal();
+  bool progress = deterministic && !options.quiet && !options.benchmark && TerminalLine::StandardErrorIsTerminal();
 };
 
 // How one show ended: with the program's exit status and the first output

@@ -4,17 +4,12 @@
 
 namespace swirl {
 
-bool DisplayAdapter::Offers(uint16_t mode) const {
-  switch (offer_) {
-    case VesaOffer::kAll: return mode == kMode24 || mode == kMode15;
-    case VesaOffer::kOnly15: return mode == kMode15;
-    case VesaOffer::kNone: return false;
-  }
-  return false;
+bool DisplayAdapter::Offers(const AdapterMode& mode) const {
+  return mode.vesa && mode.offered[static_cast<size_t>(offer_)];
 }
 
-void DisplayAdapter::SwitchTo(uint16_t mode) {
-  mode_ = mode;
+void DisplayAdapter::SwitchTo(const AdapterMode& mode) {
+  mode_ = &mode;
   ++mode_sets_;
   window_position_ = 0;
   std::fill(memory_.begin(), memory_.end(), uint8_t{0});
@@ -23,8 +18,9 @@ void DisplayAdapter::SwitchTo(uint16_t mode) {
 uint16_t DisplayAdapter::VesaSetMode(uint16_t mode) {
   // Without a VESA BIOS the call returns with the function number untouched.
   if (offer_ == VesaOffer::kNone) return 0x4F02;
-  if (!Offers(mode)) return kVesaFailed;
-  SwitchTo(mode);
+  const AdapterMode* row = FindMode(mode);
+  if (row == nullptr || !Offers(*row)) return kVesaFailed;
+  SwitchTo(*row);
   return kVesaOk;
 }
 
@@ -36,7 +32,8 @@ uint16_t DisplayAdapter::VesaSetWindow(uint16_t position) {
 }
 
 void DisplayAdapter::BiosSetMode(uint8_t mode) {
-  if (mode == kTextMode || mode == kMode13) SwitchTo(mode);
+  const AdapterMode* row = FindMode(mode);
+  if (row != nullptr && !row->vesa) SwitchTo(*row);
 }
 
 void DisplayAdapter::WritePort(uint16_t port, uint8_t value) {
@@ -51,15 +48,15 @@ void DisplayAdapter::WritePort(uint16_t port, uint8_t value) {
 void DisplayAdapter::ScanOut(uint8_t* rgb) const {
   constexpr int kPixels = 320 * 200;
   const uint8_t* mem = memory_.data();
-  switch (mode_) {
-    case kMode24:
+  switch (mode_->layout) {
+    case PixelLayout::kBgr24:
       for (int p = 0; p < kPixels; ++p) {
         rgb[3 * p + 0] = mem[3 * p + 2];
         rgb[3 * p + 1] = mem[3 * p + 1];
         rgb[3 * p + 2] = mem[3 * p + 0];
       }
       break;
-    case kMode15:
+    case PixelLayout::kRgb15:
       for (int p = 0; p < kPixels; ++p) {
         unsigned word = mem[2 * p] | (mem[2 * p + 1] << 8);
         rgb[3 * p + 0] = static_cast<uint8_t>(((word >> 10) & 31) * 8);
@@ -67,7 +64,7 @@ void DisplayAdapter::ScanOut(uint8_t* rgb) const {
         rgb[3 * p + 2] = static_cast<uint8_t>((word & 31) * 8);
       }
       break;
-    case kMode13:
+    case PixelLayout::kIndexed8:
       for (int p = 0; p < kPixels; ++p) {
         const uint8_t* c = &dac_[mem[p] * 3];
         rgb[3 * p + 0] = static_cast<uint8_t>(c[0] * 4);
@@ -75,7 +72,7 @@ void DisplayAdapter::ScanOut(uint8_t* rgb) const {
         rgb[3 * p + 2] = static_cast<uint8_t>(c[2] * 4);
       }
       break;
-    default:
+    case PixelLayout::kText:
       std::fill(rgb, rgb + kPixels * 3, uint8_t{0});
       break;
   }

@@ -1,11 +1,11 @@
 // swirl-tune info MODULE
-#include <cstdarg>
 #include <cstdio>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "common/cli_style.h"
+#include "common/text_format.h"
 #include "music/load_result.h"
 #include "music/module_format.h"
 #include "music/validate_module.h"
@@ -18,16 +18,6 @@
 
 namespace swirl::tune {
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof(text), format, args);
-  va_end(args);
-  return text;
-}
 
 std::string EnvelopeText(const uint8_t* e) {
   const uint32_t final_point = e[mxm_envelope::kFinalPoint];

@@ -152,7 +152,7 @@ std::string ClockText(double seconds) {
   return text;
 }
 
-std::string ProgressLine(double part, double done_seconds, double total_seconds, int width) {
+std::string ProgressBar(double part, double done_seconds, double total_seconds, int width) {
   part = std::clamp(part, 0.0, 1.0);
   const int filled = static_cast<int>(std::floor(part * width));
   std::string line = "[";

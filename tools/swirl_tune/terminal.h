@@ -64,9 +64,9 @@ std::vector<PlayKey> DecodeKeys(const char* bytes, size_t count);
 // '[' or 'O', as the arrow and function keys send, is skipped).
 bool HasStopKey(const char* bytes, size_t count);
 
-// One line of progress: "[#####.....]  42%  0:12 / 0:45" over `width`
-// characters of bar.
-std::string ProgressLine(double part, double done_seconds, double total_seconds, int width = 30);
+// The text of render's progress line: "[#####.....]  42%  0:12 / 0:45"
+// over `width` characters of bar.
+std::string ProgressBar(double part, double done_seconds, double total_seconds, int width = 30);
 
 // m:ss.t, or h:mm:ss.t from an hour on.
 std::string ClockText(double seconds);

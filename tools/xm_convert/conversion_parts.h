@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_format.h"
 #include "music/effect_commands.h"
 #include "music/volume_commands.h"
 #include "tools/mxm_writer/mxm_writer.h"
@@ -31,8 +32,6 @@ uint8_t MapPan(uint8_t xm_pan);
 // The nibble of a volume-column or E8 panning command (the player sets 17 x)
 // that lands on the card position of the mapped XM pan 16 x.
 uint8_t MapPanNibble(uint8_t x);
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // One XM cell as an MXM cell: the note and instrument checked against
 // `instrument_limit` (the highest instrument number the MXM module holds),

@@ -30,11 +30,11 @@ KeyOffMapping MapKeyOff(mxm::Cell& cell) {
     // With an instrument number the note goes on at the instrument's
     // volume while it fades, as in XM; that is the player's own key off.
     if (cell.Instrument != 0) return KeyOffMapping::kUnchanged;
-    if (cell.Volume >= 0x10 && cell.Volume <= 0x50) {
+    if (vol::SetsVolume(cell.Volume)) {
       return KeyOffMapping::kUnchanged;  // the volume column's volume wins, as in XM
     }
     if (cell.Volume == 0) {
-      cell.Volume = 0x10;  // set volume 0, on the row's first tick
+      cell.Volume = vol::SetVolumeByte(0);  // on the row's first tick
       return KeyOffMapping::kVolumeColumn;
     }
     if (cell.Effect == 0 && cell.Parameter == 0) {
