@@ -5,6 +5,7 @@
 #include "common/setup_policy.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
+#include "music/replay.h"
 
 namespace swirl::tune {
 
@@ -64,8 +65,22 @@ PlaybackSnapshot EmulatedPlayer::Snapshot() {
   s.music_ticks = timer_.music_ticks;
   s.dropped_ticks = timer_.dropped_ticks;
   s.now = pc_.Now();
+  s.volume = state.MasterVolume;
   pc_.EnableInterrupts();
   return s;
+}
+
+void EmulatedPlayer::SeekOrder(uint32_t order) {
+  pc_.DisableInterrupts();
+  StartReplay(*state_, order);
+  pc_.EnableInterrupts();
+}
+
+void EmulatedPlayer::SetVolume(uint8_t volume) {
+  volume_ = volume > 64 ? 64 : volume;
+  pc_.DisableInterrupts();
+  SetMasterVolume(*state_, volume_);
+  pc_.EnableInterrupts();
 }
 
 }  // namespace swirl::tune
