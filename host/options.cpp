@@ -116,11 +116,11 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
                "No window; real time on the wall clock unless --ticks-per-frame or --fps makes the run "
                "deterministic")
       ->group(group);
-  auto* tpf = app.add_option("--ticks-per-frame", o.ticks_per_frame,
-                             "Deterministic: exactly N timer interrupts between frames")
-                  ->type_name("N")
-                  ->check(CLI::Range(1u, kMaxTicksPerFrame))
-                  ->group(group);
+  auto* tpf =
+      app.add_option("--ticks-per-frame", o.ticks_per_frame, "Deterministic: exactly N timer interrupts between frames")
+          ->type_name("N")
+          ->check(CLI::Range(1u, kMaxTicksPerFrame))
+          ->group(group);
   app.add_option("--fps", o.fps, "Deterministic: frame k shows the state at k / F seconds (60 for --render)")
       ->type_name("F")
       ->check(CLI::Range(kMinFps, kMaxFps))
@@ -129,8 +129,7 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
   app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")
       ->type_name("DIR")
       ->group(group);
-  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")
-      ->group(group);
+  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")->group(group);
   app.add_option("--threads", o.threads, "PNG encoding threads (default: one per core)")
       ->type_name("N")
       ->check(CLI::Range(1, 256))
@@ -146,8 +145,8 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
          "--size",
          [&o](const std::string& size) {
            if (!ParseSize(size, o.render_width, o.render_height)) {
-             throw CLI::ValidationError("--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " +
-                                                      cli::Quoted(size));
+             throw CLI::ValidationError(
+                 "--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " + cli::Quoted(size));
            }
          },
          "Video size for --render (default 1440x1080; 1280x800 with --aspect off)")
@@ -214,7 +213,8 @@ void Settle(HostOptions& o, bool size_given) {
   if ((size_given || !o.codec.empty() || o.crf) && !render) {
     throw CLI::ValidationError("--size, --codec and --crf", "go with --render");
   }
-  if (render && o.ticks_per_frame) throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
+  if (render && o.ticks_per_frame)
+    throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
   if (render && ContainerFor(o.render_path).empty()) {
     throw CLI::ValidationError("--render", "makes .mp4, .mkv or .webm files, not " + cli::Quoted(o.render_path));
   }
