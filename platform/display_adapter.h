@@ -7,6 +7,7 @@
 // position in 64 KB units, and the DAC with its write-index and data ports.
 // Every mode set clears the adapter's memory to zero.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,7 +56,13 @@ class DisplayAdapter {
   // 24-bit mode's bytes as they are, the 15-bit mode's 5-bit values times 8,
   // the 256-colour mode's indices through the DAC's 6-bit values times 4.
   // Text mode shows black.
-  void ScanOut(uint8_t* rgb) const;
+  void ScanOut(uint8_t* rgb) const { ScanOut(mode_, memory_.data(), dac_, rgb); }
+
+  // How many bytes of memory, from its start, `mode` shows: 0 for text mode.
+  static size_t ShownBytes(uint16_t mode);
+  // The same picture from a copy of what the screen showed: `memory`
+  // holding ShownBytes(mode) bytes, and the DAC palette.
+  static void ScanOut(uint16_t mode, const uint8_t* memory, const std::array<uint8_t, 768>& dac, uint8_t* rgb);
 
  private:
   bool Offers(uint16_t mode) const;
