@@ -1,16 +1,13 @@
 #include "common/progress_line.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 
 namespace swirl {
 
 ProgressLine::ProgressLine(double total_seconds, bool enabled)
-    : total_seconds_(total_seconds), enabled_(enabled), start_(Clock::now()), last_(start_) {}
-
-bool ProgressLine::StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+    : total_seconds_(total_seconds), line_(std::cerr, enabled), start_(Clock::now()), last_(start_) {}
 
 std::string ProgressLine::Text(uint64_t frames, double emulated_seconds, double total_seconds, double wall_seconds) {
   const double speed = wall_seconds > 0 ? emulated_seconds / wall_seconds : 0.0;
@@ -25,21 +22,14 @@ std::string ProgressLine::Text(uint64_t frames, double emulated_seconds, double 
 }
 
 void ProgressLine::Update(uint64_t frames, double emulated_seconds) {
-  if (!enabled_) return;
+  if (!line_.enabled()) return;
   const Clock::time_point now = Clock::now();
   if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(250)) return;
   last_ = now;
   const double wall = std::chrono::duration<double>(now - start_).count();
-  std::fprintf(stderr, "\r%s\x1b[K", Text(frames, emulated_seconds, total_seconds_, wall).c_str());
-  std::fflush(stderr);
-  shown_ = true;
+  line_.Show(Text(frames, emulated_seconds, total_seconds_, wall));
 }
 
-void ProgressLine::Clear() {
-  if (!shown_) return;
-  std::fputs("\r\x1b[K", stderr);
-  std::fflush(stderr);
-  shown_ = false;
-}
+void ProgressLine::Clear() { line_.Clear(); }
 
 }  // namespace swirl

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/terminal_line.h"
+
 namespace swirl {
 
 class ProgressLine {
@@ -13,7 +15,6 @@ class ProgressLine {
   // `total_seconds`: the emulated time the run covers; `enabled` false (for
   // --quiet, or when standard error is no terminal) shows nothing.
   ProgressLine(double total_seconds, bool enabled);
-  ~ProgressLine() { Clear(); }
 
   // After each frame: `frames` written so far, `emulated_seconds` reached.
   void Update(uint64_t frames, double emulated_seconds);
@@ -23,14 +24,10 @@ class ProgressLine {
   // The line's text for the given state (no terminal codes).
   static std::string Text(uint64_t frames, double emulated_seconds, double total_seconds, double wall_seconds);
 
-  // Whether standard error is a terminal.
-  static bool StandardErrorIsTerminal();
-
  private:
   using Clock = std::chrono::steady_clock;
   double total_seconds_;
-  bool enabled_;
-  bool shown_ = false;
+  TerminalLine line_;
   Clock::time_point start_;
   Clock::time_point last_;
 };

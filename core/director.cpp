@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/demo.h"
+#include "core/entry_use.h"
 #include "core/layer_routines.h"
 #include "core/scenes.h"
 #include "core/timeline.h"
@@ -242,6 +243,7 @@ const CueRow kCues[38] = {
 void StepAnimation(Demo& demo, int entry) {
   const WorkBuffers& b = demo.buffers;
   if (b.ResourceTable[entry] == nullptr) return;
+  NoteEntryStepped(demo, entry);
   // A damaged record is reported once at startup; here the step is bounded
   // and applied as far as it decodes.
   StepGridAnimation(demo.grid, demo.timeline.StepCounter, b.ResourceTable[entry], ResourceSlotSize(entry));
@@ -307,6 +309,8 @@ void RunCue(Demo& demo, int number) {
 }
 
 }  // namespace
+
+DrawRoutine SceneOfCue(int cue) { return cue >= 1 && cue <= 37 ? kCues[cue].scene : nullptr; }
 
 void Cue01(Demo& d) { RunCue(d, 1); }
 void Cue02(Demo& d) { RunCue(d, 2); }

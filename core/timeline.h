@@ -24,6 +24,9 @@ void Cue26(Demo&); void Cue27(Demo&); void Cue28(Demo&); void Cue29(Demo&); void
 void Cue31(Demo&); void Cue32(Demo&); void Cue33(Demo&); void Cue34(Demo&); void Cue35(Demo&);
 void Cue36(Demo&); void Cue37(Demo&);
 
+// The scene routine handler `cue` (1..37) installs; null for another number.
+DrawRoutine SceneOfCue(int cue);
+
 struct TimelineRun {
   uint32_t first_tick;
   uint32_t ticks;

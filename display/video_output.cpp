@@ -9,15 +9,13 @@
 namespace swirl {
 
 const std::array<DisplayMode, 3> kDisplayModes = {{
-    {kVideoRgb24, DisplayAdapter::kMode24, true, "\r\nVESA mode 10fh (320x200 24 bits per pixel) found.\r\n\r\n$",
-     &PresentRgb24, {true, false, false}},
-    {kVideoRgb15, DisplayAdapter::kMode15, true, "\r\nVESA mode 10dh (320x200 15 bits per pixel) found.\r\n\r\n$",
-     &PresentRgb15, {true, true, false}},
-    {kVideoIndexed, DisplayAdapter::kMode13, false, "\r\nUsing normal mode 13h (320x200 8 bits per pixel).\r\n\r\n$",
-     &PresentIndexed8, {true, true, true}},
+    {kVideoRgb24, DisplayAdapter::FindMode(DisplayAdapter::kMode24),
+     "\r\nVESA mode 10fh (320x200 24 bits per pixel) found.\r\n\r\n$", &PresentRgb24},
+    {kVideoRgb15, DisplayAdapter::FindMode(DisplayAdapter::kMode15),
+     "\r\nVESA mode 10dh (320x200 15 bits per pixel) found.\r\n\r\n$", &PresentRgb15},
+    {kVideoIndexed, DisplayAdapter::FindMode(DisplayAdapter::kMode13),
+     "\r\nUsing normal mode 13h (320x200 8 bits per pixel).\r\n\r\n$", &PresentIndexed8},
 }};
-
-const char* const kModeReports[3] = {kDisplayModes[0].report, kDisplayModes[1].report, kDisplayModes[2].report};
 
 namespace {
 constexpr int kPixels = 320 * 200;
@@ -35,20 +33,22 @@ void DetectVideoMode(VideoOutput& video, Machine& pc) {
   // first mode that sets is the one; the last needs no VESA BIOS.
   for (const DisplayMode& mode : kDisplayModes) {
     video.VideoMode = mode.video_mode;
-    if (!mode.vesa || display.VesaSetMode(mode.mode_number) == DisplayAdapter::kVesaOk) break;
+    if (!mode.adapter->vesa || display.VesaSetMode(mode.adapter->number) == DisplayAdapter::kVesaOk) {
+      break;
+    }
   }
   display.BiosSetMode(DisplayAdapter::kTextMode);
-  pc.console().PrintMessage(kDisplayModes[video.VideoMode].report);
+  pc.console().PrintReport(kDisplayModes[video.VideoMode].report);
 }
 
 void SetVideoMode(const VideoOutput& video, Machine& pc) {
   DisplayAdapter& display = pc.display();
   const DisplayMode& mode = ModeRow(video.VideoMode);
-  if (mode.vesa) {
-    display.VesaSetMode(mode.mode_number);
+  if (mode.adapter->vesa) {
+    display.VesaSetMode(mode.adapter->number);
     return;
   }
-  display.BiosSetMode(static_cast<uint8_t>(mode.mode_number));
+  display.BiosSetMode(static_cast<uint8_t>(mode.adapter->number));
   pc.Out8(DisplayAdapter::kDacWriteIndexPort, 0);
   const uint8_t* palette = PaletteImage + kPaletteOffset;
   for (int i = 0; i < 224 * 3; ++i) pc.Out8(DisplayAdapter::kDacDataPort, palette[i]);

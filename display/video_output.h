@@ -20,9 +20,6 @@ struct VideoOutput {
   uint8_t VideoMode = kVideoRgb24;
 };
 
-// The report line of each mode, as printed: a line break, the text, two more.
-extern const char* const kModeReports[3];
-
 void DetectVideoMode(VideoOutput& video, Machine& pc);
 void SetVideoMode(const VideoOutput& video, Machine& pc);
 void PresentFrame(const VideoOutput& video, Machine& pc, const uint8_t* frame);

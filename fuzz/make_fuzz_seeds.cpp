@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli_app.h"
 #include "common/png_file.h"
 #include "core/resource_layout.h"
 #include "music/effect_commands.h"
@@ -225,12 +226,16 @@ swirl::xm::Module SmallXm() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: swirl-fuzz-seeds OUT_DIR DATA_DIR\n");
-    return 2;
-  }
-  const fs::path out = argv[1];
-  const fs::path data = argv[2];
+  CLI::App app("Writes a small seed corpus for every fuzz target into OUT_DIR/<target>/.");
+  swirl::cli::ApplyStyle(app, "swirl-fuzz-seeds");
+  std::string out_text, data_text;
+  app.add_option("OUT_DIR", out_text, "Where the corpora are written")->required();
+  app.add_option("DATA_DIR", data_text, "The build's data folder, whose tune.dat and tune.xm seed the module readers")
+      ->required();
+  const int parsed = swirl::cli::Parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
+  const fs::path out = out_text;
+  const fs::path data = data_text;
   bool ok = true;
   for (const char* t : {"module", "resource_file", "grid_delta", "picture", "xm_import", "png_import"}) {
     fs::create_directories(out / t);

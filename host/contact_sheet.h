@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/frame_host.h"
+#include "core/scene_name.h"
 #include "core/timeline.h"
 #include "host/run_measures.h"
 #include "platform/machine.h"
@@ -46,8 +47,5 @@ class ContactSheetHost final : public FrameHost {
   std::vector<RunMeasures> measures_;
   std::vector<uint8_t> rgb_;
 };
-
-// The name of a scene routine ("Draw07"), or "?".
-std::string SceneName(DrawRoutine routine);
 
 }  // namespace swirl

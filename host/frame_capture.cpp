@@ -125,9 +125,9 @@ FrameCapture::~FrameCapture() {
 }
 
 bool FrameCapture::Shows(const Picture& picture, const DisplayAdapter& display) {
-  const uint16_t mode = display.mode();
-  if (picture.mode != mode) return false;
-  if (mode == DisplayAdapter::kMode13 && picture.dac != display.dac()) return false;
+  const PixelLayout layout = display.layout();
+  if (picture.layout != layout) return false;
+  if (layout == PixelLayout::kIndexed8 && picture.dac != display.dac()) return false;
   return picture.memory.empty() || std::memcmp(picture.memory.data(), display.memory().data(), picture.memory.size()) == 0;
 }
 
@@ -156,10 +156,10 @@ bool FrameCapture::TakeFrame(const DisplayAdapter& display, uint64_t index) {
     }
     lock.unlock();
     // The memory as the mode holds it; the workers turn it into red, green, blue.
-    picture->mode = display.mode();
+    picture->layout = display.layout();
     picture->dac = display.dac();
     picture->memory.assign(display.memory().begin(),
-                           display.memory().begin() + static_cast<std::ptrdiff_t>(DisplayAdapter::ShownBytes(picture->mode)));
+                           display.memory().begin() + static_cast<std::ptrdiff_t>(DisplayAdapter::ShownBytes(picture->layout)));
     picture->state = Picture::State::kQueued;
     lock.lock();
     picture->holders = 2;  // this frame's job, and the frame loop's last picture
@@ -176,14 +176,14 @@ bool FrameCapture::Encode(Worker& worker, Picture& picture) {
   PngPicture p;
   p.width = kWidth;
   p.height = kHeight;
-  if (picture.mode == DisplayAdapter::kMode24) {
-    // The 24-bit mode's memory is the picture's rows in blue, green, red:
+  if (picture.layout == PixelLayout::kBgr24) {
+    // The 24-bit layout is the picture's rows in blue, green, red:
     // the encoder reads it as it is.
     p.layout = PngPixels::kBgr;
     p.pixels = picture.memory.data();
   } else {
     worker.rgb.resize(static_cast<size_t>(kWidth) * kHeight * 3);
-    DisplayAdapter::ScanOut(picture.mode, picture.memory.data(), picture.dac, worker.rgb.data());
+    DisplayAdapter::ScanOut(picture.layout, picture.memory.data(), picture.dac, worker.rgb.data());
     p.pixels = worker.rgb.data();
   }
   return worker.encoder.Encode(p, picture.png);

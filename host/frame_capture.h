@@ -63,9 +63,9 @@ class FrameCapture final : public FrameOutput {
   // its PNG file. Several frames in a row may share one.
   struct Picture {
     enum class State { kQueued, kEncoded, kFailed };
-    uint16_t mode = 0;
+    PixelLayout layout = PixelLayout::kText;
     std::array<uint8_t, 768> dac{};
-    std::vector<uint8_t> memory;  // DisplayAdapter::ShownBytes(mode) bytes
+    std::vector<uint8_t> memory;  // DisplayAdapter::ShownBytes(layout) bytes
     std::vector<uint8_t> png;
     State state = State::kQueued;
     int holders = 0;  // queued frames, and the frame loop's last picture

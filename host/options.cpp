@@ -8,6 +8,8 @@
 #include "common/cli_app.h"
 #include "common/cli_options.h"
 #include "core/timeline.h"
+#include "host/run_list.h"
+#include "host/tick_time.h"
 #include "host/video_render.h"
 
 namespace swirl {
@@ -67,17 +69,42 @@ void AddDisplayOptions(CLI::App& app, HostOptions& o) {
 
 void AddWhereOptions(CLI::App& app, HostOptions& o) {
   const std::string group = "Where the show begins and ends";
-  app.add_option("--start-tick", o.start_tick, "Begin the show at tick T")
+  app.add_option_function<std::string>(
+         "--start-tick",
+         [&o](const std::string& text) {
+           uint32_t tick = 0;
+           std::string why;
+           if (!ParseTickOrTime(text, tick, &why)) throw CLI::ValidationError("--start-tick", why);
+           if (tick >= kTimelineLength) {
+             throw CLI::ValidationError("--start-tick", "goes up to tick " + std::to_string(kTimelineLength - 1) +
+                                                            " (" + MinutesSeconds(SecondsAtTick(kTimelineLength - 1)) +
+                                                            "), not " + text);
+           }
+           o.start_tick = tick;
+         },
+         "Begin the show at tick T, or at a time (1:23.5 or 83.5s)")
       ->type_name("T")
-      ->check(CLI::Range(0u, kTimelineLength - 1))
       ->group(group);
   app.add_option("--start-scene", o.start_scene, "Begin at the first tick of Timeline run N")
       ->type_name("N")
       ->check(CLI::Range(1, static_cast<int>(kTimelineRuns.size())))
       ->excludes("--start-tick")
       ->group(group);
-  app.add_option("--end-tick", o.end_tick, "Stop at tick T instead of " + std::to_string(kEndTick))
+  app.add_option_function<std::string>(
+         "--end-tick",
+         [&o](const std::string& text) {
+           uint32_t tick = 0;
+           std::string why;
+           if (!ParseTickOrTime(text, tick, &why)) throw CLI::ValidationError("--end-tick", why);
+           o.end_tick = tick;
+         },
+         "Stop at tick T, or at a time (4:30 or 270s), instead of " + std::to_string(kEndTick) + " (" +
+             std::to_string(kTimelineLength) + " with a start past it)")
       ->type_name("T")
+      ->group(group);
+  app.add_flag("--list-runs", o.list_runs,
+               "List the script's runs, each with its ticks, times, scene and the resource entries it shows, "
+               "and exit")
       ->group(group);
   cli::AddLoop(app, o.loop, "Start over at the end instead of exiting")->group(group);
 }
@@ -232,19 +259,21 @@ void Settle(HostOptions& o, bool size_given, bool png_level_given) {
   if (o.start_tick || o.start_scene) {
     const uint32_t start =
         o.start_scene ? kTimelineRuns[static_cast<size_t>(*o.start_scene - 1)].first_tick : *o.start_tick;
+    // A start at or past the show's end plays the script's last runs to the
+    // end of its table; an end given is kept, and must come after the start.
+    if (!o.end_tick && start >= kEndTick) o.end_tick = kTimelineLength;
     const uint32_t end = o.end_tick.value_or(kEndTick);
     if (start >= end) {
       throw CLI::ValidationError(o.start_scene ? "--start-scene" : "--start-tick",
-                                 "begins at tick " + std::to_string(start) + ", not before the end at tick " +
-                                     std::to_string(end) + "; add --end-tick " + std::to_string(kTimelineLength) +
-                                     " to see the script's last runs");
+                                 "begins at tick " + std::to_string(start) + ", after the end that --end-tick sets (tick " +
+                                     std::to_string(end) + "); give an --end-tick past " + std::to_string(start));
     }
   }
   if (o.overwrite && o.frames_dir.empty()) throw CLI::ValidationError("--overwrite", "goes with --frames");
   if (png_level_given && o.frames_dir.empty() && o.contact_sheet.empty()) {
     throw CLI::ValidationError("--png-level", "goes with --frames or --contact-sheet");
   }
-  if (o.benchmark || render || !o.contact_sheet.empty()) o.headless = true;
+  if (o.benchmark || render || !o.contact_sheet.empty() || o.list_runs) o.headless = true;
 }
 
 }  // namespace

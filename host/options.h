@@ -34,6 +34,7 @@ struct HostOptions {
   std::optional<uint32_t> start_tick;       // begin the show at this tick
   std::optional<int> start_scene;           // begin at the first tick of this Timeline run (1..41)
   bool loop = false;                        // start over at the end instead of exiting
+  bool list_runs = false;                   // list the script's runs and exit
   VesaOffer vesa = VesaOffer::kAll;
   bool no_sound = false;
   bool exact_card = false;  // the sound card without the smoothing glide

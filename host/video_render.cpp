@@ -297,7 +297,7 @@ void VideoRender::Sound::Consume(const int16_t* stereo, size_t frames) {
 bool VideoRender::TakeFrame(const DisplayAdapter& display, uint64_t) {
   if (!failure().empty()) return false;
   std::vector<uint8_t> bytes(kFrameBytes);
-  if (display.mode() == DisplayAdapter::kMode24) {
+  if (display.layout() == PixelLayout::kBgr24) {
     std::memcpy(bytes.data(), display.memory().data(), kFrameBytes);
   } else {
     std::vector<uint8_t> rgb(kFrameBytes);

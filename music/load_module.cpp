@@ -64,7 +64,7 @@ void DecodeDeltas(uint8_t* data, uint32_t bytes8, uint32_t words16) {
 
 LoadResult LoadModule(uint8_t* module, uint32_t size, PlayerState& state,
                       uint32_t max_timer_period, const CardSetting& card,
-                      PortBus& bus) {
+                      PortBus& bus, uint32_t buffer_bytes) {
   LoadResult result;
   // 1, 2.
   state = PlayerState{};
@@ -72,7 +72,7 @@ LoadResult LoadModule(uint8_t* module, uint32_t size, PlayerState& state,
   state.MasterVolume = 64;
 
   // 3. The magic, and everything the replay will follow.
-  if (!ValidateModule(module, size, result)) return result;
+  if (!ValidateModule(module, size, result, buffer_bytes)) return result;
 
   // 4, 5.
   if (card.CardPort == 0) {

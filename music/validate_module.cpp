@@ -21,8 +21,8 @@ struct FirstUse {
 
 class ModuleChecker {
  public:
-  ModuleChecker(const uint8_t* module, uint32_t size, LoadResult& result)
-      : m_(module), size_(size), result_(result) {}
+  ModuleChecker(const uint8_t* module, uint32_t size, uint32_t buffer_bytes, LoadResult& result)
+      : m_(module), size_(size), buffer_bytes_(buffer_bytes), result_(result) {}
 
   bool Run() {
     if (!CheckHeader()) return false;
@@ -52,10 +52,10 @@ class ModuleChecker {
                  m_[0], m_[1], m_[2], m_[3]);
       return false;
     }
-    if (size_ > kModuleBufferBytes) {
+    if (size_ > buffer_bytes_) {
       RefuseLoad(result_,
                  "module is %u bytes, larger than the %u-byte module buffer",
-                 size_, kModuleBufferBytes);
+                 size_, buffer_bytes_);
       return false;
     }
     if (size_ < kModuleHeaderBytes) {
@@ -401,6 +401,7 @@ class ModuleChecker {
 
   const uint8_t* m_;
   uint32_t size_;
+  uint32_t buffer_bytes_;
   LoadResult& result_;
   uint32_t song_length_ = 0;
   uint32_t channel_count_ = 0;
@@ -415,8 +416,8 @@ class ModuleChecker {
 
 }  // namespace
 
-bool ValidateModule(const uint8_t* module, uint32_t size, LoadResult& result) {
-  ModuleChecker checker(module, size, result);
+bool ValidateModule(const uint8_t* module, uint32_t size, LoadResult& result, uint32_t buffer_bytes) {
+  ModuleChecker checker(module, size, buffer_bytes, result);
   return checker.Run();
 }
 

@@ -10,11 +10,15 @@
 #include <cstdint>
 
 #include "music/load_result.h"
+#include "music/module_format.h"
 
 namespace swirl {
 
 // Returns true when the module may be played. Otherwise fills `result` with
-// the reason and returns false. `size` is the number of bytes of the module.
-bool ValidateModule(const uint8_t* module, uint32_t size, LoadResult& result);
+// the reason and returns false. `size` is the number of bytes of the module;
+// a module larger than `buffer_bytes` (the production's module buffer) is
+// refused.
+bool ValidateModule(const uint8_t* module, uint32_t size, LoadResult& result,
+                    uint32_t buffer_bytes = kModuleBufferBytes);
 
 }  // namespace swirl

@@ -10,7 +10,7 @@ namespace swirl::vol {
 
 inline constexpr uint8_t kNone = 0x0;
 inline constexpr uint8_t kSetVolume = 0x1;      // commands 1..5: volume 16 (command - 1) + n
-inline constexpr uint8_t kSetVolumeLast = 0x5;  // its n is over 64 unless 0
+inline constexpr uint8_t kSetVolumeLast = 0x5;  // volume 64, whatever n
 inline constexpr uint8_t kSlideDown = 0x6;
 inline constexpr uint8_t kSlideUp = 0x7;
 inline constexpr uint8_t kFineSlideDown = 0x8;

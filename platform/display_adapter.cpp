@@ -4,17 +4,12 @@
 
 namespace swirl {
 
-bool DisplayAdapter::Offers(uint16_t mode) const {
-  switch (offer_) {
-    case VesaOffer::kAll: return mode == kMode24 || mode == kMode15;
-    case VesaOffer::kOnly15: return mode == kMode15;
-    case VesaOffer::kNone: return false;
-  }
-  return false;
+bool DisplayAdapter::Offers(const AdapterMode& mode) const {
+  return mode.vesa && mode.offered[static_cast<size_t>(offer_)];
 }
 
-void DisplayAdapter::SwitchTo(uint16_t mode) {
-  mode_ = mode;
+void DisplayAdapter::SwitchTo(const AdapterMode& mode) {
+  mode_ = &mode;
   ++mode_sets_;
   window_position_ = 0;
   std::fill(memory_.begin(), memory_.end(), uint8_t{0});
@@ -23,8 +18,9 @@ void DisplayAdapter::SwitchTo(uint16_t mode) {
 uint16_t DisplayAdapter::VesaSetMode(uint16_t mode) {
   // Without a VESA BIOS the call returns with the function number untouched.
   if (offer_ == VesaOffer::kNone) return 0x4F02;
-  if (!Offers(mode)) return kVesaFailed;
-  SwitchTo(mode);
+  const AdapterMode* row = FindMode(mode);
+  if (row == nullptr || !Offers(*row)) return kVesaFailed;
+  SwitchTo(*row);
   return kVesaOk;
 }
 
@@ -36,7 +32,8 @@ uint16_t DisplayAdapter::VesaSetWindow(uint16_t position) {
 }
 
 void DisplayAdapter::BiosSetMode(uint8_t mode) {
-  if (mode == kTextMode || mode == kMode13) SwitchTo(mode);
+  const AdapterMode* row = FindMode(mode);
+  if (row != nullptr && !row->vesa) SwitchTo(*row);
 }
 
 void DisplayAdapter::WritePort(uint16_t port, uint8_t value) {
@@ -48,26 +45,28 @@ void DisplayAdapter::WritePort(uint16_t port, uint8_t value) {
   }
 }
 
-size_t DisplayAdapter::ShownBytes(uint16_t mode) {
-  switch (mode) {
-    case kMode24: return 320 * 200 * 3;
-    case kMode15: return 320 * 200 * 2;
-    case kMode13: return 320 * 200;
-    default: return 0;
+size_t DisplayAdapter::ShownBytes(PixelLayout layout) {
+  switch (layout) {
+    case PixelLayout::kBgr24: return 320 * 200 * 3;
+    case PixelLayout::kRgb15: return 320 * 200 * 2;
+    case PixelLayout::kIndexed8: return 320 * 200;
+    case PixelLayout::kText: return 0;
   }
+  return 0;
 }
 
-void DisplayAdapter::ScanOut(uint16_t mode, const uint8_t* mem, const std::array<uint8_t, 768>& dac, uint8_t* rgb) {
+void DisplayAdapter::ScanOut(PixelLayout layout, const uint8_t* mem, const std::array<uint8_t, 768>& dac,
+                             uint8_t* rgb) {
   constexpr int kPixels = 320 * 200;
-  switch (mode) {
-    case kMode24:
+  switch (layout) {
+    case PixelLayout::kBgr24:
       for (int p = 0; p < kPixels; ++p) {
         rgb[3 * p + 0] = mem[3 * p + 2];
         rgb[3 * p + 1] = mem[3 * p + 1];
         rgb[3 * p + 2] = mem[3 * p + 0];
       }
       break;
-    case kMode15:
+    case PixelLayout::kRgb15:
       for (int p = 0; p < kPixels; ++p) {
         unsigned word = mem[2 * p] | (mem[2 * p + 1] << 8);
         rgb[3 * p + 0] = static_cast<uint8_t>(((word >> 10) & 31) * 8);
@@ -75,7 +74,7 @@ void DisplayAdapter::ScanOut(uint16_t mode, const uint8_t* mem, const std::array
         rgb[3 * p + 2] = static_cast<uint8_t>((word & 31) * 8);
       }
       break;
-    case kMode13:
+    case PixelLayout::kIndexed8:
       for (int p = 0; p < kPixels; ++p) {
         const uint8_t* c = &dac[mem[p] * 3];
         rgb[3 * p + 0] = static_cast<uint8_t>(c[0] * 4);
@@ -83,7 +82,7 @@ void DisplayAdapter::ScanOut(uint16_t mode, const uint8_t* mem, const std::array
         rgb[3 * p + 2] = static_cast<uint8_t>(c[2] * 4);
       }
       break;
-    default:
+    case PixelLayout::kText:
       std::fill(rgb, rgb + kPixels * 3, uint8_t{0});
       break;
   }

@@ -5,7 +5,8 @@
 // bits) as configured, the BIOS modes 0x03 (80x25 text) and 0x13 (320x200,
 // 256 colours), a 64 KB window at 0xA0000 over its memory that VESA modes
 // position in 64 KB units, and the DAC with its write-index and data ports.
-// Every mode set clears the adapter's memory to zero.
+// Every mode set clears the adapter's memory to zero. The modes are the rows
+// of DisplayAdapter::kModes; the adapter knows nothing of a mode elsewhere.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,25 @@ enum class VesaOffer : uint8_t {
   kAll,      // 0x10F and 0x10D
   kOnly15,   // 0x10D only
   kNone,     // no VESA BIOS at all
+};
+inline constexpr size_t kVesaOfferCount = 3;
+
+// How a mode's memory holds the screen.
+enum class PixelLayout : uint8_t {
+  kText,      // shows black
+  kIndexed8,  // one byte per pixel, through the DAC's 6-bit values times 4
+  kBgr24,     // blue, green, red bytes
+  kRgb15,     // 16-bit words of 5-bit red, green, blue from bit 10 down
+};
+
+// A mode the adapter knows: its number, whether the VESA BIOS sets it (else
+// the BIOS's set-mode call does), its pixel layout, and which offers include
+// it.
+struct AdapterMode {
+  uint16_t number;
+  bool vesa;
+  PixelLayout layout;
+  std::array<bool, kVesaOfferCount> offered;  // by VesaOffer: kAll, kOnly15, kNone
 };
 
 class DisplayAdapter {
@@ -32,6 +52,21 @@ class DisplayAdapter {
   static constexpr uint16_t kDacWriteIndexPort = 0x3C8;
   static constexpr uint16_t kDacDataPort = 0x3C9;
 
+  // The modes, one row each.
+  static constexpr std::array<AdapterMode, 4> kModes = {{
+      {kTextMode, false, PixelLayout::kText, {true, true, true}},
+      {kMode13, false, PixelLayout::kIndexed8, {true, true, true}},
+      {kMode24, true, PixelLayout::kBgr24, {true, false, false}},
+      {kMode15, true, PixelLayout::kRgb15, {true, true, false}},
+  }};
+  // The row of mode `number`, or nullptr for a mode the adapter does not know.
+  static constexpr const AdapterMode* FindMode(uint16_t number) {
+    for (const AdapterMode& m : kModes) {
+      if (m.number == number) return &m;
+    }
+    return nullptr;
+  }
+
   explicit DisplayAdapter(VesaOffer offer = VesaOffer::kAll) : offer_(offer), memory_(kMemorySize) {}
 
   // VESA function 0x4F02. Gives the status word: 0x004F on success.
@@ -46,7 +81,8 @@ class DisplayAdapter {
 
   void WritePort(uint16_t port, uint8_t value);
 
-  uint16_t mode() const { return mode_; }
+  uint16_t mode() const { return mode_->number; }
+  PixelLayout layout() const { return mode_->layout; }
   int mode_sets() const { return mode_sets_; }
   const std::vector<uint8_t>& memory() const { return memory_; }
   // The DAC palette: 256 entries of red, green, blue, 6 bits each.
@@ -56,20 +92,21 @@ class DisplayAdapter {
   // 24-bit mode's bytes as they are, the 15-bit mode's 5-bit values times 8,
   // the 256-colour mode's indices through the DAC's 6-bit values times 4.
   // Text mode shows black.
-  void ScanOut(uint8_t* rgb) const { ScanOut(mode_, memory_.data(), dac_, rgb); }
+  void ScanOut(uint8_t* rgb) const { ScanOut(mode_->layout, memory_.data(), dac_, rgb); }
 
-  // How many bytes of memory, from its start, `mode` shows: 0 for text mode.
-  static size_t ShownBytes(uint16_t mode);
+  // How many bytes of memory, from its start, a mode of `layout` shows: 0
+  // for text.
+  static size_t ShownBytes(PixelLayout layout);
   // The same picture from a copy of what the screen showed: `memory`
-  // holding ShownBytes(mode) bytes, and the DAC palette.
-  static void ScanOut(uint16_t mode, const uint8_t* memory, const std::array<uint8_t, 768>& dac, uint8_t* rgb);
+  // holding ShownBytes(layout) bytes, and the DAC palette.
+  static void ScanOut(PixelLayout layout, const uint8_t* memory, const std::array<uint8_t, 768>& dac, uint8_t* rgb);
 
  private:
-  bool Offers(uint16_t mode) const;
-  void SwitchTo(uint16_t mode);
+  bool Offers(const AdapterMode& mode) const;
+  void SwitchTo(const AdapterMode& mode);
 
   VesaOffer offer_;
-  uint16_t mode_ = kTextMode;
+  const AdapterMode* mode_ = FindMode(kTextMode);
   int mode_sets_ = 0;
   uint32_t window_position_ = 0;
   std::vector<uint8_t> memory_;

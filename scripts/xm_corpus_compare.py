@@ -2,11 +2,11 @@
 """Compares swirl's playing of real XM modules with two reference XM players.
 
 usage: scripts/xm_corpus_compare.py XM_DIR WORK_DIR [--swirl-tune PATH] [--seconds S]
-                                    [--similarity PATH] [--exact-card]
+                                    [--similarity PATH] [--exact-card] [--core C]
 
 For every XM_DIR/*.xm: converts it (swirl-tune convert --pitch-report),
 renders S seconds (default 60) at 48 kHz with swirl-tune render, openmpt123
-(linear interpolation, --filter 2) and xmp (linear), all on one core, and
+(linear interpolation, --filter 2) and xmp (linear), all on one core (--core), and
 prints per file: the spectral similarity of swirl and of xmp to openmpt123
 (the similarity tool, --drift), the mean pitch error of the played notes
 weighted by how long they sound (from the pitch report), the stereo balance
@@ -19,9 +19,12 @@ import argparse, glob, os, re, resource, subprocess, sys, wave
 import numpy as np
 
 
+CORE = '0'
+
+
 def run_timed(cmd):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    proc = subprocess.run(['taskset', '-c', '0'] + cmd, capture_output=True, text=True)
+    proc = subprocess.run(['taskset', '-c', CORE] + cmd, capture_output=True, text=True)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if proc.returncode != 0:
         raise RuntimeError(f"{' '.join(cmd)}: {proc.stderr.strip()}")
@@ -74,7 +77,10 @@ def main():
     ap.add_argument('--similarity', default='/work/shared/tools/audiosim.py')
     ap.add_argument('--seconds', type=int, default=60)
     ap.add_argument('--exact-card', action='store_true')
+    ap.add_argument('--core', default='0', help='the core every render runs on (default 0)')
     args = ap.parse_args()
+    global CORE
+    CORE = args.core
     os.makedirs(args.work_dir, exist_ok=True)
     sims, worst_pitch, balances, speed = [], [], [], []
     print(f"{'file':14} {'sim':>5} {'xmp':>5} {'cents':>5} {'bal dB':>7} {'swirl s':>7} {'mpt s':>6} {'xmp s':>6}  worst note")

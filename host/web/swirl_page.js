@@ -1,430 +1,637 @@
 // The page's host: loads the module and the data files, shows the screen on
-// the canvas, plays the sound, and turns keys into scan codes.
+// the canvas, plays the sound, and gives the show its controls (play and
+// pause, the end of the show, the position bar, volume, links to a moment,
+// the picture's shape, full screen, saving the frame).
 //
-// Query settings: ticks-per-frame=N or fps=F run the deterministic clock (no
-// sound is played; frame k shows tick N x k, or the moment k / F seconds),
-// end-tick=T stops at tick T, no-sound takes the sound card out of the
-// emulated PC (the page's clock then paces the show), exact-card gives it
-// the card without the smoothing glide, vesa=all|15|none says which VESA
-// modes the display adapter offers, and dev lets Left and Right jump
-// between the script's runs. The runs, the end tick and the limits come
-// from the module, which has them from the same definitions as the program.
-"use strict";
+// Only Esc goes to the emulated PC's keyboard, as the one key the production
+// reads; every other key stays with the page and its controls.
+import { LoadError, fetchFile, loadScript } from "./swirl_loader.js";
+import { SeekBar } from "./swirl_seekbar.js";
+import { formatMoment, linkToMoment, readSettings, resolveStart } from "./swirl_settings.js";
+import { SoundOutput, makeAudioContext } from "./swirl_sound.js";
+import { View } from "./swirl_view.js";
 
-(() => {
-  const WIDTH = 320;
-  const HEIGHT = 200;
-  let RUNS = 0; // from the module
-  const ESC = 0x01;
+const WIDTH = 320;
+const HEIGHT = 200;
+const ESC = 0x01;
+const TICKS_PER_SECOND = 50; // the script ticks about 50 times a second
+const DATA_FILES = ["omena.dat", "tune.dat"];
 
-  const $ = (id) => document.getElementById(id);
-  const canvas = $("screen-canvas");
-  const screen = $("screen");
-  const overlay = $("overlay");
-  const overlayButton = $("overlay-button");
-  const overlayText = $("overlay-text");
-  const statusLine = $("status");
-  const fullscreenButton = $("fullscreen");
-  const saveLink = $("save");
-  const context2d = canvas.getContext("2d", { alpha: false });
-  const picture = new ImageData(WIDTH, HEIGHT);
+const $ = (id) => document.getElementById(id);
+const player = $("player");
+const screen = $("screen");
+const canvas = $("screen-canvas");
+const overlay = $("overlay");
+const overlayText = $("overlay-text");
+const overlayButton = $("overlay-button");
+const progressBar = $("progress");
+const statusLine = $("status");
+const readout = $("readout");
+const timeText = $("time");
+const buttons = {
+  play: $("play"),
+  end: $("end"),
+  mute: $("mute"),
+  link: $("link"),
+  save: $("save"),
+  fullscreen: $("fullscreen"),
+};
+const volumeSlider = $("volume");
+const scaleChoice = $("scale");
+const aspectChoice = $("aspect");
+const context2d = canvas.getContext("2d", { alpha: false });
+const picture = new ImageData(WIDTH, HEIGHT);
 
-  // What the page is doing, for the person watching and for tests.
-  const page = {
-    state: "loading", // loading, ready, running, paused, ended, error
-    settings: null,
-    frames: 0,
-    tick: 0,
-    run: 0,
-    clock: "", // audio, page, frames
-    audio: { played: 0, starved: 0, mixed: 0, sumSquares: 0 },
-    loadMs: 0,    // from navigation until the page was ready to start
-    startMs: 0,   // from the click until the first frame was shown
-    fps: 0,
-    work: { frames: 0, ms: 0, maxMs: 0 }, // time spent composing frames
-    exitStatus: null,
-    messages: "",
-    error: "",
+// What the page is doing, for the person watching and for tests.
+const page = {
+  state: "loading", // loading, ready, starting, running, paused, ended, error
+  settings: null,
+  startTick: 0, // where the next showing begins
+  frames: 0,
+  tick: 0,
+  run: 0,
+  clock: "", // audio, page, frames
+  audio: { played: 0, starved: 0, mixed: 0, sumSquares: 0 },
+  loadMs: 0, // from navigation until the page was ready to start
+  startMs: 0, // from the click until the first frame was shown
+  seekMs: 0, // the last seek's work
+  fps: 0,
+  work: { frames: 0, ms: 0, maxMs: 0 }, // time spent composing frames
+  late: 0, // refreshes over 25 ms apart while running
+  exitStatus: null,
+  messages: "",
+  error: "",
+  link: "",
+};
+window.swirlPage = page;
+
+let swirl = null; // the module
+let script = null; // the script's runs and tick times, from the module
+let endTick = 0;
+let seekBar = null;
+let sound = null; // SoundOutput while sound plays
+let startedAt = 0;
+let showSeconds = 0; // the page's clock, paused time left out
+let lastFrameTime = 0;
+let rateWindow = []; // frame times of the last second
+let autoPaused = false; // paused because the page was hidden
+const loaded = { module: null, files: {}, put: false }; // kept across a retry
+let attempt = 0;
+
+const showing = () => page.state === "running" || page.state === "paused";
+const moment = (tick, decimals = 1) => formatMoment(script.secondsOfTick(tick), decimals);
+
+// ---- what the page says
+// The status line is a live region: it changes only when something happens
+// (loaded, started, paused, a jump, the end), never with the running clock.
+function announce(text) {
+  if (statusLine.textContent !== text) statusLine.textContent = text;
+}
+
+function showOverlay(text, buttonText) {
+  overlayText.textContent = text;
+  progressBar.hidden = true;
+  overlayButton.hidden = !buttonText;
+  if (buttonText) overlayButton.textContent = buttonText;
+  overlay.hidden = false;
+}
+
+// One message, in the overlay and the status line alike; with `retry`, a
+// button that loads what is missing again.
+function fail(text, { retry = false } = {}) {
+  page.state = "error";
+  page.error = text;
+  showOverlay(text, retry ? "Retry" : "");
+  announce(text);
+  updateControls();
+}
+
+// ---- loading
+async function loadModule(signal, progress) {
+  const [wasm] = await Promise.all([
+    fetchFile("swirl.wasm", { signal, progress }),
+    typeof window.createSwirlModule === "function" ? null : loadScript("swirl.js"),
+  ]);
+  let aborted = "";
+  try {
+    return await window.createSwirlModule({
+      wasmBinary: wasm,
+      onAbort: (what) => {
+        aborted = String(what || "");
+      },
+    });
+  } catch (e) {
+    throw new LoadError(`cannot start swirl.wasm: ${aborted || e.message || e}`);
+  }
+}
+
+function putFile(name, bytes) {
+  const size = swirl.lengthBytesUTF8(name) + 1;
+  const namePtr = swirl._malloc(size);
+  swirl.stringToUTF8(name, namePtr, size);
+  const dataPtr = swirl._malloc(bytes.length);
+  swirl.HEAPU8.set(bytes, dataPtr);
+  const ok = swirl._swirl_put_file(namePtr, dataPtr, bytes.length);
+  swirl._free(dataPtr);
+  swirl._free(namePtr);
+  if (!ok) throw new LoadError(`cannot store ${name} in the page's memory`);
+}
+
+function readScript(m) {
+  const runs = [];
+  for (let i = 0; i < m._swirl_run_count(); ++i) {
+    runs.push({
+      firstTick: m._swirl_run_first_tick(i) >>> 0,
+      cue: m._swirl_run_cue(i),
+      scene: m.UTF8ToString(m._swirl_run_scene(i)),
+    });
+  }
+  return {
+    runs,
+    defaultEndTick: m._swirl_default_end_tick() >>> 0,
+    lastStartTick: m._swirl_last_start_tick() >>> 0,
+    maxTicksPerFrame: m._swirl_max_ticks_per_frame() >>> 0,
+    minFps: m._swirl_min_fps(),
+    maxFps: m._swirl_max_fps(),
+    secondsOfTick: (tick) => m._swirl_seconds_of_tick(tick),
+    tickNearestSeconds: (seconds) => m._swirl_tick_nearest_seconds(seconds) >>> 0,
   };
-  window.swirlPage = page;
+}
 
-  let swirl = null; // the module
-  let audio = null; // { context, node } while sound plays
-  let startedAt = 0;
-  let showSeconds = 0;   // the page's clock, paused time left out
-  let lastFrameTime = 0;
-  let rateWindow = [];   // frame times of the last second
-
-  function setStatus(text) {
-    statusLine.textContent = text;
-  }
-
-  function fail(text) {
-    page.state = "error";
-    page.error = text;
-    setStatus(text);
-    overlayText.textContent = text;
-    overlayButton.hidden = true;
-    overlay.hidden = false;
-  }
-
-  // ---- settings from the query
-  function readSettings() {
-    const q = new URLSearchParams(window.location.search);
-    const s = {
-      ticksPerFrame: 0, fps: 0, endTick: swirl._swirl_default_end_tick(), sound: true, exactCard: false, vesa: 0,
-      dev: q.has("dev"),
-    };
-    const wholeNumber = (name, high) => {
-      const text = q.get(name);
-      if (!/^[0-9]+$/.test(text) || Number(text) < 1 || Number(text) > high) {
-        throw new Error(`?${name}=${text}: give a whole number from 1 to ${high}`);
-      }
-      return Number(text);
-    };
-    if (q.has("ticks-per-frame")) s.ticksPerFrame = wholeNumber("ticks-per-frame", swirl._swirl_max_ticks_per_frame());
-    if (q.has("fps")) {
-      const f = Number(q.get("fps"));
-      const low = swirl._swirl_min_fps();
-      const high = swirl._swirl_max_fps();
-      if (!(f >= low && f <= high)) throw new Error(`?fps=${q.get("fps")}: give a rate from ${low} to ${high}`);
-      s.fps = f;
+async function load() {
+  const mine = ++attempt;
+  page.state = "loading";
+  page.error = "";
+  overlayText.textContent = "Loading…";
+  overlayButton.hidden = true;
+  progressBar.hidden = false;
+  progressBar.removeAttribute("value");
+  overlay.hidden = false;
+  announce("Loading…");
+  const controller = new AbortController();
+  const transfers = {};
+  const progress = (name) => (got, total) => {
+    if (mine !== attempt || page.state !== "loading") return; // a failure's message stays
+    transfers[name] = { got, total };
+    let sum = 0;
+    let all = 0;
+    let known = true;
+    for (const t of Object.values(transfers)) {
+      sum += t.got;
+      all += t.total;
+      known = known && t.total > 0;
     }
-    if (s.ticksPerFrame && s.fps) throw new Error("give ?ticks-per-frame or ?fps, not both");
-    if (q.has("end-tick")) s.endTick = wholeNumber("end-tick", 0xffffffff);
-    if (q.has("no-sound")) s.sound = false;
-    if (q.has("exact-card")) s.exactCard = true;
-    if (q.has("vesa")) {
-      const v = { all: 0, "15": 1, none: 2 }[q.get("vesa")];
-      if (v === undefined) throw new Error(`?vesa=${q.get("vesa")}: give all, 15 or none`);
-      s.vesa = v;
-    }
-    s.deterministic = s.ticksPerFrame > 0 || s.fps > 0;
-    return s;
-  }
-
-  // ---- loading
-  async function fetchBytes(url, progress) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`cannot load ${url}: ${response.status} ${response.statusText}`);
-    const total = Number(response.headers.get("Content-Length")) || 0;
-    const reader = response.body.getReader();
-    const parts = [];
-    let got = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      parts.push(value);
-      got += value.length;
-      progress(url, got, total);
-    }
-    const bytes = new Uint8Array(got);
-    let at = 0;
-    for (const p of parts) {
-      bytes.set(p, at);
-      at += p.length;
-    }
-    return bytes;
-  }
-
-  function putFile(name, bytes) {
-    const namePtr = swirl._malloc(name.length + 1);
-    swirl.stringToUTF8(name, namePtr, name.length + 1);
-    const dataPtr = swirl._malloc(bytes.length);
-    swirl.HEAPU8.set(bytes, dataPtr);
-    const ok = swirl._swirl_put_file(namePtr, dataPtr, bytes.length);
-    swirl._free(dataPtr);
-    swirl._free(namePtr);
-    if (!ok) throw new Error(`cannot store ${name}`);
-  }
-
-  function loadFailed(e) {
-    const hint = window.location.protocol === "file:"
-      ? " (a page opened as a file cannot load its data: serve its folder, for example with python3 -m http.server)"
-      : "";
-    fail(`swirl could not load: ${e.message || e}${hint}`);
-  }
-
-  async function load() {
-    setStatus("Loading…");
-    const loaded = {};
-    const progress = (url, got, total) => {
-      loaded[url] = { got, total };
-      let sum = 0;
-      let all = 0;
-      for (const v of Object.values(loaded)) {
-        sum += v.got;
-        all += v.total;
-      }
-      const mb = (n) => (n / 1048576).toFixed(1);
-      setStatus(all ? `Loading… ${mb(sum)} of ${mb(all)} MB` : `Loading… ${mb(sum)} MB`);
-    };
-    const data = Promise.all([fetchBytes("data/omena.dat", progress), fetchBytes("data/tune.dat", progress)]);
-    data.catch(() => {}); // told below, once the settings are read
-    // The settings are checked against the module's limits.
-    try {
-      swirl = await createSwirlModule();
-    } catch (e) {
-      loadFailed(e);
-      return;
-    }
-    RUNS = swirl._swirl_run_count();
-    try {
-      page.settings = readSettings();
-    } catch (e) {
-      fail(e.message);
-      return;
-    }
-    try {
-      const [omena, tune] = await data;
-      putFile("omena.dat", omena);
-      putFile("tune.dat", tune);
-    } catch (e) {
-      loadFailed(e);
-      return;
-    }
-    page.loadMs = Math.round(performance.now());
-    page.state = "ready";
-    overlayText.textContent = "";
-    overlayButton.textContent = "Click to start";
-    overlayButton.hidden = false;
-    overlay.hidden = false;
-    setStatus("Ready: click the picture or press Enter to start.");
-  }
-
-  // ---- sound
-  // The context is made inside the click, as browsers start sound only then;
-  // the output is connected once the production has started, so that its
-  // first demand finds the machine ready.
-  function makeAudioContext() {
-    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass) return null;
-    try {
-      return new AudioContextClass({ latencyHint: "interactive" });
-    } catch (e) {
-      console.warn(`swirl: no sound: ${e.message || e}`);
-      return null;
-    }
-  }
-
-  async function connectAudio(context) {
-    try {
-      if (!context.audioWorklet) throw new Error("no audio worklet (the page must come from localhost or https)");
-      await context.audioWorklet.addModule("swirl_audio.js");
-      const node = new AudioWorkletNode(context, "swirl-output", {
-        numberOfInputs: 0,
-        numberOfOutputs: 1,
-        outputChannelCount: [2],
-        processorOptions: { chunk: 512, target: 2048 },
-      });
-      node.port.onmessage = (e) => feedAudio(node, e.data);
-      node.connect(context.destination);
-      if (context.state !== "running") await context.resume();
-      return { context, node };
-    } catch (e) {
-      console.warn(`swirl: no sound: ${e.message || e}`);
-      context.close();
-      return null;
-    }
-  }
-
-  function feedAudio(node, request) {
-    page.audio.played = request.played;
-    page.audio.starved = request.starved;
-    const frames = request.need;
-    let samples;
-    if (page.state === "running") {
-      const ptr = swirl._swirl_audio(frames);
-      samples = swirl.HEAP16.slice(ptr >> 1, (ptr >> 1) + 2 * frames);
-      let sum = 0;
-      for (let i = 0; i < samples.length; ++i) sum += samples[i] * samples[i];
-      page.audio.sumSquares += sum;
-      page.audio.mixed += frames;
+    const mb = (n) => (n / 1048576).toFixed(1);
+    if (known && all > 0) {
+      progressBar.value = Math.min(1, sum / all);
+      overlayText.textContent = `Loading… ${mb(Math.min(sum, all))} of ${mb(all)} MB`;
     } else {
-      samples = new Int16Array(2 * frames); // paused or ended: silence, the clock stands
+      overlayText.textContent = `Loading… ${mb(sum)} MB`;
     }
-    node.port.postMessage({ samples }, [samples.buffer]);
-  }
-
-  function closeAudio() {
-    if (!audio) return;
-    audio.node.port.onmessage = null;
-    audio.node.disconnect();
-    audio.context.close();
-    audio = null;
-  }
-
-  // ---- the show
-  async function start() {
-    if (page.state !== "ready" && page.state !== "ended") return;
-    const s = page.settings;
-    page.state = "starting";
-    overlay.hidden = true;
-    setStatus("Starting…");
-    const clickedAt = performance.now();
-    const context = !s.deterministic && s.sound ? makeAudioContext() : null;
-    const rate = context ? context.sampleRate : 48000;
-    const ok = swirl._swirl_start(rate, s.sound ? 1 : 0, context ? 1 : 0, s.vesa, s.endTick, s.ticksPerFrame, s.fps,
-      s.exactCard ? 1 : 0);
-    page.messages = swirl.UTF8ToString(swirl._swirl_messages());
-    if (page.messages) console.log(page.messages.trimEnd());
-    if (!ok) {
-      if (context) context.close();
-      fail(`swirl could not start: ${page.messages.trim() || "startup failed"}`);
-      return;
+  };
+  try {
+    const tasks = [];
+    if (!loaded.module) {
+      tasks.push(loadModule(controller.signal, progress("swirl.wasm")).then((m) => {
+        loaded.module = m;
+      }));
     }
-    audio = context ? await connectAudio(context) : null;
-    if (context && !audio) swirl._swirl_keep_audio(0); // the page's clock takes over, silent
-    page.clock = s.deterministic ? "frames" : audio ? "audio" : "page";
-    page.frames = 0;
-    page.exitStatus = null;
-    page.audio = { played: 0, starved: 0, mixed: 0, sumSquares: 0 };
-    page.startMs = 0;
-    page.work = { frames: 0, ms: 0, maxMs: 0 };
+    for (const name of DATA_FILES) {
+      if (loaded.files[name]) continue;
+      tasks.push(fetchFile(`data/${name}`, { signal: controller.signal, progress: progress(name) }).then((bytes) => {
+        loaded.files[name] = bytes;
+      }));
+    }
+    await Promise.all(tasks);
+    swirl = loaded.module;
+    if (!loaded.put) {
+      for (const name of DATA_FILES) putFile(name, loaded.files[name]);
+      loaded.put = true;
+    }
+  } catch (e) {
+    controller.abort();
+    if (mine !== attempt) return;
+    fail(`swirl could not load: ${e.message || e}`, { retry: e instanceof LoadError });
+    return;
+  }
+  script = readScript(swirl);
+  try {
+    page.settings = readSettings(window.location.search, script);
+    endTick = page.settings.endTick || script.defaultEndTick;
+    page.startTick = resolveStart(page.settings, script);
+  } catch (e) {
+    fail(e.message);
+    return;
+  }
+  setUpControls();
+  page.loadMs = Math.round(performance.now());
+  page.state = "ready";
+  showOverlay("", startLabel());
+  announce(page.startTick > 0
+    ? `Ready to start at ${moment(page.startTick)}: press Start, Space or Enter, or tap the picture.`
+    : "Ready: press Start, Space or Enter, or tap the picture.");
+  updateControls();
+  updatePosition(page.startTick);
+}
+
+const startLabel = () => {
+  const what = page.state === "ended" ? "Play again" : "Start";
+  return page.startTick > 0 ? `${what} at ${moment(page.startTick)}` : what;
+};
+
+// ---- sound
+function feedAudio(node, request) {
+  page.audio.played = request.played;
+  page.audio.starved = request.starved;
+  const frames = request.need;
+  let samples;
+  if (page.state === "running") {
+    const ptr = swirl._swirl_audio(frames);
+    samples = swirl.HEAP16.slice(ptr >> 1, (ptr >> 1) + 2 * frames);
+    let sum = 0;
+    for (let i = 0; i < samples.length; ++i) sum += samples[i] * samples[i];
+    page.audio.sumSquares += sum;
+    page.audio.mixed += frames;
+  } else {
+    samples = new Int16Array(2 * frames); // paused or ended: silence, the clock stands
+  }
+  node.port.postMessage({ samples }, [samples.buffer]);
+}
+
+const prefs = {
+  get(key, fallback) {
+    try {
+      const v = window.localStorage.getItem(`swirl.${key}`);
+      return v === null ? fallback : v;
+    } catch {
+      return fallback;
+    }
+  },
+  set(key, value) {
+    try {
+      window.localStorage.setItem(`swirl.${key}`, String(value));
+    } catch {
+      // no storage: the choice lasts as long as the page
+    }
+  },
+};
+
+let muted = prefs.get("muted", "0") === "1";
+const volume = () => (muted ? 0 : (Number(volumeSlider.value) / 100) ** 2);
+
+function setVolume() {
+  buttons.mute.setAttribute("aria-pressed", muted ? "true" : "false");
+  buttons.mute.setAttribute("aria-label", muted ? "Sound on" : "Mute");
+  prefs.set("volume", volumeSlider.value);
+  prefs.set("muted", muted ? "1" : "0");
+  if (sound) sound.setVolume(volume());
+}
+
+// ---- the show
+async function start() {
+  if (page.state !== "ready" && page.state !== "ended") return;
+  const s = page.settings;
+  page.state = "starting";
+  overlay.hidden = true;
+  announce("Starting…");
+  const clickedAt = performance.now();
+  const context = !s.deterministic && s.sound ? makeAudioContext() : null;
+  const rate = context ? context.sampleRate : 48000;
+  const ok = swirl._swirl_start(rate, s.sound ? 1 : 0, context ? 1 : 0, s.vesa, endTick, s.ticksPerFrame, s.fps,
+                                s.exactCard ? 1 : 0, page.startTick);
+  page.messages = swirl.UTF8ToString(swirl._swirl_messages());
+  if (page.messages) console.log(page.messages.trimEnd());
+  if (!ok) {
+    if (context) context.close().catch(() => {});
+    fail(`swirl could not start: ${page.messages.trim() || "startup failed"}`);
+    return;
+  }
+  sound = context ? await SoundOutput.open(context, feedAudio, volume()) : null;
+  if (context && !sound) swirl._swirl_keep_audio(0); // the page's clock takes over, silent
+  page.clock = s.deterministic ? "frames" : sound ? "audio" : "page";
+  page.frames = 0;
+  page.exitStatus = null;
+  page.audio = { played: 0, starved: 0, mixed: 0, sumSquares: 0 };
+  page.startMs = 0;
+  page.work = { frames: 0, ms: 0, maxMs: 0 };
+  page.late = 0;
+  page.state = "running";
+  startedAt = clickedAt;
+  showSeconds = 0;
+  lastFrameTime = 0;
+  rateWindow = [];
+  autoPaused = false;
+  announce(page.startTick > 0 ? `Playing from ${moment(page.startTick)}.` : "Playing.");
+  updateControls();
+  window.requestAnimationFrame(frame);
+}
+
+// Composes one frame (or takes the one a seek composed) and shows it.
+function drawFrame() {
+  const before = performance.now();
+  const goOn = swirl._swirl_frame();
+  const spent = performance.now() - before;
+  page.work.frames += 1;
+  page.work.ms += spent;
+  if (spent > page.work.maxMs) page.work.maxMs = spent;
+  const ptr = swirl._swirl_picture();
+  picture.data.set(swirl.HEAPU8.subarray(ptr, ptr + WIDTH * HEIGHT * 4));
+  context2d.putImageData(picture, 0, 0);
+  ++page.frames;
+  if (!page.startMs) page.startMs = Math.round(performance.now() - startedAt);
+  if (page.frames === 1) updateControls();
+  readPosition();
+  return goOn;
+}
+
+function readPosition() {
+  page.tick = swirl._swirl_tick() >>> 0;
+  const run = swirl._swirl_run();
+  page.run = run < 0 ? script.runs.length - 1 : run;
+  updatePosition(page.tick);
+}
+
+let shownTime = "";
+function updatePosition(tick) {
+  const text = `${moment(tick)} / ${moment(endTick)}`;
+  if (text !== shownTime) {
+    shownTime = text;
+    timeText.textContent = text;
+  }
+  if (seekBar) seekBar.setPosition(tick);
+}
+
+function frame(now) {
+  if (!showing()) return;
+  window.requestAnimationFrame(frame);
+  const gap = lastFrameTime ? now - lastFrameTime : 0;
+  lastFrameTime = now;
+  if (page.state === "paused") return;
+  if (gap > 25) ++page.late;
+  if (page.clock === "page") {
+    showSeconds += Math.min(gap / 1000, 0.25);
+    swirl._swirl_advance_seconds(showSeconds);
+  }
+  const goOn = drawFrame();
+  rateWindow.push(now);
+  while (rateWindow.length > 1 && now - rateWindow[0] > 1000) rateWindow.shift();
+  if (rateWindow.length > 1) page.fps = Math.round(((rateWindow.length - 1) * 1000) / (now - rateWindow[0]));
+  if (page.settings.dev && page.frames % 15 === 1) {
+    const r = script.runs[page.run];
+    readout.textContent = `Tick ${page.tick} · run ${page.run + 1} of ${script.runs.length} (cue ${r.cue}, ${r.scene})` +
+      ` · ${page.fps} frames a second` +
+      (page.clock === "frames" ? " · deterministic" : page.clock === "page" ? " · no sound" : "");
+  }
+  if (!goOn) finish();
+}
+
+function finish() {
+  page.exitStatus = swirl._swirl_finish();
+  page.messages = swirl.UTF8ToString(swirl._swirl_messages());
+  if (page.messages) console.log(page.messages.trimEnd());
+  if (sound) sound.close();
+  sound = null;
+  page.state = "ended";
+  const at = `${moment(page.tick)} (tick ${page.tick})`;
+  page.startTick = 0;
+  showOverlay(`The show ended at ${at}.`, startLabel());
+  announce(`The show ended at ${at}. Play again starts it once more.`);
+  updateControls();
+  if (seekBar) seekBar.setPosition(0);
+}
+
+function setPaused(paused) {
+  if (paused && page.state === "running") {
+    page.state = "paused";
+    if (sound) sound.suspend();
+    announce(`Paused at ${moment(page.tick)}.`);
+  } else if (!paused && page.state === "paused") {
     page.state = "running";
-    startedAt = clickedAt;
-    showSeconds = 0;
+    autoPaused = false;
+    if (sound) sound.resume();
     lastFrameTime = 0;
-    rateWindow = [];
-    window.requestAnimationFrame(frame);
+    announce(`Playing from ${moment(page.tick)}.`);
   }
+  updateControls();
+}
 
-  function frame(now) {
-    if (page.state !== "running" && page.state !== "paused") return;
-    window.requestAnimationFrame(frame);
-    const dt = lastFrameTime ? Math.min((now - lastFrameTime) / 1000, 0.25) : 0;
-    lastFrameTime = now;
-    if (page.state === "paused") return;
-    if (page.clock === "page") {
-      showSeconds += dt;
-      swirl._swirl_advance_seconds(showSeconds);
-    }
+function playOrPause() {
+  if (page.state === "ready" || page.state === "ended") start();
+  else if (page.state === "running") setPaused(true);
+  else if (page.state === "paused") setPaused(false);
+}
+
+// Esc for the production: it ends the show at the next frame it composes.
+// A paused show goes on for that frame without its sound.
+function endShow() {
+  if (!showing()) return;
+  swirl._swirl_key(ESC);
+  if (page.state === "paused") {
+    page.state = "running";
+    lastFrameTime = 0;
+  }
+}
+
+// ---- moving about
+function seekTo(tick) {
+  tick = Math.max(0, Math.min(tick, endTick - 1));
+  if (showing()) {
     const before = performance.now();
-    const goOn = swirl._swirl_frame();
-    const spent = performance.now() - before;
-    page.work.frames += 1;
-    page.work.ms += spent;
-    if (spent > page.work.maxMs) page.work.maxMs = spent;
-    const ptr = swirl._swirl_picture();
-    picture.data.set(swirl.HEAPU8.subarray(ptr, ptr + WIDTH * HEIGHT * 4));
-    context2d.putImageData(picture, 0, 0);
-    ++page.frames;
-    if (!page.startMs) page.startMs = Math.round(performance.now() - startedAt);
-    page.tick = swirl._swirl_tick();
-    const run = swirl._swirl_run();
-    page.run = run < 0 ? RUNS - 1 : run;
-    rateWindow.push(now);
-    while (rateWindow.length > 1 && now - rateWindow[0] > 1000) rateWindow.shift();
-    if (rateWindow.length > 1) {
-      page.fps = Math.round(((rateWindow.length - 1) * 1000) / (now - rateWindow[0]));
-    }
-    if (page.frames % 15 === 1) {
-      setStatus(`Tick ${page.tick} · run ${page.run + 1} of ${RUNS} · ${page.fps} frames a second` +
-                (page.clock === "frames" ? " · deterministic" : page.clock === "page" ? " · no sound" : ""));
-    }
-    if (!goOn) finish();
-  }
-
-  function finish() {
-    page.exitStatus = swirl._swirl_finish();
-    page.messages = swirl.UTF8ToString(swirl._swirl_messages());
-    if (page.messages) console.log(page.messages.trimEnd());
-    closeAudio();
-    page.state = "ended";
-    overlayText.textContent = `The show ended at tick ${page.tick}.`;
-    overlayButton.textContent = "Play again";
-    overlayButton.hidden = false;
-    overlay.hidden = false;
-    setStatus(`Ended at tick ${page.tick}. Click Play again to watch it once more.`);
-  }
-
-  function togglePause() {
-    if (page.state === "running") {
-      page.state = "paused";
-      if (audio) audio.context.suspend();
-      setStatus(`Paused at tick ${page.tick}: Space goes on.`);
-    } else if (page.state === "paused") {
-      page.state = "running";
-      if (audio) audio.context.resume();
-      lastFrameTime = 0;
-    }
-  }
-
-  function seek(delta) {
-    const target = Math.max(0, Math.min(RUNS - 1, page.run + delta));
-    swirl._swirl_seek_run(target);
-    page.tick = swirl._swirl_tick();
-    page.run = target;
-    setStatus(`Run ${target + 1} of ${RUNS} from tick ${page.tick}`);
-  }
-
-  // ---- keys
-  function onKey(e, down) {
-    const showing = page.state === "running" || page.state === "paused";
-    if (down && (e.code === "F11" || (e.code === "Enter" && e.altKey))) {
-      e.preventDefault();
-      toggleFullscreen();
+    const goOn = swirl._swirl_seek(tick);
+    page.seekMs = Math.round(performance.now() - before);
+    if (!goOn) {
+      finish();
       return;
     }
-    if (!showing) {
-      if (down && (e.code === "Enter" || e.code === "Space") && (page.state === "ready" || page.state === "ended")) {
-        e.preventDefault();
-        start();
-      }
+    readPosition();
+    // A paused show shows the frame there at once; a running one at its next frame.
+    if (page.state === "paused" && !drawFrame()) {
+      finish();
       return;
     }
-    if (e.code === "Space") {
-      e.preventDefault();
-      if (down && !e.repeat) togglePause();
-      return;
-    }
-    if (page.settings.dev && (e.code === "ArrowLeft" || e.code === "ArrowRight")) {
-      e.preventDefault();
-      if (down) seek(e.code === "ArrowLeft" ? -1 : 1);
-      return;
-    }
-    const code = SWIRL_SCAN_CODES[e.code];
-    if (code === undefined) return;
-    if (code === ESC && page.state === "paused") togglePause(); // the next frame sees the key
+    announce(`At ${seekBar.describe(page.tick)}.`);
+  } else if (page.state === "ready" || page.state === "ended") {
+    page.startTick = tick;
+    overlayButton.textContent = startLabel();
+    updatePosition(tick);
+    announce(`The show will start at ${seekBar.describe(tick)}.`);
+  }
+}
+
+// A step from where the show is: the previous run (the start of the current
+// one first, unless that is under a second back, as the native dev mode
+// goes), the next run, ten seconds either way, the start or the last run.
+function step(key) {
+  const tick = showing() ? page.tick : page.startTick;
+  const runs = seekBar.runs;
+  const current = seekBar.runOf(tick);
+  const at = runs.indexOf(current);
+  switch (key) {
+    case "previous":
+      seekTo(tick - current.firstTick >= TICKS_PER_SECOND || at === 0 ? current.firstTick : runs[at - 1].firstTick);
+      break;
+    case "next":
+      if (at + 1 < runs.length) seekTo(runs[at + 1].firstTick);
+      else announce(`Run ${current.index + 1} is the last run of this show.`);
+      break;
+    case "back": seekTo(tick - 10 * TICKS_PER_SECOND); break;
+    case "forward": seekTo(tick + 10 * TICKS_PER_SECOND); break;
+    case "first": seekTo(0); break;
+    case "last": seekTo(runs[runs.length - 1].firstTick); break;
+  }
+}
+
+async function copyLink() {
+  const tick = showing() ? page.tick : page.startTick;
+  page.link = linkToMoment(window.location.href, script.secondsOfTick(tick));
+  try {
+    await navigator.clipboard.writeText(page.link);
+    announce(`A link to ${moment(tick, 2)} is copied: ${page.link}`);
+  } catch {
+    announce(`The link to ${moment(tick, 2)}: ${page.link}`);
+  }
+}
+
+function saveFrame() {
+  if (!page.frames) return;
+  const tick = page.tick;
+  canvas.toBlob((blob) => {
+    if (!blob) return;
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = `swirl-tick-${String(tick).padStart(5, "0")}.png`;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }, "image/png");
+}
+
+// ---- controls
+const view = new View({
+  player,
+  screen,
+  canvas,
+  controls: $("controls"),
+  below: [statusLine, ...document.querySelectorAll(".keys")],
+});
+
+function setUpControls() {
+  seekBar = new SeekBar($("seekbar"), { script, endTick, format: (s) => formatMoment(s, 2), onSeek: seekTo, onStep: step });
+  if (page.settings.dev) readout.hidden = false;
+}
+
+function updateControls() {
+  const st = page.state;
+  const usable = st === "ready" || st === "ended" || showing();
+  const playing = st === "running";
+  buttons.play.disabled = !usable;
+  buttons.play.innerHTML = playing ? "&#10074;&#10074;" : "&#9654;";
+  buttons.play.setAttribute("aria-label", playing ? "Pause" : "Play");
+  buttons.play.title = playing ? "Pause (Space)" : "Play (Space)";
+  buttons.end.disabled = !showing();
+  buttons.save.disabled = page.frames === 0 || st === "error";
+  buttons.link.disabled = !script || st === "error";
+  const noSound = page.settings && (page.settings.deterministic || !page.settings.sound);
+  buttons.mute.disabled = !!noSound;
+  volumeSlider.disabled = !!noSound;
+  if (seekBar) seekBar.setEnabled(usable);
+}
+
+overlayButton.addEventListener("click", (e) => {
+  e.stopPropagation();
+  if (page.state === "error") load();
+  else start();
+});
+// A click or a tap on the picture starts the show, or pauses it and goes on.
+screen.addEventListener("click", () => {
+  if (page.state === "ready" || page.state === "ended") start();
+  else if (showing()) setPaused(page.state === "running");
+});
+buttons.play.addEventListener("click", playOrPause);
+buttons.end.addEventListener("click", endShow);
+buttons.mute.addEventListener("click", () => {
+  muted = !muted;
+  setVolume();
+});
+volumeSlider.addEventListener("input", () => {
+  muted = false;
+  setVolume();
+});
+buttons.link.addEventListener("click", copyLink);
+buttons.save.addEventListener("click", saveFrame);
+buttons.fullscreen.addEventListener("click", () => view.toggleFullscreen());
+scaleChoice.addEventListener("change", () => {
+  prefs.set("scale", scaleChoice.value);
+  view.set({ whole: scaleChoice.value === "whole" });
+});
+aspectChoice.addEventListener("change", () => {
+  prefs.set("aspect", aspectChoice.value);
+  view.set({ aspect: aspectChoice.value === "on" });
+});
+
+// Keys aimed at a control (Tab, Enter, Space on a button, arrows on a
+// slider or a list) stay with it.
+function onControl(target) {
+  return target instanceof Element && !!target.closest("button, input, select, textarea, a[href], [role=slider]");
+}
+
+window.addEventListener("keydown", (e) => {
+  if (e.defaultPrevented || e.ctrlKey || e.metaKey) return;
+  if (e.code === "F11" || (e.code === "Enter" && e.altKey)) {
     e.preventDefault();
-    swirl._swirl_key(down ? code : code | 0x80);
+    view.toggleFullscreen();
+    return;
   }
-
-  // ---- full screen and saving the frame
-  // In full screen the page asks to keep Esc (where the browser allows it),
-  // so that a press ends the show; holding Esc still leaves full screen.
-  function toggleFullscreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else if (screen.requestFullscreen) {
-      screen.requestFullscreen()
-        .then(() => navigator.keyboard && navigator.keyboard.lock && navigator.keyboard.lock(["Escape"]))
-        .catch(() => {});
+  if (e.code === "Escape") {
+    if (showing()) {
+      e.preventDefault();
+      endShow();
     }
+    return;
   }
-
-  function saveFrame(e) {
-    e.preventDefault();
-    canvas.toBlob((blob) => {
-      if (!blob) return;
-      const a = document.createElement("a");
-      a.href = URL.createObjectURL(blob);
-      a.download = `swirl-tick-${String(page.tick).padStart(5, "0")}.png`;
-      document.body.appendChild(a);
-      a.click();
-      a.remove();
-      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
-    }, "image/png");
+  // Space still plays and pauses on the position bar, where it means nothing else.
+  if ((onControl(e.target) && !(e.code === "Space" && e.target.id === "seekbar")) || e.altKey) return;
+  switch (e.code) {
+    case "Space":
+    case "Enter":
+      if (e.code === "Enter" && showing()) return;
+      e.preventDefault();
+      if (!e.repeat) playOrPause();
+      break;
+    case "KeyF":
+      view.toggleFullscreen();
+      break;
+    case "KeyM":
+      buttons.mute.click();
+      break;
+    case "ArrowLeft":
+    case "ArrowRight":
+    case "PageUp":
+    case "PageDown":
+      if (!page.settings || !page.settings.dev || !seekBar || !(showing() || page.state === "ready")) return;
+      e.preventDefault();
+      step({ ArrowLeft: "previous", ArrowRight: "next", PageUp: "forward", PageDown: "back" }[e.code]);
+      break;
   }
+});
 
-  overlayButton.addEventListener("click", start);
-  screen.addEventListener("click", () => {
-    if (page.state === "ready" || page.state === "ended") start();
-  });
-  fullscreenButton.addEventListener("click", toggleFullscreen);
-  saveLink.addEventListener("click", saveFrame);
-  window.addEventListener("keydown", (e) => onKey(e, true));
-  window.addEventListener("keyup", (e) => onKey(e, false));
-  context2d.fillRect(0, 0, WIDTH, HEIGHT);
-  load();
-})();
+// A page in the background pauses, and goes on where it was when it shows again.
+document.addEventListener("visibilitychange", () => {
+  if (document.hidden && page.state === "running") {
+    setPaused(true);
+    autoPaused = true;
+    announce(`Paused at ${moment(page.tick)} while the page was hidden.`);
+  } else if (!document.hidden && autoPaused) {
+    autoPaused = false;
+    setPaused(false);
+  }
+});
+
+volumeSlider.value = prefs.get("volume", "80");
+scaleChoice.value = prefs.get("scale", "fit") === "whole" ? "whole" : "fit";
+aspectChoice.value = prefs.get("aspect", "on") === "off" ? "off" : "on";
+view.set({ whole: scaleChoice.value === "whole", aspect: aspectChoice.value === "on" });
+setVolume();
+context2d.fillRect(0, 0, WIDTH, HEIGHT);
+if (window.location.protocol !== "file:") load();

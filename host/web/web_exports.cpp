@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "core/scene_name.h"
 #include "core/timeline.h"
 #include "host/options.h"
+#include "host/web/tick_time.h"
 #include "host/web/web_session.h"
 
 using namespace swirl;
@@ -19,6 +21,7 @@ namespace {
 std::unique_ptr<WebSession> session;
 WebSettings settings;
 std::string messages;
+std::string scene;
 
 }  // namespace
 
@@ -38,10 +41,11 @@ EMSCRIPTEN_KEEPALIVE int swirl_put_file(const char* name, const uint8_t* data, u
 
 // Starts a showing. `vesa`: 0 all modes, 1 the 15-bit mode only, 2 none.
 // `ticks_per_frame` and `fps` of 0 mean real time; `exact_card` is the
-// program's --exact-card. Gives 1 when the production started;
+// program's --exact-card; a `start_tick` past 0 seeks there first, as the
+// native --start-tick does. Gives 1 when the production started;
 // swirl_messages() says why it did not.
 EMSCRIPTEN_KEEPALIVE int swirl_start(int audio_rate, int sound, int keep_audio, int vesa, uint32_t end_tick,
-                                     uint32_t ticks_per_frame, double fps, int exact_card) {
+                                     uint32_t ticks_per_frame, double fps, int exact_card, uint32_t start_tick) {
   WebSettings s;
   s.audio_rate = audio_rate > 0 ? audio_rate : 48000;
   s.sound = sound != 0;
@@ -49,6 +53,7 @@ EMSCRIPTEN_KEEPALIVE int swirl_start(int audio_rate, int sound, int keep_audio, 
   s.keep_audio = keep_audio != 0;
   s.vesa = vesa == 1 ? VesaOffer::kOnly15 : vesa == 2 ? VesaOffer::kNone : VesaOffer::kAll;
   s.end_tick = end_tick;
+  s.start_tick = start_tick;
   if (ticks_per_frame > 0) s.ticks_per_frame = ticks_per_frame;
   if (fps > 0) s.fps = fps;
   settings = s;
@@ -76,9 +81,9 @@ EMSCRIPTEN_KEEPALIVE void swirl_advance_seconds(double seconds) {
   if (session) session->AdvanceToSeconds(seconds);
 }
 
-EMSCRIPTEN_KEEPALIVE void swirl_seek_run(int run) {
-  if (session) session->SeekToRun(run);
-}
+// Seeks to `tick` (see WebSession::SeekTo); the next swirl_frame() gives the
+// frame there. Gives 0 when the production ended meanwhile.
+EMSCRIPTEN_KEEPALIVE int swirl_seek(uint32_t tick) { return session && session->SeekTo(tick) ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void swirl_key(int scan_code) {
   if (session) session->KeyEvent(static_cast<uint8_t>(scan_code));
@@ -89,17 +94,37 @@ EMSCRIPTEN_KEEPALIVE uint32_t swirl_tick() { return session ? session->Tick() : 
 // The script's run (0..40) that the current tick belongs to.
 EMSCRIPTEN_KEEPALIVE int swirl_run() { return TimelineRunOf(swirl_tick()); }
 
+// Ends the showing; gives the exit status.
+EMSCRIPTEN_KEEPALIVE int swirl_finish() { return session ? session->Finish() : 1; }
+
 // What the page's settings are checked against, from the same definitions
-// as the program's command line: the script's runs, the tick the show ends
-// at by default, and the deterministic clock's limits.
+// as the program's command line, and what its position bar and links to a
+// moment show: the script's runs (where each begins, its handler and scene
+// routine), the tick the show ends at by default, the last tick a show may
+// start at, the deterministic clock's limits, and where ticks fall in time.
 EMSCRIPTEN_KEEPALIVE int swirl_run_count() { return static_cast<int>(kTimelineRuns.size()); }
+
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_run_first_tick(int run) {
+  return run >= 0 && run < swirl_run_count() ? kTimelineRuns[static_cast<size_t>(run)].first_tick : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int swirl_run_cue(int run) {
+  return run >= 0 && run < swirl_run_count() ? kTimelineRuns[static_cast<size_t>(run)].cue : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* swirl_run_scene(int run) {
+  scene = SceneName(SceneOfCue(swirl_run_cue(run)));
+  return scene.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE uint32_t swirl_default_end_tick() { return kEndTick; }
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_last_start_tick() { return kTimelineLength - 1; }
 EMSCRIPTEN_KEEPALIVE uint32_t swirl_max_ticks_per_frame() { return kMaxTicksPerFrame; }
 EMSCRIPTEN_KEEPALIVE double swirl_min_fps() { return kMinFps; }
 EMSCRIPTEN_KEEPALIVE double swirl_max_fps() { return kMaxFps; }
 
-// Ends the showing; gives the exit status.
-EMSCRIPTEN_KEEPALIVE int swirl_finish() { return session ? session->Finish() : 1; }
+EMSCRIPTEN_KEEPALIVE double swirl_seconds_of_tick(uint32_t tick) { return SecondsOfTick(tick); }
+EMSCRIPTEN_KEEPALIVE uint32_t swirl_tick_nearest_seconds(double seconds) { return TickNearestSeconds(seconds); }
 
 EMSCRIPTEN_KEEPALIVE const char* swirl_messages() {
   messages = session ? session->Messages() : std::string();

@@ -1,10 +1,12 @@
 #include "host/web/web_session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "common/setup_policy.h"
 #include "core/demo_main.h"
+#include "core/seek.h"
 #include "core/timeline.h"
 
 namespace swirl {
@@ -46,6 +48,9 @@ void WebSession::Build() {
   demo_->host = this;
   started_ = false;
   finished_ = false;
+  seeking_ = false;
+  composed_ahead_ = false;
+  ahead_goes_on_ = true;
   audio_base_ = 0;
   audio_handed_ = 0;
   fps_base_pass_ = 0;
@@ -55,12 +60,17 @@ void WebSession::Build() {
 
 bool WebSession::Start() {
   started_ = DemoStart(*demo_);
+  if (started_ && settings_.start_tick > 0) ahead_goes_on_ = RunSeek(std::min(settings_.start_tick, LastTick()));
   return started_;
 }
 
 void WebSession::BeforeFrame(uint64_t pass) {
   if (pass == 0) return;  // the first frame is composed before any interrupt
-  if (settings_.ticks_per_frame) {
+  if (seeking_ && !settings_.deterministic()) {
+    // A seek in real time: the clock is stopped, and each pass moves it by
+    // one interrupt, as the native program seeks.
+    machine_->RunTimerInterrupts(1);
+  } else if (settings_.ticks_per_frame) {
     machine_->RunTimerInterrupts(*settings_.ticks_per_frame);
   } else if (settings_.fps) {
     const double since = static_cast<double>(pass - fps_base_pass_) * Machine::kTimerHz / *settings_.fps;
@@ -70,9 +80,40 @@ void WebSession::BeforeFrame(uint64_t pass) {
 
 bool WebSession::Frame() {
   if (!started_ || finished_) return false;
-  bool go_on = DemoFrame(*demo_);
+  if (composed_ahead_) {
+    composed_ahead_ = false;
+    return ahead_goes_on_;
+  }
+  const bool go_on = DemoFrame(*demo_);
+  ScanOut();
+  return go_on;
+}
+
+void WebSession::ScanOut() {
   machine_->display().ScanOut(rgb_.data());
   for (size_t p = 0; p < 320 * 200; ++p) std::memcpy(&rgba_[4 * p], &rgb_[3 * p], 3);
+}
+
+// Runs the passes of a seek to `tick` up to the one that composes, with the
+// sound of the skipped time mixed (the card's voices move on) but not kept.
+bool WebSession::RunSeek(uint32_t tick) {
+  BeginSeek(*demo_, tick);
+  seeking_ = true;
+  machine_->SetAudioSink(nullptr);
+  bool go_on = true;
+  do {
+    go_on = DemoFrame(*demo_);
+  } while (go_on && demo_->seek.active);
+  machine_->SetAudioSink(settings_.keep_audio ? &audio_buffer_ : nullptr);
+  seeking_ = false;
+  ScanOut();
+  composed_ahead_ = true;
+  // Every clock goes on from here.
+  audio_base_ = machine_->audio_frames();
+  audio_handed_ = 0;
+  fps_base_pass_ = demo_->frames_presented;
+  fps_base_time_ = machine_->Now();
+  wall_offset_ = static_cast<int64_t>(machine_->Now()) - static_cast<int64_t>(std::floor(wall_seconds_ * Machine::kTimerHz));
   return go_on;
 }
 
@@ -106,26 +147,25 @@ void WebSession::KeepAudio(bool keep) {
   machine_->SetAudioSink(keep ? &audio_buffer_ : nullptr);
 }
 
-void WebSession::SeekToRun(int run) {
-  if (!started_ || finished_) return;
-  if (run < 0) run = 0;
-  if (run >= static_cast<int>(kTimelineRuns.size())) run = static_cast<int>(kTimelineRuns.size()) - 1;
-  const uint32_t target = kTimelineRuns[static_cast<size_t>(run)].first_tick;
-  if (Tick() > target) {
+bool WebSession::SeekTo(uint32_t tick) {
+  if (!started_ || finished_) return false;
+  tick = std::min(tick, LastTick());
+  if (settings_.deterministic() || tick <= Tick()) {
+    // Start over: nothing of the showing before is left, and the schedule
+    // begins again at the first frame.
     Build();
-    if (!Start()) return;
+    if (!DemoStart(*demo_)) return false;
+    started_ = true;
+    if (tick == 0) {
+      ahead_goes_on_ = DemoFrame(*demo_);
+      ScanOut();
+      composed_ahead_ = true;
+      wall_offset_ = -static_cast<int64_t>(std::floor(wall_seconds_ * Machine::kTimerHz));
+      return ahead_goes_on_;
+    }
   }
-  // Every timer interrupt advances the tick counter by one; the sound of the
-  // skipped time is mixed (the card's voices move on) but not kept.
-  machine_->SetAudioSink(nullptr);
-  machine_->RunTimerInterrupts(target - Tick());
-  machine_->SetAudioSink(settings_.keep_audio ? &audio_buffer_ : nullptr);
-  // Every clock goes on from here.
-  audio_base_ = machine_->audio_frames();
-  audio_handed_ = 0;
-  fps_base_pass_ = demo_->frames_presented;
-  fps_base_time_ = machine_->Now();
-  wall_offset_ = static_cast<int64_t>(machine_->Now()) - static_cast<int64_t>(std::floor(wall_seconds_ * Machine::kTimerHz));
+  ahead_goes_on_ = RunSeek(tick);
+  return ahead_goes_on_;
 }
 
 uint32_t WebSession::Tick() const { return demo_->timeline.TickCounter.load(std::memory_order_acquire); }

@@ -28,6 +28,7 @@ struct WebSettings {
   bool keep_audio = false;  // the page plays the mixed sound (Audio())
   VesaOffer vesa = VesaOffer::kAll;
   uint32_t end_tick = kEndTick;
+  uint32_t start_tick = 0;                  // the show begins here, as the native --start-tick
   std::optional<uint32_t> ticks_per_frame;  // deterministic: interrupts between frames
   std::optional<double> fps;                // deterministic: frame k at k / fps seconds
   std::string data_dir = "/data";           // where the page put omena.dat and tune.dat
@@ -42,10 +43,12 @@ class WebSession final : public FrameHost {
   WebSession(const WebSession&) = delete;
   WebSession& operator=(const WebSession&) = delete;
 
-  // The production's startup. False when it failed; Messages() says why.
+  // The production's startup, then the seek to the start tick. False when
+  // it failed; Messages() says why.
   bool Start();
-  // One pass of the frame loop; false when the production ends after it.
-  // The presented picture is then in Picture().
+  // One frame: false when the production ends after it. The presented
+  // picture is then in Picture(). After a seek, the first call gives the
+  // frame the seek composed.
   bool Frame();
   // Shutdown; gives the exit status.
   int Finish();
@@ -63,9 +66,17 @@ class WebSession final : public FrameHost {
   // Whether Audio() is to be called: the mixed sound is kept until then.
   void KeepAudio(bool keep);
 
-  // Jumps to the first tick of the script's run `run` (0..40): forward by
-  // running the timer interrupts in between, back by starting over.
-  void SeekToRun(int run);
+  // Brings the show to `tick` with the exact seek of the native program and
+  // composes the frame there (Frame() then gives it). Never past the end: a
+  // tick at or after the end tick goes to the tick before it. In real time
+  // the seek goes forward in place with the clock stopped, one interrupt a
+  // pass, and back by starting over; in the deterministic mode it always
+  // starts over, so that the frames from there on are those of the native
+  // program begun at that tick with the same schedule. Gives false when the
+  // production ended (or failed to start over) meanwhile.
+  bool SeekTo(uint32_t tick);
+  // The last tick a seek can reach.
+  uint32_t LastTick() const { return settings_.end_tick > 0 ? settings_.end_tick - 1 : 0; }
 
   void KeyEvent(uint8_t scan_code) { machine_->keyboard().KeyEvent(scan_code); }
   uint32_t Tick() const;
@@ -80,12 +91,17 @@ class WebSession final : public FrameHost {
 
  private:
   void Build();
+  bool RunSeek(uint32_t tick);
+  void ScanOut();
 
   WebSettings settings_;
   std::unique_ptr<Machine> machine_;
   std::unique_ptr<Demo> demo_;
   bool started_ = false;
   bool finished_ = false;
+  bool seeking_ = false;       // the passes of a seek run, with the clock stopped in real time
+  bool composed_ahead_ = false;  // a seek composed the frame the next Frame() gives
+  bool ahead_goes_on_ = true;
   std::vector<uint8_t> rgb_;
   std::vector<uint8_t> rgba_;
   std::vector<int16_t> audio_;

@@ -21,6 +21,7 @@
 #include "core/demo_main.h"
 #include "tests/core/loaded_demo.h"
 #include "tests/core/temp_dir.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/sha256.h"
 
 namespace swirl {
@@ -93,12 +94,10 @@ std::map<std::string, std::string> ReadGolden(const std::string& path) {
 // SWIRL_UPDATE_GOLDEN set writes them there under the comment `how`.
 void MatchGolden(const std::string& name, const std::string& how, const std::map<std::string, std::string>& digests) {
   const std::string path = std::string(SWIRL_SOURCE_DIR) + "/tests/core/golden/" + name;
-  if (std::getenv("SWIRL_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream out(path);
-    out << "# " << how << "\n";
-    for (const auto& [key, digest] : digests) out << key << ": " << digest << "\n";
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
-    GTEST_SKIP() << "wrote " << path;
+  if (test::UpdatingGolden()) {
+    std::string text = "# " + how + "\n";
+    for (const auto& [key, digest] : digests) text += key + ": " + digest + "\n";
+    return test::WriteGolden(path, text);
   }
   const std::map<std::string, std::string> golden = ReadGolden(path);
   ASSERT_FALSE(golden.empty()) << "no digests in " << path << "; run with SWIRL_UPDATE_GOLDEN=1";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/display_modes.h"
+#include "display/video_output.h"
 #include "platform/display_adapter.h"
 
 namespace swirl {
@@ -31,14 +32,35 @@ TEST(PixelConversion, VectorFormsMatchThePlainForms) {
   }
 }
 
-TEST(DisplayModes, TheTableAgreesWithWhatTheAdapterOffers) {
-  const VesaOffer offers[3] = {VesaOffer::kAll, VesaOffer::kOnly15, VesaOffer::kNone};
-  for (int o = 0; o < 3; ++o) {
-    for (const DisplayMode& mode : kDisplayModes) {
-      DisplayAdapter adapter(offers[o]);
-      bool sets = mode.vesa ? adapter.VesaSetMode(mode.mode_number) == DisplayAdapter::kVesaOk
-                            : (adapter.BiosSetMode(static_cast<uint8_t>(mode.mode_number)), adapter.mode() == mode.mode_number);
-      EXPECT_EQ(sets, mode.offered[o]) << "mode " << std::hex << mode.mode_number << ", offer " << o;
+// Each row pairs a presenter with the adapter mode that shows its bytes: set
+// the mode, present a frame of one colour, and the screen shows that colour
+// (to the mode's precision; the 256-colour mode's nearest palette entry).
+TEST(DisplayModes, EachModeShowsTheColourItsPresenterWrote) {
+  const struct {
+    uint8_t blue, green, red;  // 0..63
+  } colours[] = {{63, 0, 32}, {32, 32, 32}, {0, 0, 63}};
+  for (const DisplayMode& mode : kDisplayModes) {
+    for (const auto& c : colours) {
+      SCOPED_TRACE(testing::Message() << "mode " << std::hex << mode.adapter->number << std::dec
+                                      << ", colour " << int(c.blue) << " " << int(c.green) << " "
+                                      << int(c.red));
+      Machine pc;
+      VideoOutput video{mode.video_mode};
+      SetVideoMode(video, pc);
+      ASSERT_EQ(pc.display().mode(), mode.adapter->number);
+      std::vector<uint8_t> frame(3 * 320 * 200);
+      for (size_t p = 0; p < 320 * 200; ++p) {
+        frame[3 * p] = c.blue;
+        frame[3 * p + 1] = c.green;
+        frame[3 * p + 2] = c.red;
+      }
+      PresentFrame(video, pc, frame.data());
+      std::vector<uint8_t> rgb(3 * 320 * 200);
+      pc.display().ScanOut(rgb.data());
+      const int tolerance = mode.adapter->layout == PixelLayout::kIndexed8 ? 24 : 8;
+      EXPECT_NEAR(rgb[0], 4 * c.red, tolerance);
+      EXPECT_NEAR(rgb[1], 4 * c.green, tolerance);
+      EXPECT_NEAR(rgb[2], 4 * c.blue, tolerance);
     }
   }
 }

@@ -27,7 +27,7 @@ std::string Slurp(const fs::path& path) {
 // Frame `n` of a moving pattern in whatever mode `display` is in.
 void Paint(DisplayAdapter& display, int n) {
   uint8_t* mem = const_cast<uint8_t*>(display.memory().data());
-  const size_t bytes = DisplayAdapter::ShownBytes(display.mode());
+  const size_t bytes = DisplayAdapter::ShownBytes(display.layout());
   for (size_t i = 0; i < bytes; ++i) mem[i] = static_cast<uint8_t>((i * 7 + i / 960 + static_cast<size_t>(n) * 13) % 251);
 }
 

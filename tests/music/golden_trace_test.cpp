@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/music/music_test_support.h"
+#include "tests/support/golden_file.h"
 #include "tools/swirl_tune/trace.h"
 
 namespace swirl::test {
@@ -26,11 +27,7 @@ void ExpectGolden(const std::string& name, const mxm::Module& module, uint64_t t
   auto player = StartPlayer(module);
   std::ostringstream trace;
   tune::WriteTrace(*player->state, ticks, trace);
-  if (std::getenv("SWIRL_UPDATE_GOLDEN")) {
-    std::ofstream out(GoldenPath(name), std::ios::binary);
-    out << trace.str();
-    return;
-  }
+  if (UpdatingGolden()) return WriteGolden(GoldenPath(name), trace.str());
   std::ifstream in(GoldenPath(name), std::ios::binary);
   ASSERT_TRUE(in.good()) << "missing " << GoldenPath(name);
   std::stringstream stored;

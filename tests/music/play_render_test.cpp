@@ -14,6 +14,7 @@
 #include "music/music_timer.h"
 #include "platform/machine.h"
 #include "tests/music/music_test_support.h"
+#include "tools/swirl_tune/emulated_player.h"
 #include "tools/swirl_tune/render.h"
 #include "tools/swirl_tune/song_end.h"
 #include "tools/swirl_tune/subcommands.h"
@@ -170,6 +171,51 @@ TEST(SwirlTuneRender, WritesTheSongOnceTheSameEveryRun) {
   for (int16_t v : from_order_1.samples) ASSERT_EQ(v, 0);  // order 1 has no note
 }
 
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    had_ = old != nullptr;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(SwirlTuneRender, PlaysAModuleLargerThanTheModuleBuffer) {
+  // The song with an instrument it never plays whose sample takes the
+  // module past the production's buffer: the tool plays it as the song
+  // without it sounds, and says the production will refuse it.
+  const std::string wav = TestPath("large.wav");
+  const tune::Args small_args = {WriteFile("small.mxm", Write(TwoPatternSong())), "-o", wav, "--samplerate", "22050"};
+  ASSERT_EQ(RunCommand(tune::RunRender, small_args).status, 0);
+  const std::vector<uint8_t> expected = ReadFile(wav);
+  mxm::Module large = TwoPatternSong();
+  large.Instruments.push_back(OneSampleInstrument());
+  large.Instruments.back().Samples[0].Data.assign(720000, 0);
+  const std::vector<uint8_t> bytes = Write(large);
+  ASSERT_GT(bytes.size(), kModuleBufferBytes);
+  const std::string path = WriteFile("large.mxm", bytes);
+  const CommandRun run = RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("the production will refuse it"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(wav), expected);
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  EXPECT_EQ(RunCommand(tune::RunPlay, {path, "--seconds", "0.1"}).status, 0);
+}
+
 TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
   const std::string good = WriteFile("render_good.mxm", Write(TwoPatternSong()));
   std::vector<uint8_t> bad_bytes = Write(TwoPatternSong());
@@ -206,29 +252,6 @@ TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
   EXPECT_NE(RunCommand(tune::RunRender, {"--help"}).out.find("Usage: swirl-tune render [OPTIONS] MODULE"),
             std::string::npos);
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    if (old != nullptr) old_ = old;
-    had_ = old != nullptr;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
 
 // The card is attached as ULTRASND says, as in the program: another base
 // port plays the same; a port no card can have is refused.
@@ -309,6 +332,37 @@ TEST(SwirlTunePlay, StopKeys) {
   for (const Case& c : cases) {
     EXPECT_EQ(tune::HasStopKey(c.bytes, std::strlen(c.bytes)), c.stops) << testing::PrintToString(c.bytes);
   }
+}
+
+TEST(SwirlTunePlay, KeysAndTheStatusLine) {
+  using K = tune::PlayKey;
+  struct Case {
+    const char* bytes;
+    std::vector<K> keys;
+  };
+  const Case cases[] = {
+      {" ", {K::kPause}},
+      {"\x1b[D\x1b[C", {K::kBack, K::kForward}},
+      {"\x1bOD\x1bOC", {K::kBack, K::kForward}},  // the arrows in application mode
+      {"+=-_", {K::kLouder, K::kLouder, K::kSofter, K::kSofter}},
+      {"\x1b[A\x1b[15~x", {}},  // up, F5, a letter: nothing
+      {"\x1b[1;5Dq", {K::kBack, K::kQuit}},
+      {"\x1b", {K::kQuit}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tune::DecodeKeys(c.bytes, std::strlen(c.bytes)), c.keys) << testing::PrintToString(c.bytes);
+  }
+  tune::PlaybackSnapshot s;
+  s.order = 2;
+  s.song_length = 9;
+  s.pattern = 4;
+  s.row = 17;
+  s.rows = 64;
+  s.tempo = 125;
+  s.speed = 6;
+  s.volume = 48;
+  EXPECT_EQ(tune::PositionLine("Song", s, 75.25, 181.5, true),
+            "Song  1:15.2 / 3:01.5  order   2/9    pattern   4  row  17/64   tempo 125  speed  6  vol 48  (paused)");
 }
 
 }  // namespace

@@ -92,7 +92,6 @@ TEST(SwirlTune, CommandLineAndModuleErrors) {
       {{good_path, good_path}, 2, "not expected: "},
       {{"/nonexistent/tune.dat"}, 1, "cannot open"},
       {{bad_path}, 1, "not an MXM module"},
-      {{huge_path}, 1, "larger than the 700000-byte module buffer"},
   };
   for (const Case& c : cases) {
     const CommandRun run = Trace(c.args);
@@ -100,6 +99,12 @@ TEST(SwirlTune, CommandLineAndModuleErrors) {
     EXPECT_TRUE(run.out.empty()) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
+  // Beyond the production's module buffer the tool still reads a module,
+  // saying that the production will refuse it.
+  const CommandRun huge_run = Trace({huge_path, "--ticks", "1"});
+  EXPECT_EQ(huge_run.status, 0) << huge_run.err;
+  EXPECT_NE(huge_run.err.find("1 more than the production's 700000-byte module buffer"), std::string::npos)
+      << huge_run.err;
   EXPECT_EQ(Info({bad_path}).status, 1);
   EXPECT_NE(Info({bad_path}).err.find("not an MXM module"), std::string::npos);
   EXPECT_EQ(Info({}).status, 2);
@@ -114,7 +119,16 @@ TEST(SwirlTune, HelpAndInfo) {
   m.Patterns.emplace_back(5, 2);
   m.Orders = {1, 0, 1};
   Put(m, 1, 0, 0, 49, 1);
-  const CommandRun run = Info({WriteFile("info.mxm", Write(m))});
+  const std::string path = WriteFile("info.mxm", Write(m));
+  // A summary by default: the song, the instruments and their samples' sizes.
+  const CommandRun summary = Info({path});
+  ASSERT_EQ(summary.status, 0) << summary.err;
+  for (const char* text : {"orders          3, speed 6, tempo 125", "channels        2", "instruments     1, 1 played",
+                           "      sample 0  64 values (64 bytes), 8-bit, forward loop"}) {
+    EXPECT_NE(summary.out.find(text), std::string::npos) << text << "\n" << summary.out;
+  }
+  EXPECT_EQ(summary.out.find("pattern 0"), std::string::npos) << summary.out;
+  const CommandRun run = Info({path, "--full"});
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* text : {"song length     3", "channels        2", "orders          1 0 1",
                            "pattern 0       12 rows", "pattern 1       5 rows",

@@ -112,7 +112,7 @@ TEST(XmConvert, MapsEachEffectLetterToThePlayersNumber) {
       {0xF, 0x7D, fx::kSpeedTempo, 0x7D, nullptr},   // F speed / tempo
       {0x10, 0x30, fx::kGlobalVolume, 0x30, nullptr},  // G global volume
       {0x11, 0x04, fx::kGlobalVolumeSlide, 0x04, nullptr},  // H global volume slide
-      {0x14, 0x03, fx::kKeyOff, 0x03, nullptr},  // K key off
+      {0x14, 0x03, fx::kNoteCut, 0x03, nullptr},  // K key off: a cut, the instrument has no volume envelope
       {0x15, 0x20, fx::kEnvelopePosition, 0x20, nullptr},  // L envelope position
       {0x19, 0x30, fx::kPanningSlide, 0x03, nullptr},  // P right by 3: the player's "right" form
       {0x19, 0x05, fx::kPanningSlide, 0x50, nullptr},  // P left by 5
@@ -327,6 +327,85 @@ TEST(XmConvert, TurnsEnvelopePointsIntoSegmentLengths) {
   }
 }
 
+TEST(XmConvert, AKeyOffWithoutVolumeEnvelopeSilencesItsNoteOnItsTick) {
+  // XM sets the volume to 0 at a key off on an instrument without volume
+  // envelope; the player only starts the fade there, so the cell gets the 0.
+  struct Case {
+    xm::Cell in;
+    uint8_t volume, effect, parameter;
+    const char* warning;
+  };
+  const std::vector<Case> table = {
+      {{xm::kKeyOff, 0, 0, 0, 0}, 0x10, 0, 0, nullptr},               // volume column 0
+      {{xm::kKeyOff, 0, 0x05, 0, 0}, 0x10, 0, 0, nullptr},            // a byte XM ignores
+      {{xm::kKeyOff, 0, 0x40, 0, 0}, 0x40, 0, 0, nullptr},            // its volume wins, as in XM
+      {{xm::kKeyOff, 0, 0x75, 0, 0}, 0x75, fx::kSetVolume, 0, nullptr},  // C00 beside a slide
+      {{xm::kKeyOff, 0, 0x75, 0x08, 0x80}, 0x75, fx::kSetPan, 120, "no room"},  // full cell
+      {{xm::kKeyOff, 1, 0, 0, 0}, 0, 0, 0, nullptr},       // an instrument number: it fades on
+      {{0, 0, 0, 0x14, 0x03}, 0, fx::kNoteCut, 3, nullptr},  // K03: a cut on tick 3
+      {{0, 0, 0, 0x14, 0x20}, 0, fx::kKeyOff, 0x20, nullptr},  // past a nibble: as it is
+  };
+  xm::Module m = xmtest::SmallXm(2, 2 * static_cast<uint32_t>(table.size()));
+  xm::Instrument enveloped = m.Instruments[0];
+  enveloped.Volume = Env({{0, 64}, {10, 0}});
+  m.Instruments.push_back(enveloped);
+  for (uint32_t k = 0; k < table.size(); ++k) {
+    At(m, 0, 2 * k, 0) = {49, 1, 0, 0, 0};
+    At(m, 0, 2 * k + 1, 0) = table[k].in;
+    // The same key offs on an instrument with a volume envelope stay as
+    // they are: it releases the sustain.
+    At(m, 0, 2 * k, 1) = {49, 2, 0, 0, 0};
+    At(m, 0, 2 * k + 1, 1) = table[k].in;
+    if (table[k].in.Instrument != 0) At(m, 0, 2 * k + 1, 1).Instrument = 2;
+  }
+  const xmtest::Converted c = Convert(m);
+  for (uint32_t k = 0; k < table.size(); ++k) {
+    SCOPED_TRACE(k);
+    const uint32_t row = 2 * k + 1;
+    const mxm::Cell& out = c.result.Module.Patterns[0].At(row, 0);
+    EXPECT_EQ(out.Note, table[k].in.Note);
+    EXPECT_EQ(out.Volume, table[k].volume);
+    EXPECT_EQ(out.Effect, table[k].effect);
+    EXPECT_EQ(out.Parameter, table[k].parameter);
+    const std::string where = "pattern 0 row " + std::to_string(row) + " channel 0";
+    EXPECT_EQ(Warned(c, where, table[k].warning ? table[k].warning : ""), table[k].warning != nullptr);
+    const mxm::Cell& kept = c.result.Module.Patterns[0].At(row, 1);
+    EXPECT_NE(kept.Volume, 0x10);
+    EXPECT_NE(kept.Effect, fx::kSetVolume);
+    EXPECT_NE(kept.Effect, fx::kNoteCut);
+  }
+  auto player = xmtest::Load(c.written.Bytes);
+  EXPECT_EQ(player->result.Loaded, 1) << player->result.Message;
+}
+
+TEST(XmConvert, AOneShotEndingOffZeroFadesToSilence) {
+  // A voice that runs off its sample's end keeps sounding the last value
+  // until the next tick: a one-shot ending off zero gets a straight fade.
+  struct Case {
+    bool sixteen_bit;
+    int16_t last;
+    uint8_t loop;
+    size_t added;
+  };
+  const std::vector<Case> table = {
+      {false, 100, xm::kLoopNone, 32}, {true, -20000, xm::kLoopNone, 32},
+      {true, 0, xm::kLoopNone, 0},     {true, 30000, xm::kLoopForward, 0},
+  };
+  for (const Case& t : table) {
+    SCOPED_TRACE(t.last);
+    xm::Module m = xmtest::SmallXm(1, 1);
+    xm::Sample sample = xmtest::ToneSample(t.sixteen_bit, 64, t.loop, 0, t.loop ? 64 : 0);
+    sample.Data.back() = t.last;
+    m.Instruments[0] = xmtest::OneSampleInstrument(sample);
+    const xmtest::Converted c = Convert(m);
+    const std::vector<int16_t>& data = c.result.Module.Instruments[0].Samples[0].Data;
+    ASSERT_EQ(data.size(), 64 + t.added);
+    for (size_t k = 0; k < t.added; ++k) {
+      EXPECT_EQ(data[64 + k], t.last * static_cast<int32_t>(31 - k) / 32) << k;
+    }
+  }
+}
+
 TEST(XmConvert, InstrumentsKeepKeymapFadeoutAndAutoVibrato) {
   xm::Module m = xmtest::SmallXm(2, 2);
   xm::Instrument& inst = m.Instruments[0];
@@ -360,8 +439,9 @@ TEST(XmConvert, InstrumentsKeepKeymapFadeoutAndAutoVibrato) {
     EXPECT_EQ(out[0].Keymap[1], 1);
     EXPECT_EQ(out[0].Keymap[2], 3);
     EXPECT_EQ(out[0].Keymap[3], 3);
-    // Without a volume envelope a key off silences the note at once.
-    EXPECT_EQ(out[2].Fadeout, 0x8000);
+    // Without a volume envelope the fade is the XM's too (the key off's
+    // silence is carried by its cell).
+    EXPECT_EQ(out[2].Fadeout, 0x345);
     for (size_t n : {1u, 3u, 4u}) {
       ASSERT_EQ(out[n].Samples.size(), 1u);
       EXPECT_EQ(out[n].Keymap[48], 1) << n;

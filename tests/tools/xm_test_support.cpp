@@ -19,6 +19,9 @@ xm::Sample ToneSample(bool sixteen_bit, uint32_t length, uint8_t loop_type, uint
     const int v = (i % 16) < 8 ? 90 : -90;
     s.Data.push_back(static_cast<int16_t>(sixteen_bit ? v * 256 + static_cast<int>(i % 7) : v));
   }
+  // A sample that plays without a loop ends at 0, as one-shots mostly do
+  // (one that ends off zero gets a fade appended).
+  if (loop_length == 0 && length > 0) s.Data.back() = 0;
   s.LoopType = loop_type;
   s.LoopStart = loop_start;
   s.LoopLength = loop_length;

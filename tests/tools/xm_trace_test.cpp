@@ -101,11 +101,11 @@ TEST(XmTrace, NoteDelayAndKeyOffWithoutAnEnvelope) {
   // The delayed note sounds at its sample's default volume, as in XM.
   EXPECT_EQ(delayed[5].volume, 32);
   EXPECT_EQ(delayed[9].volume, 128);
-  // An instrument without a volume envelope falls silent at a key off (one
-  // tick after the key off is read).
+  // An instrument without a volume envelope falls silent at a key off, on
+  // the tick that reads it, as in XM.
   const auto lines = xmtest::Trace(m, 12, 1);
-  EXPECT_EQ(lines[6].volume, 128);
-  for (size_t t = 7; t < 12; ++t) EXPECT_EQ(lines[t].volume, 0) << t;
+  EXPECT_EQ(lines[5].volume, 128);
+  for (size_t t = 6; t < 12; ++t) EXPECT_EQ(lines[t].volume, 0) << t;
 }
 
 TEST(XmTrace, SpeedBreakAndMissingPatternsMoveTheSongPosition) {

@@ -2,9 +2,9 @@
 // Playwright, loading the built page from a local server.
 //
 // SWIRL_WEB_DIR names the built page (default build-web/web), SWIRL_BUILD_DIR
-// the native build whose program gives the reference frame (default build),
+// the native build whose program gives the reference frames (default build),
 // SWIRL_CHROMIUM the browser (default: chromium on PATH).
-import { after, before, test } from "node:test";
+import { after, before, beforeEach, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
@@ -19,6 +19,7 @@ import { decodePng } from "./png.mjs";
 const root = resolve(fileURLToPath(new URL(".", import.meta.url)), "../..");
 const webDir = resolve(process.env.SWIRL_WEB_DIR || join(root, "build-web/web"));
 const buildDir = resolve(process.env.SWIRL_BUILD_DIR || join(root, "build"));
+const swirl = join(buildDir, "host/swirl");
 
 function findChromium() {
   if (process.env.SWIRL_CHROMIUM) return process.env.SWIRL_CHROMIUM;
@@ -33,17 +34,27 @@ function findChromium() {
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
 
-// A static server for the built page on a free loopback port.
+// A static server for the built page on a free loopback port. `served`
+// says how the test wants it to behave: which paths it answers with 404,
+// and whether it sends NAME.gz with Content-Encoding: gzip (so that the
+// browser unpacks it) instead of as a file of its own. Every path asked
+// for goes to `served.log`.
+const served = { missing: new Set(), gzipEncoding: false, log: [] };
+
 function serve(dir) {
   const server = createServer((req, res) => {
-    const path = normalize(join(dir, decodeURIComponent(new URL(req.url, "http://x").pathname)));
+    const pathname = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    served.log.push(pathname);
+    const path = normalize(join(dir, pathname));
     const file = path.endsWith("/") ? join(path, "index.html") : path;
-    if (!file.startsWith(dir) || !existsSync(file) || !statSync(file).isFile()) {
-      res.writeHead(404).end();
+    if (served.missing.has(pathname) || !file.startsWith(dir) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404, "Not Found").end();
       return;
     }
     const body = readFileSync(file);
-    res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream", "Content-Length": body.length });
+    const headers = { "Content-Type": types[extname(file)] || "application/octet-stream", "Content-Length": body.length };
+    if (served.gzipEncoding && file.endsWith(".gz")) headers["Content-Encoding"] = "gzip";
+    res.writeHead(200, headers);
     res.end(body);
   });
   return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
@@ -53,6 +64,7 @@ let server, browser, base;
 
 before(async () => {
   assert.ok(existsSync(join(webDir, "swirl.wasm")), `no built page in ${webDir}; run scripts/build_web.sh`);
+  assert.ok(existsSync(swirl), `no native program at ${swirl}; build the native tree first`);
   server = await serve(webDir);
   base = `http://127.0.0.1:${server.address().port}/`;
   browser = await chromium.launch({
@@ -73,14 +85,26 @@ after(async () => {
   server?.close();
 });
 
-async function openPage(query) {
-  const page = await browser.newPage({ viewport: { width: 800, height: 660 } });
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
+beforeEach(() => {
+  served.missing = new Set();
+  served.gzipEncoding = false;
+  served.log = [];
+});
+
+// Opens the page and waits until it is ready (or failed, with `failing`).
+// `problems` collects uncaught errors and console errors.
+async function openPage(query, { failing = false, touch = false } = {}) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 660 }, hasTouch: touch, acceptDownloads: true });
+  const page = await context.newPage();
+  const problems = [];
+  page.on("pageerror", (e) => problems.push(String(e)));
+  page.on("console", (m) => {
+    if (m.type() === "error") problems.push(m.text());
+  });
   await page.goto(base + query);
   await page.waitForFunction(() => ["ready", "error"].includes(window.swirlPage.state));
-  assert.equal(await page.evaluate(() => window.swirlPage.error), "");
-  return { page, errors };
+  if (!failing) assert.equal(await page.evaluate(() => window.swirlPage.error), "");
+  return { page, problems, close: () => context.close() };
 }
 
 const state = (page) => page.evaluate(() => JSON.parse(JSON.stringify(window.swirlPage)));
@@ -106,54 +130,67 @@ async function canvasRgb(page) {
 
 const hash = (bytes) => createHash("sha256").update(bytes).digest("hex");
 
-test("in deterministic mode the last frame equals the native program's frame at the same tick", async () => {
-  const swirl = join(buildDir, "host/swirl");
-  assert.ok(existsSync(swirl), `no native program at ${swirl}; build the native tree first`);
+// The native program's frames of a deterministic run: how many, and the
+// first and the last as RGB.
+function nativeFrames(args) {
   const work = mkdtempSync(join(tmpdir(), "swirl-web-"));
   try {
-    execFileSync(swirl, ["--headless", "--ticks-per-frame", "64", "--end-tick", "960", "--quiet",
-                         "--data-dir", join(buildDir, "data"), "--frames", join(work, "frames")], { cwd: work });
-    const frames = readdirSync(join(work, "frames")).sort();
-    const native = decodePng(readFileSync(join(work, "frames", frames.at(-1))));
-
-    const { page, errors } = await openPage("?ticks-per-frame=64&end-tick=960");
-    await page.click("#overlay-button");
-    await page.waitForFunction(() => window.swirlPage.state === "ended");
-    const s = await state(page);
-    assert.equal(s.clock, "frames");
-    assert.equal(s.frames, frames.length, "one page frame per native frame");
-    assert.equal(s.tick, 960);
-    assert.equal(s.exitStatus, 0);
-    assert.match(s.messages, /FFFFFFFB\s+FFFFFFF9/);
-    const rgb = await canvasRgb(page);
-    assert.equal(hash(rgb), hash(native.pixels), "canvas differs from the native frame");
-    // The page's own PNG of the frame holds the same pixels.
-    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save")]);
-    assert.equal(download.suggestedFilename(), "swirl-tick-00960.png");
-    const saved = decodePng(readFileSync(await download.path()));
-    const savedRgb = Buffer.alloc(320 * 200 * 3);
-    const n = saved.channels;
-    for (let p = 0; p < 320 * 200; ++p) saved.pixels.copy(savedRgb, 3 * p, n * p, n * p + 3);
-    assert.equal(hash(savedRgb), hash(native.pixels), "the saved PNG differs from the frame");
-    assert.deepEqual(errors, []);
-    await page.close();
+    execFileSync(swirl, ["--headless", "--quiet", "--data-dir", join(buildDir, "data"), "--frames", join(work, "f"), ...args],
+                 { cwd: work });
+    const names = readdirSync(join(work, "f")).sort();
+    const frame = (name) => decodePng(readFileSync(join(work, "f", name))).pixels;
+    return { count: names.length, first: hash(frame(names[0])), last: hash(frame(names.at(-1))) };
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
+}
+
+test("in deterministic mode the last frame equals the native program's frame at the same tick", async () => {
+  const native = nativeFrames(["--ticks-per-frame", "64", "--end-tick", "960"]);
+  const { page, problems, close } = await openPage("?ticks-per-frame=64&end-tick=960");
+  assert.ok(await page.isDisabled("#save"), "Save frame is offered before there is a frame");
+  await page.click("#overlay-button");
+  await page.waitForFunction(() => window.swirlPage.state === "ended");
+  const s = await state(page);
+  assert.equal(s.clock, "frames");
+  assert.equal(s.frames, native.count, "one page frame per native frame");
+  assert.equal(s.tick, 960);
+  assert.equal(s.exitStatus, 0);
+  assert.match(s.messages, /FFFFFFFB\s+FFFFFFF9/);
+  assert.equal(hash(await canvasRgb(page)), native.last, "canvas differs from the native frame");
+  // The page's own PNG of the frame holds the same pixels.
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save")]);
+  assert.equal(download.suggestedFilename(), "swirl-tick-00960.png");
+  const saved = decodePng(readFileSync(await download.path()));
+  const savedRgb = Buffer.alloc(320 * 200 * 3);
+  const n = saved.channels;
+  for (let p = 0; p < 320 * 200; ++p) saved.pixels.copy(savedRgb, 3 * p, n * p, n * p + 3);
+  assert.equal(hash(savedRgb), native.last, "the saved PNG differs from the frame");
+  assert.deepEqual(problems, []);
+  await close();
 });
 
-test("in real time the page draws changing frames, plays sound and ends on Esc", async () => {
-  const { page, errors } = await openPage("");
+test("in real time the page draws changing frames, plays sound, keeps quiet and ends on Esc", async () => {
+  const { page, problems, close } = await openPage("");
   const s0 = await state(page);
+  // The picture is in the accessibility tree, named.
+  assert.equal(await page.getByRole("img", { name: /picture/ }).count(), 1);
   await page.click("#overlay-button");
   await page.waitForFunction(() => window.swirlPage.state === "running");
   // Past the first second, so that the picture moves and the tune plays.
   await page.waitForFunction(() => window.swirlPage.tick > 100, null, { timeout: 10000 });
   const first = hash(await canvasRgb(page));
   const t0 = await state(page);
+  // While the show just plays, the live status line says nothing new.
+  await page.evaluate(() => {
+    window.statusChanges = 0;
+    new MutationObserver(() => ++window.statusChanges)
+      .observe(document.getElementById("status"), { childList: true, characterData: true, subtree: true });
+  });
   await page.waitForTimeout(1500);
   const second = hash(await canvasRgb(page));
   const s = await state(page);
+  assert.equal(await page.evaluate(() => window.statusChanges), 0, "the status line chatters");
   assert.equal(s.clock, "audio");
   assert.notEqual(first, second, "the picture did not change");
   assert.ok(s.frames > t0.frames + 10, `only ${s.frames - t0.frames} frames in 1.5 s`);
@@ -161,7 +198,9 @@ test("in real time the page draws changing frames, plays sound and ends on Esc",
   const rms = Math.sqrt(s.audio.sumSquares / (2 * s.audio.mixed));
   assert.ok(rms > 30, `sound is silent (RMS ${rms.toFixed(1)})`);
   console.log(`page ready after ${s0.loadMs} ms, first frame ${s.startMs} ms after the click, ` +
-              `${s.fps} frames a second, sound RMS ${rms.toFixed(0)}, ${s.audio.starved} frames starved`);
+              `${s.fps} frames a second, ${(s.work.ms / s.work.frames).toFixed(2)} ms of work a frame ` +
+              `(at most ${s.work.maxMs.toFixed(1)}), ${s.late} late of ${s.frames} frames, sound RMS ${rms.toFixed(0)}, ` +
+              `${s.audio.starved} frames starved`);
 
   await page.keyboard.down("Escape");
   await page.waitForFunction(() => window.swirlPage.state === "ended");
@@ -174,13 +213,177 @@ test("in real time the page draws changing frames, plays sound and ends on Esc",
   await page.waitForFunction(() => window.swirlPage.state === "running" && window.swirlPage.frames > 5);
   const again = await state(page);
   assert.ok(again.tick < end.tick, `the new showing began at tick ${again.tick}`);
-  assert.deepEqual(errors, []);
-  await page.close();
+  assert.deepEqual(problems, []);
+  await close();
 });
 
-test("Space pauses the show, and with ?dev the arrow keys jump between the script's runs", async () => {
+test("pausing and then ending at once, with sound, leaves no error", async () => {
+  const { page, problems, close } = await openPage("");
+  await page.click("#overlay-button");
+  await page.waitForFunction(() => window.swirlPage.state === "running" && window.swirlPage.tick > 20);
+  await page.keyboard.press("Space");
+  assert.equal((await state(page)).state, "paused");
+  await page.keyboard.press("Space");
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => window.swirlPage.state === "ended");
+  // Paused, then Esc while the pause is still in force.
+  await page.click("#overlay-button");
+  await page.waitForFunction(() => window.swirlPage.state === "running" && window.swirlPage.tick > 20);
+  await page.keyboard.press("Space");
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => window.swirlPage.state === "ended");
+  await page.waitForTimeout(300); // for a promise that would still fail
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test("Tab reaches the page's controls and Enter works them; keys stay with the page", async () => {
+  const { page, problems, close } = await openPage("?no-sound");
+  await page.keyboard.press("Enter"); // on the page itself: starts the show
+  await page.waitForFunction(() => window.swirlPage.state === "running" && window.swirlPage.frames > 2);
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  await page.keyboard.press("Tab");
+  assert.equal(await focused(), "play");
+  await page.keyboard.press("Enter");
+  assert.equal((await state(page)).state, "paused");
+  await page.keyboard.press("Enter");
+  assert.equal((await state(page)).state, "running");
+  // Tab goes on through the controls, and Enter on "Save frame" saves it.
+  let guard = 0;
+  while ((await focused()) !== "save" && ++guard < 20) await page.keyboard.press("Tab");
+  assert.equal(await focused(), "save");
+  const [download] = await Promise.all([page.waitForEvent("download"), page.keyboard.press("Enter")]);
+  assert.match(download.suggestedFilename(), /^swirl-tick-\d{5}\.png$/);
+  assert.equal((await state(page)).state, "running", "a key for a control reached the show");
+  while ((await focused()) !== "end" && ++guard < 40) await page.keyboard.press("Shift+Tab");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => window.swirlPage.state === "ended");
+  assert.equal((await state(page)).exitStatus, 0);
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test("the position bar jumps to a run, and the frame there equals the native program's", async () => {
+  const { page, problems, close } = await openPage("?ticks-per-frame=64");
+  await page.click("#overlay-button");
+  await page.waitForFunction(() => window.swirlPage.frames > 3);
+  await page.keyboard.press("Space"); // paused: the bar's jumps still show their frame
+  const bar = await page.locator("#seekbar").boundingBox();
+  const endTick = 14097;
+  // Run 12 begins at tick 3457; a point on its mark snaps to it, and the
+  // hover names the run, its scene and the moment.
+  const x = bar.x + (bar.width * 3457) / endTick;
+  await page.mouse.move(x + 2, bar.y + bar.height / 2);
+  assert.match(await page.locator("#seekbar .tip").textContent(), /^Run 12 · Draw\d\d · 1:09\.\d\d$/);
+  await page.mouse.click(x + 2, bar.y + bar.height / 2);
+  const cases = [];
+  let s = await state(page);
+  cases.push({ start: 3457, tick: s.tick, rgb: hash(await canvasRgb(page)) });
+  // Right on the bar: the next run (13, at tick 3841).
+  await page.keyboard.press("ArrowRight");
+  s = await state(page);
+  cases.push({ start: 3841, tick: s.tick, rgb: hash(await canvasRgb(page)) });
+  assert.equal(s.state, "paused");
+  for (const c of cases) {
+    // The first pass of the 64-tick schedule at or past the run's start.
+    assert.equal(c.tick, Math.ceil(c.start / 64) * 64, `the jump to ${c.start}`);
+    const native = nativeFrames(["--ticks-per-frame", "64", "--start-tick", String(c.start), "--end-tick", String(c.tick)]);
+    assert.equal(c.rgb, native.first, `the frame after the jump to tick ${c.start} differs from the native one`);
+  }
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test("a link to a moment starts the show where the native program starts", async () => {
+  // ?t=1:23.5 is 83.5 s: tick 4172 is the nearest (ticks are 20 ms apart).
+  for (const c of [{ query: "start-tick=3000", tick: 3000 }, { query: "t=1:23.5", tick: 4172 }, { query: "scene=12", tick: 3457 }]) {
+    const end = c.tick + 128;
+    const native = nativeFrames(["--ticks-per-frame", "64", "--start-tick", String(c.tick), "--end-tick", String(end)]);
+    const { page, problems, close } = await openPage(`?ticks-per-frame=64&end-tick=${end}&${c.query}`);
+    assert.equal((await state(page)).startTick, c.tick, c.query);
+    await page.click("#overlay-button");
+    await page.waitForFunction(() => window.swirlPage.state === "ended");
+    const s = await state(page);
+    assert.equal(s.frames, native.count, `${c.query}: frames`);
+    assert.equal(hash(await canvasRgb(page)), native.last, `${c.query}: the last frame`);
+    assert.deepEqual(problems, []);
+    await close();
+  }
+  // "Copy link" at a moment gives a link that starts there again.
+  const { page, close } = await openPage("?no-sound&start-tick=5000");
+  await page.click("#overlay-button");
+  await page.waitForFunction(() => window.swirlPage.frames > 3);
+  await page.keyboard.press("Space");
+  await page.click("#link");
+  const { tick, link } = await state(page);
+  assert.match(link, /[?&]t=1:\d\d\.\d\d/);
+  assert.match(link, /[?&]no-sound(&|$)/);
+  assert.doesNotMatch(link, /start-tick/);
+  await page.goto(link);
+  await page.waitForFunction(() => window.swirlPage.state === "ready");
+  assert.equal((await state(page)).startTick, tick);
+  await close();
+  // A moment outside the show, or not a moment, is refused by name.
+  for (const [query, said] of [["t=1:2x", /\?t=1:2x/], ["scene=42", /\?scene=42/], ["start-tick=14097", /ends at tick 14097/],
+                               ["t=1&scene=2", /not \?t and \?scene/]]) {
+    const { page: bad, close: closeBad } = await openPage(`?${query}`, { failing: true });
+    assert.match((await state(bad)).error, said, query);
+    await closeBad();
+  }
+});
+
+test("a missing file gives one message with a retry, and no second fetch of the wasm", async () => {
+  for (const missing of ["/data/omena.dat", "/swirl.wasm"]) {
+    served.missing = new Set([missing, `${missing}.gz`]);
+    served.log = [];
+    const { page, close } = await openPage("", { failing: true });
+    const overlay = await page.locator("#overlay-text").textContent();
+    const status = await page.locator("#status").textContent();
+    assert.equal(overlay, status, "the overlay and the status line disagree");
+    assert.match(overlay, new RegExp(`cannot load ${missing.slice(1)}: the server answered 404`));
+    assert.doesNotMatch(overlay, /Loading|Aborted|ASSERTIONS/);
+    assert.equal(served.log.filter((p) => p === missing).length, 1, `${missing} fetched more than once`);
+    // With the file back, Retry loads what is missing and the page is ready.
+    served.missing = new Set();
+    await page.click("#overlay-button");
+    await page.waitForFunction(() => window.swirlPage.state === "ready");
+    // What had come the first time was not fetched again.
+    const kept = missing === "/swirl.wasm" ? "/data/omena.dat.gz" : "/swirl.wasm.gz";
+    assert.equal(served.log.filter((p) => p === kept).length, 1, `${kept} fetched again`);
+    await close();
+  }
+});
+
+test("a tap pauses and goes on, and the end button ends the show", async () => {
+  const { page, problems, close } = await openPage("?no-sound", { touch: true });
+  await page.tap("#screen");
+  await page.waitForFunction(() => window.swirlPage.state === "running" && window.swirlPage.frames > 2);
+  await page.tap("#screen-canvas");
+  const paused = await state(page);
+  assert.equal(paused.state, "paused");
+  await page.waitForTimeout(300);
+  assert.equal((await state(page)).tick, paused.tick, "the clock moved while paused");
+  await page.tap("#screen-canvas");
+  await page.waitForFunction((t) => window.swirlPage.tick > t, paused.tick);
+  // A page in the background pauses, and goes on when it shows again.
+  const hide = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await hide(true);
+  assert.equal((await state(page)).state, "paused");
+  await hide(false);
+  assert.equal((await state(page)).state, "running");
+  await page.tap("#end");
+  await page.waitForFunction(() => window.swirlPage.state === "ended");
+  assert.equal((await state(page)).exitStatus, 0);
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test("Space pauses the show, and with ?dev the arrow keys go by runs and stop at the last", async () => {
   // Without sound the page's own clock paces the show.
-  const { page, errors } = await openPage("?dev&no-sound");
+  const { page, problems, close } = await openPage("?dev&no-sound");
   await page.click("#overlay-button");
   await page.waitForFunction(() => window.swirlPage.tick > 20);
   assert.equal((await state(page)).clock, "page");
@@ -204,8 +407,31 @@ test("Space pauses the show, and with ?dev the arrow keys jump between the scrip
   const back = await state(page);
   assert.equal(back.run, 1);
   assert.ok(back.tick < runStart, `Left went to tick ${back.tick}, not before ${runStart}`);
-  await page.waitForFunction((t) => window.swirlPage.tick > t + 10, back.tick);
+  // The last run the show reaches (run 40; run 41 begins after its end) is
+  // reachable, and Right there keeps the show going.
+  for (let i = 0; i < 45; ++i) await page.keyboard.press("ArrowRight");
+  const last = await state(page);
+  assert.equal(last.run, 39);
+  await page.waitForFunction((t) => window.swirlPage.tick > t + 5, last.tick);
   assert.equal((await state(page)).state, "running");
-  assert.deepEqual(errors, []);
-  await page.close();
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test("the page loads the pre-compressed files, whatever the server does with them", async () => {
+  for (const how of ["as files", "with Content-Encoding", "without them"]) {
+    served.gzipEncoding = how === "with Content-Encoding";
+    served.missing = how === "without them" ? new Set(["/swirl.wasm.gz", "/data/omena.dat.gz", "/data/tune.dat.gz"]) : new Set();
+    served.log = [];
+    const { page, close } = await openPage("?ticks-per-frame=64&end-tick=128");
+    const wanted = ["/swirl.wasm", "/data/omena.dat", "/data/tune.dat"].map((p) => (how === "without them" ? p : `${p}.gz`));
+    for (const p of wanted) assert.ok(served.log.includes(p), `${how}: ${p} was not fetched`);
+    if (how !== "without them") {
+      assert.ok(!served.log.includes("/data/omena.dat"), `${how}: the uncompressed file was fetched too`);
+    }
+    await page.click("#overlay-button");
+    await page.waitForFunction(() => window.swirlPage.state === "ended");
+    assert.equal((await state(page)).exitStatus, 0, how);
+    await close();
+  }
 });

@@ -1,5 +1,5 @@
-// The page's session: its sound clock, its jumps between runs, and its other
-// clocks after a jump.
+// The page's session: its sound clock, its seeks, and its other clocks after
+// a seek; and where the script's ticks fall in time.
 #include "host/web/web_session.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/timeline.h"
+#include "host/web/tick_time.h"
 
 namespace swirl {
 namespace {
@@ -69,7 +70,7 @@ TEST(WebSession, SoundIsOneUnbrokenStreamThatTheClockFollows) {
 
 TEST(WebSession, SoundGoesOnFromAJump) {
   Played p = Play({512}, 40, [](WebSession& session, int i) {
-    if (i == 20) session.SeekToRun(3);
+    if (i == 20) session.SeekTo(RunStart(3));
   });
   EXPECT_GT(p.covered[20], p.covered[19] + 44100) << "the jump did not move the clock";
   // From the jump on, the clock follows the requests as before it.
@@ -98,28 +99,60 @@ TEST(WebSession, TheExactCardIsThePrograms) {
   EXPECT_TRUE(sound(false) != sound(true));
 }
 
-TEST(WebSession, JumpsLandOnARunsFirstTickAndAJumpBackStartsOver) {
+bool SamePicture(const WebSession& a, const WebSession& b) {
+  return std::memcmp(a.Picture(), b.Picture(), 320 * 200 * 4) == 0;
+}
+
+TEST(WebSession, SeeksLandWhereAskedAndNeverPastTheEnd) {
   WebSession jumped(Settings());
   ASSERT_TRUE(jumped.Start()) << jumped.Messages();
-  jumped.SeekToRun(5);
-  EXPECT_EQ(jumped.Tick(), RunStart(5));
-  jumped.Frame();
-  jumped.SeekToRun(2);
-  EXPECT_EQ(jumped.Tick(), RunStart(2));
-  jumped.SeekToRun(-3);  // clamped to the first run
-  EXPECT_EQ(jumped.Tick(), 0u);
-  jumped.SeekToRun(99);  // clamped to the last run
-  EXPECT_EQ(jumped.Tick(), RunStart(40));
-  jumped.SeekToRun(2);
+  const uint32_t last = kEndTick - 1;
+  struct Case {
+    uint32_t to, lands;
+  };
+  // Forward in place, back (starting over), to the start, and at or past
+  // the end tick, which would end the show: the tick before it.
+  for (const Case c : {Case{RunStart(5), RunStart(5)}, Case{RunStart(2) + 7, RunStart(2) + 7}, Case{0, 0},
+                       Case{RunStart(39), RunStart(39)}, Case{RunStart(40), last}, Case{kEndTick, last},
+                       Case{99999, last}}) {
+    ASSERT_TRUE(jumped.SeekTo(c.to)) << "to " << c.to;
+    EXPECT_EQ(jumped.Tick(), c.lands) << "to " << c.to;
+    ASSERT_TRUE(jumped.Frame()) << "the show ended after a seek to " << c.to;
+  }
+  EXPECT_EQ(jumped.LastTick(), last);
 
   // Starting over leaves nothing of the showing before: the frame equals
-  // that of a showing that went straight to the run.
+  // that of a showing that went straight there.
+  ASSERT_TRUE(jumped.SeekTo(RunStart(2)));
   WebSession straight(Settings());
   ASSERT_TRUE(straight.Start());
-  straight.SeekToRun(2);
+  ASSERT_TRUE(straight.SeekTo(RunStart(2)));
   ASSERT_TRUE(jumped.Frame());
   ASSERT_TRUE(straight.Frame());
-  EXPECT_EQ(std::memcmp(jumped.Picture(), straight.Picture(), 320 * 200 * 4), 0);
+  EXPECT_TRUE(SamePicture(jumped, straight));
+}
+
+TEST(WebSession, ADeterministicSeekShowsTheFramesOfAShowingBegunThere) {
+  // The page's ?start-tick and its seek bar in the deterministic mode give
+  // the frames of the native --start-tick with the same schedule: the first
+  // is composed at the first pass that reaches the tick.
+  WebSettings s = Settings();
+  s.ticks_per_frame = 64;
+  s.start_tick = 3000;
+  WebSession begun(s);
+  ASSERT_TRUE(begun.Start()) << begun.Messages();
+  s.start_tick = 0;
+  WebSession sought(s);
+  ASSERT_TRUE(sought.Start());
+  for (int i = 0; i < 5; ++i) sought.Frame();
+  ASSERT_TRUE(sought.SeekTo(3000));
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(begun.Frame());
+    ASSERT_TRUE(sought.Frame());
+    EXPECT_EQ(begun.Tick(), 3008u + 64u * static_cast<uint32_t>(frame));
+    EXPECT_EQ(sought.Tick(), begun.Tick());
+    EXPECT_TRUE(SamePicture(begun, sought)) << "frame " << frame;
+  }
 }
 
 TEST(WebSession, ThePagesClockAndTheFixedRateGoOnFromAJump) {
@@ -130,7 +163,7 @@ TEST(WebSession, ThePagesClockAndTheFixedRateGoOnFromAJump) {
   EXPECT_GT(paced.Tick(), 10u);
   double seconds = 1.0;
   for (int run : {20, 3}) {  // forward, then back (starting over)
-    paced.SeekToRun(run);
+    paced.SeekTo(RunStart(run));
     seconds += 0.2;  // about 10 ticks
     paced.AdvanceToSeconds(seconds);
     EXPECT_GT(paced.Tick(), RunStart(run) + 5) << "run " << run;
@@ -144,12 +177,42 @@ TEST(WebSession, ThePagesClockAndTheFixedRateGoOnFromAJump) {
   ASSERT_TRUE(fixed.Start());
   for (int i = 0; i < 10; ++i) fixed.Frame();
   for (int run : {20, 3}) {
-    fixed.SeekToRun(run);
+    fixed.SeekTo(RunStart(run));
     const uint64_t at = fixed.Now();
+    fixed.Frame();  // the seek's frame
     fixed.Frame();
     fixed.Frame();
     EXPECT_GE(fixed.Now(), at + Machine::kTimerHz / 25) << "run " << run;
     EXPECT_LT(fixed.Now(), at + 2 * Machine::kTimerHz / 25) << "run " << run;
+  }
+}
+
+TEST(TickTime, TicksFallWhereTheShowsClockPutsThem) {
+  // The show's own clock at a tick, in real time (one interrupt a pass),
+  // against the formula: a tempo the tune does not keep, or a wrong first
+  // period, shows here.
+  WebSession show(Settings());
+  ASSERT_TRUE(show.Start());
+  for (uint32_t tick : {1u, 2u, 50u, RunStart(17), RunStart(39), kEndTick - 1}) {
+    ASSERT_TRUE(show.SeekTo(tick));
+    ASSERT_EQ(show.Tick(), tick);
+    const double now = static_cast<double>(show.Now()) / Machine::kTimerHz;
+    EXPECT_NEAR(SecondsOfTick(tick), now, 0.001) << "tick " << tick;
+  }
+}
+
+TEST(TickTime, AMomentWrittenToTheHundredthComesBackToItsTick) {
+  for (uint32_t tick = 0; tick < kTimelineLength; ++tick) {
+    const double written = std::round(SecondsOfTick(tick) * 100) / 100;
+    ASSERT_EQ(TickNearestSeconds(written), tick) << written << " s";
+  }
+  struct Case {
+    double seconds;
+    uint32_t tick;
+  };
+  for (const Case c : {Case{-3, 0}, Case{std::nan(""), 0}, Case{0.02, 0}, Case{0.04, 1}, Case{282.03, 14097},
+                       Case{1e12, 4294967295u}}) {
+    EXPECT_EQ(TickNearestSeconds(c.seconds), c.tick) << c.seconds;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli_app.h"
 #include "common/png_file.h"
 #include "core/resource_layout.h"
 #include "gfx/combine_layers.h"
@@ -261,21 +262,22 @@ int Run(const std::string& omena, const std::string& png_dir, const std::string&
 }  // namespace swirl::content
 
 int main(int argc, char** argv) {
+  namespace cli = swirl::cli;
+  CLI::App app(
+      "The content author's workbench: generates every entry of the resource file, encodes it to see how it "
+      "fits its slot, and prints the table.");
+  cli::ApplyStyle(app, "swirl-content-preview");
   std::string omena, png_dir, sheet;
   int only = -1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--omena") == 0 && i + 1 < argc) {
-      omena = argv[++i];
-    } else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) {
-      png_dir = argv[++i];
-    } else if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc) {
-      sheet = argv[++i];
-    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
-      only = std::atoi(argv[++i]);
-    } else {
-      std::fprintf(stderr, "usage: swirl-content-preview [--omena FILE] [--png DIR] [--sheet FILE] [--only N]\n");
-      return 2;
-    }
-  }
+  app.add_option("--omena", omena, "Also write a resource file to play (an entry that does not fit is shortened)")
+      ->type_name("FILE");
+  app.add_option("--png", png_dir, "Also write one PNG per entry into DIR")->type_name("DIR");
+  app.add_option("--sheet", sheet, "Also write a contact sheet of every entry")->type_name("FILE");
+  app.add_option("--only", only, "Only entry N")
+      ->type_name("N")
+      ->check(cli::WholeIn(0, swirl::kResourceCount - 1, "an entry number"))
+      ->default_str("");
+  const int parsed = cli::Parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
   return swirl::content::Run(omena, png_dir, sheet, only);
 }

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "common/cli_app.h"
 #include "music/module_format.h"
 #include "music/replay.h"
 #include "music/volume_commands.h"
@@ -12,10 +13,7 @@
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "make-demo-tune: %s\n", message.c_str());
-  return 1;
-}
+int Fail(const std::string& message) { return swirl::cli::Fail("make-demo-tune", message); }
 
 // Effects and volume-column commands that the module's patterns use.
 void Census(const swirl::mxm::Module& m, std::set<int>& effects, std::set<int>& volume_kinds) {
@@ -33,11 +31,12 @@ void Census(const swirl::mxm::Module& m, std::set<int>& effects, std::set<int>& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-demo-tune OUT\n");
-    return 2;
-  }
-  const std::string path = argv[1];
+  CLI::App app("Writes the demo tune as an MXM module and checks it with the player's own loader and replay.");
+  swirl::cli::ApplyStyle(app, "make-demo-tune");
+  std::string path;
+  app.add_option("OUT", path, "The module to write")->required();
+  const int parsed = swirl::cli::Parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
   const swirl::mxm::Module module = swirl::demo_tune::ComposeDemoTune();
 
   std::set<int> effects, volume_kinds;

@@ -1,53 +1,9 @@
 #include "tools/make_demo_tune/synth.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace swirl::demo_tune {
-namespace {
-
-// sin(t) for t in [-pi, pi], by its odd Taylor series to t^21.
-double SinReduced(double t) {
-  const double t2 = t * t;
-  double term = t;
-  double sum = t;
-  for (int n = 1; n <= 10; ++n) {
-    term = -term * t2 / ((2.0 * n) * (2.0 * n + 1.0));
-    sum += term;
-  }
-  return sum;
-}
-
-double Abs(double v) { return v < 0 ? -v : v; }
-
-}  // namespace
-
-double Sine(double cycles) {
-  // Reduce to [-0.5, 0.5) cycles.
-  const int64_t whole = static_cast<int64_t>(cycles >= 0 ? cycles + 0.5 : cycles - 0.5);
-  const double r = cycles - static_cast<double>(whole);
-  return SinReduced(2.0 * kPi * r);
-}
-
-double Cosine(double cycles) { return Sine(cycles + 0.25); }
-
-double Noise::Next() {
-  state_ ^= state_ << 13;
-  state_ ^= state_ >> 17;
-  state_ ^= state_ << 5;
-  return static_cast<double>(state_) / 2147483648.0 - 1.0;
-}
-
-std::vector<int16_t> Quantise(const std::vector<double>& wave, double peak) {
-  double top = 0;
-  for (double v : wave) top = Abs(v) > top ? Abs(v) : top;
-  std::vector<int16_t> out;
-  out.reserve(wave.size());
-  for (double v : wave) {
-    const double scaled = top > 0 ? v / top * peak : 0;
-    out.push_back(static_cast<int16_t>(scaled >= 0 ? scaled + 0.5 : scaled - 0.5));
-  }
-  return out;
-}
 
 std::vector<double> Kick() {
   const int n = static_cast<int>(kRate * 0.34);

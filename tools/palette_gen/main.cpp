@@ -3,18 +3,12 @@
 // ColoRIX image, or both.
 #include <cstdio>
 #include <string>
-#include <string_view>
 
+#include "common/cli_app.h"
 #include "tools/palette_gen/image_writer.h"
 #include "tools/palette_gen/palette_design.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: swirl-palette-gen [--source FILE.cpp] [--image FILE.rix] [--report]\n"
-    "  --source FILE  write the C++ source that defines PaletteImage\n"
-    "  --image FILE   write the same 33,546 bytes as a binary RIX3 image\n"
-    "  --report       print the palette's mapping error (colour differences)\n";
 
 void PrintFigures(const char* what, const swirl::ErrorFigures& f, bool colour) {
   std::printf("%-36s mean %6.3f  max %6.3f at ", what, f.mean, f.max);
@@ -37,38 +31,31 @@ void PrintReport(const swirl::MappingReport& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  namespace cli = swirl::cli;
+  CLI::App app("Computes the 256-colour mode's palette and colour-index table.");
+  cli::ApplyStyle(app, "swirl-palette-gen");
   std::string source_path, image_path;
   bool report = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if ((arg == "--source" || arg == "--image") && i + 1 < argc) {
-      (arg == "--source" ? source_path : image_path) = argv[++i];
-    } else if (arg == "--report") {
-      report = true;
-    } else if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else {
-      std::fprintf(stderr, "swirl-palette-gen: unknown or incomplete option '%s'\n%s", argv[i], kUsage);
-      return 2;
+  app.add_option("--source", source_path, "Write the C++ source that defines PaletteImage")->type_name("FILE.cpp");
+  app.add_option("--image", image_path, "Write the same 33,546 bytes as a binary RIX3 image")->type_name("FILE.rix");
+  app.add_flag("--report", report, "Print the palette's mapping error (colour differences)");
+  app.callback([&] {
+    if (source_path.empty() && image_path.empty() && !report) {
+      throw CLI::ValidationError("nothing to do", "give --source, --image or --report");
     }
-  }
-  if (source_path.empty() && image_path.empty() && !report) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  });
+  const int parsed = cli::Parse(app, argc, argv);
+  if (parsed >= 0) return parsed;
 
   const swirl::PaletteDesign design = swirl::DesignPalette();
   const std::vector<uint8_t> image = swirl::BuildPaletteImage(design);
   std::string error;
   if (!source_path.empty() && !swirl::WriteFile(source_path, swirl::PaletteImageSource(image), error)) {
-    std::fprintf(stderr, "swirl-palette-gen: %s\n", error.c_str());
-    return 1;
+    return cli::Fail("swirl-palette-gen", error);
   }
   if (!image_path.empty() &&
       !swirl::WriteFile(image_path, std::string(image.begin(), image.end()), error)) {
-    std::fprintf(stderr, "swirl-palette-gen: %s\n", error.c_str());
-    return 1;
+    return cli::Fail("swirl-palette-gen", error);
   }
   if (report) PrintReport(swirl::MeasureMapping(design));
   return 0;

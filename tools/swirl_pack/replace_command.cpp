@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include <unistd.h>
 
 #include "common/cli_style.h"
+#include "common/terminal_line.h"
 #include "tools/swirl_pack/image_import.h"
 #include "tools/swirl_pack/pack_commands.h"
 #include "tools/swirl_pack/png_io.h"
@@ -109,17 +111,18 @@ int Replace(const ReplaceOptions& o) {
     content.emplace();
     content->kind = kind;
     // Fitting edited steps takes a while: on a terminal, the count so far.
-    const bool progress = names.size() > 1 && ::isatty(STDERR_FILENO) != 0;
+    TerminalLine line(std::cerr, names.size() > 1 && TerminalLine::StandardErrorIsTerminal());
     for (const std::string& name : names) {
-      if (progress) std::fprintf(stderr, "\rswirl-pack: reading step %zu of %zu", content->grid.frames.size() + 1, names.size());
+      line.Show("swirl-pack: reading step " + std::to_string(content->grid.frames.size() + 1) + " of " +
+                std::to_string(names.size()));
       const std::optional<PngImage> image = read(name);
       if (!image) {
-        if (progress) std::fputs("\r\x1b[K", stderr);
+        line.Clear();
         return Fail(error + unchanged);
       }
       content->grid.frames.push_back(ImportGridStep(*image));
     }
-    if (progress) std::fputs("\r\x1b[K", stderr);
+    line.Clear();
     content->name = std::to_string(names.size()) + " steps from " + names.front();
   } else {
     std::vector<PngImage> images;

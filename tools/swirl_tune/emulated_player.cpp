@@ -1,8 +1,11 @@
 #include "tools/swirl_tune/emulated_player.h"
 
+#include "tools/swirl_tune/module_file.h"
+
 #include "common/setup_policy.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
+#include "music/replay.h"
 
 namespace swirl::tune {
 
@@ -26,7 +29,7 @@ std::unique_ptr<EmulatedPlayer> EmulatedPlayer::Create(std::vector<uint8_t> modu
   }
   player->module_ = std::move(module);
   const LoadResult result = LoadModule(player->module_.data(), static_cast<uint32_t>(player->module_.size()),
-                                       *player->state_, 65536, *card, pc);
+                                       *player->state_, 65536, *card, pc, kToolModuleBytes);
   if (!result.Loaded) {
     message = result.Message;
     return nullptr;
@@ -64,8 +67,22 @@ PlaybackSnapshot EmulatedPlayer::Snapshot() {
   s.music_ticks = timer_.music_ticks;
   s.dropped_ticks = timer_.dropped_ticks;
   s.now = pc_.Now();
+  s.volume = state.MasterVolume;
   pc_.EnableInterrupts();
   return s;
+}
+
+void EmulatedPlayer::SeekOrder(uint32_t order) {
+  pc_.DisableInterrupts();
+  StartReplay(*state_, order);
+  pc_.EnableInterrupts();
+}
+
+void EmulatedPlayer::SetVolume(uint8_t volume) {
+  volume_ = volume > 64 ? 64 : volume;
+  pc_.DisableInterrupts();
+  SetMasterVolume(*state_, volume_);
+  pc_.EnableInterrupts();
 }
 
 }  // namespace swirl::tune

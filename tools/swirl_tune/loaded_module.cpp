@@ -18,7 +18,7 @@ std::unique_ptr<LoadedModule> LoadModuleBytes(std::vector<uint8_t> bytes, uint32
   loaded->state = std::make_unique<PlayerState>();
   const LoadResult result =
       LoadModule(loaded->bytes.data(), static_cast<uint32_t>(loaded->bytes.size()),
-                 *loaded->state, 65536, setting, *loaded->card);
+                 *loaded->state, 65536, setting, *loaded->card, kToolModuleBytes);
   if (!result.Loaded) {
     message = result.Message;
     return nullptr;

@@ -97,11 +97,22 @@ bool ReadModuleInput(const std::string& path, const std::string& prefix, std::os
     return false;
   }
   input.file_bytes = bytes.size();
+  const std::string where = prefix + cli::Quoted(path) + ": ";
+  auto warn_if_beyond = [&](size_t size) {
+    input.beyond_buffer = size > kModuleBufferBytes;
+    if (!input.beyond_buffer) return;
+    err << where << "warning: the module is " << size << " bytes, " << size - kModuleBufferBytes
+        << " more than the production's " << kModuleBufferBytes
+        << "-byte module buffer: it plays here, but the production will refuse it (swirl-tune convert --fit "
+           "makes it fit)\n";
+  };
   if (!LooksLikeXm(bytes)) {
-    if (bytes.size() > kModuleBufferBytes) {
-      message = cli::Quoted(path) + ": the file is larger than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
+    if (bytes.size() > kToolModuleBytes) {
+      message = cli::Quoted(path) + ": the file is larger than " + std::to_string(kToolModuleBytes) +
+                " bytes, more than any module holds";
       return false;
     }
+    warn_if_beyond(bytes.size());
     input.bytes = std::move(bytes);
     input.xm.reset();
     return true;
@@ -111,7 +122,6 @@ bool ReadModuleInput(const std::string& path, const std::string& prefix, std::os
     message = cli::Quoted(path) + ": " + read.Error;
     return false;
   }
-  const std::string where = prefix + cli::Quoted(path) + ": ";
   for (const std::string& w : read.Warnings) err << where << "warning: " << w << "\n";
   const xm::ConvertResult converted = xm::ConvertToMxm(read.Xm);
   PrintWarnings(where, converted.Warnings, err);
@@ -120,11 +130,7 @@ bool ReadModuleInput(const std::string& path, const std::string& prefix, std::os
     message = cli::Quoted(path) + ": " + written.Error;
     return false;
   }
-  if (written.Bytes.size() > kModuleBufferBytes) {
-    message = cli::Quoted(path) + ": converted, the module has " + std::to_string(written.Bytes.size()) +
-              " bytes, more than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
-    return false;
-  }
+  warn_if_beyond(written.Bytes.size());
   input.bytes = written.Bytes;
   input.xm = read.Xm;
   return true;
@@ -132,7 +138,7 @@ bool ReadModuleInput(const std::string& path, const std::string& prefix, std::os
 
 bool CheckedSongLength(const std::vector<uint8_t>& bytes, uint32_t& song_length, std::string& message) {
   LoadResult check;
-  if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check)) {
+  if (!ValidateModule(bytes.data(), static_cast<uint32_t>(bytes.size()), check, kToolModuleBytes)) {
     message = check.Message;
     return false;
   }

@@ -12,6 +12,11 @@
 
 namespace swirl::tune {
 
+// The largest module the tool loads. The tool is not bound to the
+// production's 700,000-byte module buffer: a module forced past it still
+// plays here (the production refuses it).
+inline constexpr uint32_t kToolModuleBytes = 64u << 20;
+
 // Reads `path` into `bytes`. On failure gives false and a message. A file
 // larger than the production's module buffer is refused, not cut.
 bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes,
@@ -35,9 +40,12 @@ struct ModuleInput {
   std::vector<uint8_t> bytes;  // the MXM module
   std::optional<xm::Module> xm;
   size_t file_bytes = 0;
+  bool beyond_buffer = false;  // larger than the production's module buffer
 };
 
-// On failure gives false and a message naming `path` and what is wrong.
+// On failure gives false and a message naming `path` and what is wrong. A
+// module larger than the production's module buffer is read, with a warning
+// on `err` that the production will refuse it.
 bool ReadModuleInput(const std::string& path, const std::string& prefix, std::ostream& err, ModuleInput& input,
                      std::string& message);
 

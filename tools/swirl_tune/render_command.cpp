@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "common/cli_style.h"
+#include "common/terminal_line.h"
 #include "common/wav_stream.h"
 #include "platform/machine.h"
 #include "tools/swirl_tune/module_file.h"
@@ -74,15 +75,14 @@ int Render(const RenderOptions& o, std::ostream& out, std::ostream& err) {
         << "\n";
     return 2;
   }
-  const bool show_progress = IsTerminal(err);
+  TerminalLine bar(err, IsTerminal(err));
   int shown = -1;
   double total_seconds = settings.seconds.value_or(0);
   auto progress = [&](double part) {
-    if (!show_progress) return;
     const int permille = static_cast<int>(part * 1000);
     if (permille == shown) return;
     shown = permille;
-    err << "\r" << ProgressLine(part, part * total_seconds, total_seconds) << "\x1b[K" << std::flush;
+    bar.Show(ProgressBar(part, part * total_seconds, total_seconds));
   };
   Rendering rendering;
   WavOnDemand wav(wav_path, settings.sample_rate);
@@ -95,7 +95,7 @@ int Render(const RenderOptions& o, std::ostream& out, std::ostream& err) {
     progress(part);
   };
   const bool rendered = RenderModule(bytes, settings, rendering, message, progress_with_total);
-  if (show_progress && shown >= 0) err << "\r\x1b[K" << std::flush;
+  bar.Clear();
   if (!rendered) {
     err << "swirl-tune render: " << cli::Quoted(path) << ": " << message << "\n";
     return 1;

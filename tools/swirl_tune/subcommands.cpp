@@ -14,7 +14,10 @@ namespace {
 
 constexpr const char* kProgram = "swirl-tune";
 
-constexpr const char* kModuleHelp = "the module: an MXM file, or an XM file converted on the way";
+// The module every subcommand but convert reads.
+void AddModule(CLI::App& c, std::string& module) {
+  c.add_option("MODULE", module, "the module: an MXM file, or an XM file converted on the way")->required();
+}
 
 CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
   CLI::App* c = app.add_subcommand("trace", "Print every channel's values after each music tick");
@@ -25,7 +28,7 @@ CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
       "  card_frequency card_volume card_pan\n"
       "(order and row as they stand after the tick). The voices are those of\n"
       "a card with max(channels, 14) voices.");
-  c->add_option("MODULE", o.module, kModuleHelp)->required();
+  AddModule(*c, o.module);
   c->add_option("--ticks", o.ticks, "Music ticks to trace")->check(cli::WholeIn(0, 999999999999, "a number of ticks"));
   return c;
 }
@@ -33,11 +36,13 @@ CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
 CLI::App* AddInfo(CLI::App& app, InfoOptions& o) {
   CLI::App* c = app.add_subcommand("info", "Print a module's title, instruments, samples, channels and length");
   c->footer(
-      "Checks MODULE as the player does and prints its title, channel count and\n"
-      "the song's length in time, its header fields, the order list, the row\n"
-      "counts of the patterns it plays, and its instruments with their names,\n"
-      "envelopes and samples (names come from an XM file; MXM keeps none).");
-  c->add_option("MODULE", o.module, kModuleHelp)->required();
+      "Checks MODULE as the player does and prints a summary: its title, channel\n"
+      "count, the song's length in time and in orders, and its instruments and\n"
+      "samples with their names and sizes (names come from an XM file; MXM keeps\n"
+      "none). --full adds the header fields, the order list, the row counts of the\n"
+      "patterns it plays, the envelopes and the samples' addresses.");
+  AddModule(*c, o.module);
+  c->add_flag("--full", o.full, "Print every header field, pattern, envelope and sample address too");
   return c;
 }
 
@@ -54,7 +59,7 @@ CLI::App* AddPlay(CLI::App& app, PlayOptions& o) {
       "Exit status 0 when playback ended or was stopped with Esc or q, 1 when the\n"
       "module or the audio device fails, 2 for a wrong command line, 128 + the\n"
       "signal's number when a signal (Ctrl-C) stopped it.");
-  c->add_option("MODULE", o.module, kModuleHelp)->required();
+  AddModule(*c, o.module);
   cli::AddSampleRate(*c, o.sample_rate);
   cli::AddAudioBuffer(*c, o.buffer_frames);
   cli::AddStartOrder(*c, o.start_order);
@@ -75,7 +80,7 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& o, double& seconds) {
       "position or by a jump back), and at most 10 minutes. The same module and\n"
       "options give the same file on every run. On a terminal, a progress bar\n"
       "goes to standard error.");
-  c->add_option("MODULE", o.module, kModuleHelp)->required();
+  AddModule(*c, o.module);
   cli::AddOutput(*c, o.output, "FILE.wav", "The WAV file to write")->required();
   cli::AddSeconds(*c, seconds, 3600, "Length of the sound");
   cli::AddSampleRate(*c, o.sample_rate);
@@ -112,6 +117,10 @@ CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
       ->capture_default_str()
       ->check(CLI::Range(14u, 32u))
       ->type_name("N");
+  c->add_flag("--fit", o.fit,
+              "Make a module too large for the production fit: the pitch raises are given back first, then "
+              "the largest samples are stored at half their rate until it fits (the cost in pitch and "
+              "bandwidth is printed)");
   cli::AddForce(*c, o.force,
                 "Write a module larger than the production's 700,000-byte module buffer (it will not play there)");
   return c;

@@ -80,6 +80,46 @@ bool RawKeyboard::WaitForStopKey(int timeout_ms) {
   return got > 0 && HasStopKey(bytes, static_cast<size_t>(got));
 }
 
+std::vector<PlayKey> RawKeyboard::WaitForKeys(int timeout_ms) {
+  if (!active_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    return {};
+  }
+  struct pollfd in {STDIN_FILENO, POLLIN, 0};
+  if (poll(&in, 1, timeout_ms) <= 0 || (in.revents & POLLIN) == 0) return {};
+  char bytes[64];
+  const ssize_t got = read(STDIN_FILENO, bytes, sizeof(bytes));
+  return got > 0 ? DecodeKeys(bytes, static_cast<size_t>(got)) : std::vector<PlayKey>{};
+}
+
+std::vector<PlayKey> DecodeKeys(const char* bytes, size_t count) {
+  std::vector<PlayKey> keys;
+  for (size_t i = 0; i < count; ++i) {
+    const char c = bytes[i];
+    switch (c) {
+      case 'q': case 'Q': keys.push_back(PlayKey::kQuit); continue;
+      case ' ': keys.push_back(PlayKey::kPause); continue;
+      case '+': case '=': keys.push_back(PlayKey::kLouder); continue;
+      case '-': case '_': keys.push_back(PlayKey::kSofter); continue;
+      default: break;
+    }
+    if (c != 0x1B) continue;
+    if (i + 1 < count && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
+      // A key's escape sequence: its final byte (a letter or '~') names it.
+      i += 2;
+      while (i < count && !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= 'a' && bytes[i] <= 'z') ||
+                            bytes[i] == '~')) {
+        ++i;
+      }
+      if (i < count && bytes[i] == 'D') keys.push_back(PlayKey::kBack);
+      if (i < count && bytes[i] == 'C') keys.push_back(PlayKey::kForward);
+      continue;
+    }
+    keys.push_back(PlayKey::kQuit);
+  }
+  return keys;
+}
+
 bool HasStopKey(const char* bytes, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const char c = bytes[i];
@@ -112,7 +152,7 @@ std::string ClockText(double seconds) {
   return text;
 }
 
-std::string ProgressLine(double part, double done_seconds, double total_seconds, int width) {
+std::string ProgressBar(double part, double done_seconds, double total_seconds, int width) {
   part = std::clamp(part, 0.0, 1.0);
   const int filled = static_cast<int>(std::floor(part * width));
   std::string line = "[";

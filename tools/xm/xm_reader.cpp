@@ -1,21 +1,12 @@
 #include "tools/xm/xm_reader.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "common/text_format.h"
+
 namespace swirl::xm {
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof(text), format, args);
-  va_end(args);
-  return text;
-}
 
 constexpr char kSignature[] = "Extended Module: ";
 constexpr uint32_t kSignatureBytes = 17;

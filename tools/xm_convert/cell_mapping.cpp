@@ -1,21 +1,11 @@
 // XM cells as MXM cells: notes, instruments, the volume column and the
 // effect letters.
-#include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
 
 #include "tools/xm_convert/conversion_parts.h"
 
 namespace swirl::xm {
-
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof(text), format, args);
-  va_end(args);
-  return text;
-}
 
 uint8_t MapPan(uint8_t xm_pan) {
   // The card position of a pan value is its top four bits, with the centre at

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_format.h"
 #include "music/effect_commands.h"
 #include "music/volume_commands.h"
 #include "tools/mxm_writer/mxm_writer.h"
@@ -32,8 +33,6 @@ uint8_t MapPan(uint8_t xm_pan);
 // that lands on the card position of the mapped XM pan 16 x.
 uint8_t MapPanNibble(uint8_t x);
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // One XM cell as an MXM cell: the note and instrument checked against
 // `instrument_limit` (the highest instrument number the MXM module holds),
 // the volume byte kept where the player means the same by it, and the effect
@@ -57,6 +56,29 @@ std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bo
 // tune puts it, from the samples' final pitch offsets; E5y without a note
 // that starts is dropped with a warning.
 void CarryFineTune(const Module& xm, mxm::Module& m, WarningLog& log);
+
+// How a key off on an instrument without volume envelope is given its
+// silence.
+enum class KeyOffMapping {
+  kUnchanged,     // nothing to add: an instrument number or a volume beside it
+  kVolumeColumn,  // volume column 0x10 (volume 0 on the row's first tick)
+  kEffect,        // C00 beside a key off note, or ECx in place of Kxx
+  kNoRoom,        // volume column and effect are both taken
+};
+
+// Gives one converted cell that releases the key of an instrument without
+// volume envelope the volume of 0 that XM sets at once.
+KeyOffMapping MapKeyOff(mxm::Cell& cell);
+
+// Every key off of the converted patterns of `m` that plays on an instrument
+// without volume envelope (following the order list) silences its note on
+// its own tick, as in XM; cells without room are reported.
+void KeepKeyOffMeaning(const Module& xm, mxm::Module& m, WarningLog& log);
+
+// Appends to the values of a sample without loop that ends off zero a short
+// straight fade to 0 (32 values), so that the voice falls silent at its end;
+// nothing when that would make it longer than `limit` values.
+void AppendEndFade(std::vector<int16_t>& data, size_t limit);
 
 // An instrument and its samples. `number` is 1-based, for messages.
 mxm::Instrument ConvertInstrument(const Instrument& inst, uint32_t number, WarningLog& log);

@@ -1,6 +1,7 @@
 // XM instruments as MXM instruments: keymaps, envelopes, auto-vibrato,
 // fadeout and samples.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "tools/xm_convert/conversion_parts.h"
@@ -11,9 +12,8 @@ namespace {
 constexpr uint16_t kMaxSegment = 32767;
 constexpr uint16_t kMaxEnvelopeValue = 64;
 constexpr uint32_t kMax16BitValues = 0x20000;  // one 256 KB bank
-// Fadeout for an instrument without a volume envelope: XM players silence
-// such a note at key off, and a fade of the whole level in one tick does that.
-constexpr uint16_t kCutAtKeyOff = 0x8000;
+// Values of the fade appended to a one-shot sample that ends off zero.
+constexpr uint32_t kEndFadeValues = 32;
 
 struct Point {
   uint16_t length;  // ticks to the next point
@@ -40,6 +40,23 @@ uint32_t LeastPoint(const std::vector<Point>& points, uint32_t keep_a, uint32_t 
   }
   return best;
 }
+
+}  // namespace
+
+void AppendEndFade(std::vector<int16_t>& data, size_t limit) {
+  // A voice that runs off the end of its sample goes on sounding the last
+  // value until the player fades the voice out at its next tick: a held
+  // level, then a step, heard as a thump after every hit. The fade takes the
+  // sample down to 0 in a straight line, so it ends in silence.
+  if (data.empty() || data.back() == 0 || data.size() + kEndFadeValues > limit) return;
+  const int32_t last = data.back();
+  for (uint32_t k = 1; k <= kEndFadeValues; ++k) {
+    data.push_back(static_cast<int16_t>(last * static_cast<int32_t>(kEndFadeValues - k) /
+                                        static_cast<int32_t>(kEndFadeValues)));
+  }
+}
+
+namespace {
 
 mxm::Sample ConvertSample(const Sample& in, const std::string& where, WarningLog& log) {
   mxm::Sample out;
@@ -79,6 +96,9 @@ mxm::Sample ConvertSample(const Sample& in, const std::string& where, WarningLog
       out.LoopStart = in.LoopStart;
       out.LoopEnd = static_cast<uint32_t>(end);
     }
+  }
+  if (out.Loop == mxm::LoopMode::kNone) {
+    AppendEndFade(out.Data, out.SixteenBit ? kMax16BitValues : SIZE_MAX);
   }
   // An empty sample plays nothing (its keymap entries are redirected); it
   // takes no card memory as an 8-bit sample.
@@ -202,8 +222,10 @@ mxm::Instrument ConvertInstrument(const Instrument& in, uint32_t number, Warning
   }
   out.Volume = ConvertEnvelope(in.Volume, 64, where, "volume", log);
   out.Panning = ConvertEnvelope(in.Panning, 32, where, "panning", log);
-  const bool has_volume_envelope = (in.Volume.Flags & kEnvelopeOn) && in.Volume.PointCount > 0;
-  out.Fadeout = has_volume_envelope ? in.Fadeout : kCutAtKeyOff;
+  // The fade runs after a key off with or without a volume envelope, as in
+  // XM; the silence of a key off without one is carried by its cell
+  // (KeepKeyOffMeaning).
+  out.Fadeout = in.Fadeout;
 
   // The player's wave table runs sine, rising ramp, square, falling ramp.
   static constexpr uint8_t kWaveform[4] = {0, 2, 3, 1};

@@ -81,6 +81,7 @@ ConvertResult ConvertToMxm(const Module& xm, const ConvertOptions& options) {
   }
 
   m.Patterns = ConvertPatterns(xm, played, instrument_limit, log);
+  KeepKeyOffMeaning(xm, m, log);
   if (missing) m.Patterns.emplace_back(kMissingPatternRows, xm.Channels);
 
   for (uint32_t i = 0; i < instrument_limit; ++i) {
