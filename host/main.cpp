@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/cli_style.h"
-#include "common/terminal_line.h"
 #include "common/setup_policy.h"
+#include "common/terminal_line.h"
 #include "core/demo.h"
 #include "core/demo_main.h"
 #include "host/benchmark_report.h"

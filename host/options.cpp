@@ -115,11 +115,11 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
                "No window; real time on the wall clock unless --ticks-per-frame or --fps makes the run "
                "deterministic")
       ->group(group);
-  auto* tpf = app.add_option("--ticks-per-frame", o.ticks_per_frame,
-                             "Deterministic: exactly N timer interrupts between frames")
-                  ->type_name("N")
-                  ->check(CLI::Range(1u, kMaxTicksPerFrame))
-                  ->group(group);
+  auto* tpf =
+      app.add_option("--ticks-per-frame", o.ticks_per_frame, "Deterministic: exactly N timer interrupts between frames")
+          ->type_name("N")
+          ->check(CLI::Range(1u, kMaxTicksPerFrame))
+          ->group(group);
   app.add_option("--fps", o.fps, "Deterministic: frame k shows the state at k / F seconds (60 for --render)")
       ->type_name("F")
       ->check(CLI::Range(kMinFps, kMaxFps))
@@ -128,8 +128,7 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
   app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")
       ->type_name("DIR")
       ->group(group);
-  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")
-      ->group(group);
+  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")->group(group);
   app.add_option("--threads", o.threads, "PNG encoding threads (default: one per processor swirl may use)")
       ->type_name("N")
       ->check(CLI::Range(1, 256))
@@ -150,8 +149,8 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
          "--size",
          [&o](const std::string& size) {
            if (!ParseSize(size, o.render_width, o.render_height)) {
-             throw CLI::ValidationError("--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " +
-                                                      cli::Quoted(size));
+             throw CLI::ValidationError(
+                 "--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " + cli::Quoted(size));
            }
          },
          "Video size for --render (default 1440x1080; 1280x800 with --aspect off)")
@@ -228,7 +227,8 @@ void Settle(HostOptions& o, bool size_given, bool png_level_given) {
     throw CLI::ValidationError("--preset", "goes with the h264 and h265 codecs; " +
                                                VideoCodec(o.render_path, o.codec) + " has no such speeds");
   }
-  if (render && o.ticks_per_frame) throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
+  if (render && o.ticks_per_frame)
+    throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
   if (render && ContainerFor(o.render_path).empty()) {
     throw CLI::ValidationError("--render", "makes .mp4, .mkv or .webm files, not " + cli::Quoted(o.render_path));
   }

@@ -9,14 +9,12 @@
 
 namespace swirl::tune {
 
-EmulatedPlayer::EmulatedPlayer(const MachineConfig& config)
-    : pc_(config), state_(std::make_unique<PlayerState>()) {}
+EmulatedPlayer::EmulatedPlayer(const MachineConfig& config) : pc_(config), state_(std::make_unique<PlayerState>()) {}
 
 EmulatedPlayer::~EmulatedPlayer() { Stop(); }
 
-std::unique_ptr<EmulatedPlayer> EmulatedPlayer::Create(std::vector<uint8_t> module, int sample_rate,
-                                                       bool keep_audio, std::string& message,
-                                                       bool exact_card) {
+std::unique_ptr<EmulatedPlayer> EmulatedPlayer::Create(std::vector<uint8_t> module, int sample_rate, bool keep_audio,
+                                                       std::string& message, bool exact_card) {
   MachineConfig config;
   config.audio_rate = sample_rate;
   std::unique_ptr<EmulatedPlayer> player(new EmulatedPlayer(config));

@@ -39,9 +39,8 @@ class EmulatedPlayer {
   // ULTRASND says. Gives null with the loader's message when the module is
   // refused, or when the setting names no card. `exact_card` makes the synthesizer change volume
   // and pan at once, as the chip does, instead of gliding them.
-  static std::unique_ptr<EmulatedPlayer> Create(std::vector<uint8_t> module, int sample_rate,
-                                                bool keep_audio, std::string& message,
-                                                bool exact_card = false);
+  static std::unique_ptr<EmulatedPlayer> Create(std::vector<uint8_t> module, int sample_rate, bool keep_audio,
+                                                std::string& message, bool exact_card = false);
   ~EmulatedPlayer();
   EmulatedPlayer(const EmulatedPlayer&) = delete;
   EmulatedPlayer& operator=(const EmulatedPlayer&) = delete;

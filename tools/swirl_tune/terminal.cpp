@@ -73,7 +73,9 @@ bool RawKeyboard::WaitForStopKey(int timeout_ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
     return false;
   }
-  struct pollfd in {STDIN_FILENO, POLLIN, 0};
+  struct pollfd in {
+    STDIN_FILENO, POLLIN, 0
+  };
   if (poll(&in, 1, timeout_ms) <= 0 || (in.revents & POLLIN) == 0) return false;
   char bytes[64];
   const ssize_t got = read(STDIN_FILENO, bytes, sizeof(bytes));
@@ -128,8 +130,8 @@ bool HasStopKey(const char* bytes, size_t count) {
     if (i + 1 < count && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
       // A key's escape sequence: skip to its final byte (a letter or '~').
       i += 2;
-      while (i < count && !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= 'a' && bytes[i] <= 'z') ||
-                            bytes[i] == '~')) {
+      while (i < count &&
+             !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= 'a' && bytes[i] <= 'z') || bytes[i] == '~')) {
         ++i;
       }
       continue;
