@@ -24,8 +24,11 @@ constexpr const char* kFooter = R"(
 Keys: Esc ends the production; Alt+Enter or F11 toggles full screen;
 PrintScreen or Ctrl+F5 saves a screenshot under capture/.
 With --dev: Space pauses and resumes; Left and Right jump to the previous and
-next Timeline run; PgUp and PgDn jump ten seconds; F12 saves the FrameBuffer
-(turk.raw-style and PNG) under capture/.
+next Timeline run; PgUp and PgDn jump ten seconds; L loops the current run
+(L again ends the loop); F12 saves the FrameBuffer (turk.raw-style and PNG)
+under capture/.
+Ticks: the script has 14288, about 50 a second; --start-tick and --end-tick
+also take times (1:23.5, 83.5s). swirl --list-runs lists the runs.
 )";
 
 // "WxH" with both sides even (the encoders' chroma needs it) and sensible.
