@@ -110,7 +110,7 @@ void Report(const Run& run, const ContactSheetHost& sheet, const BenchmarkRecord
   const HostOptions& o = run.options;
   if (!o.contact_sheet.empty() && ending.status == 0 && ending.output_error.empty()) {
     std::string error;
-    if (!sheet.Write(o.contact_sheet, &error)) {
+    if (!sheet.Write(o.contact_sheet, o.png_level, &error)) {
       ending.output_error = error;
     } else if (!o.quiet) {
       std::fprintf(stderr, "swirl: contact sheet written to %s\n", o.contact_sheet.c_str());
