@@ -33,6 +33,55 @@ TEST(RunMeasures, FiguresOfPlainFrames) {
   EXPECT_NEAR(m.MeanLuminance(), (0.299 * 200 + 255) / 3, 1e-6);
   EXPECT_NEAR(m.NearBlackShare(), 1.0 / 3, 1e-9);
   EXPECT_NEAR(m.LargestDifference(), (55.0 + 255 + 255) / 3, 1e-9);
+  EXPECT_NEAR(m.PureBlackShare(), 1.0 / 3, 1e-9);
+  EXPECT_NEAR(m.BorderBlackShare(), 1.0 / 3, 1e-9);
+  EXPECT_NEAR(m.ClippedShare(), 1.0 / 3, 1e-9);
+}
+
+TEST(RunMeasures, BlackCountsOnlyExactZeroAndTheBorderIsItsOwnFigure) {
+  // A grey frame with a black bottom strip of the two rows every scene
+  // leaves black, a black left column, and one near-black pixel.
+  std::vector<uint8_t> frame(320 * 200 * 3, 100);
+  auto set = [&](int x, int y, uint8_t v) { std::fill_n(&frame[(static_cast<size_t>(y) * 320 + x) * 3], 3, v); };
+  for (int x = 0; x < 320; ++x) set(x, 198, 0), set(x, 199, 0);
+  for (int y = 0; y < 198; ++y) set(0, y, 0);
+  set(100, 100, 1);
+  RunMeasures m;
+  m.Add(frame.data());
+  EXPECT_NEAR(m.PureBlackShare(), 198.0 / (320 * 198), 1e-12);
+  EXPECT_NEAR(m.BorderBlackShare(), 198.0 / (2 * 320 + 2 * 196), 1e-12);
+}
+
+TEST(RunMeasures, AFlashMustFallBackOnTheNextFrame) {
+  struct Case {
+    const char* name;
+    std::vector<double> luminance;
+    double flash;
+  };
+  const Case cases[] = {
+      {"one frame lifted", {111, 111, 119, 111, 111}, 8},
+      {"lifted and falling back half way", {111, 119, 115, 115}, 4},
+      {"a step that stays", {100, 100, 130, 130, 130}, 0},
+      {"a steady ramp", {10, 20, 30, 40, 50}, 0},
+      {"a dip is no flash", {120, 90, 120}, 0},
+      {"too short to tell", {0, 50}, 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(LargestFlash(c.luminance), c.flash) << c.name;
+}
+
+TEST(RunMeasures, RepeatedFramesAtSixtyFramesASecond) {
+  std::vector<uint8_t> a(320 * 200 * 3, 10), b(320 * 200 * 3, 20);
+  RunMeasures moving, still, every_fifth;
+  for (int i = 0; i < 101; ++i) {
+    moving.Add(i % 2 ? a.data() : b.data());
+    still.Add(a.data());
+    every_fifth.Add((i / 5) % 2 ? a.data() : b.data());
+  }
+  // A new frame every tick still repeats one display frame in six.
+  const double ticks_per_second = 1193182.0 / 23868;
+  EXPECT_NEAR(moving.RepeatedShareAt60(), 1 - ticks_per_second / 60, 1e-9);
+  EXPECT_DOUBLE_EQ(still.RepeatedShareAt60(), 1.0);
+  EXPECT_NEAR(every_fifth.RepeatedShareAt60(), 1 - ticks_per_second / 60 / 5, 1e-9);
 }
 
 }  // namespace

@@ -145,6 +145,21 @@ TEST(ProductionContent, TheOverlayTurnsAndLightsEveryPixel) {
   EXPECT_GE(*std::min_element(brightest.begin(), brightest.end()), 1);
 }
 
+TEST(ProductionContent, EveryOverlayFrameCarriesTheSameLight) {
+  // The overlay is added over every scene from the first swirl on, one frame
+  // a tick: a frame brighter than the others flashes the whole picture ten
+  // times a second. A glow of level 1 in one frame of six was that fault.
+  double least = 1e9, most = 0;
+  for (int n = 36; n <= 41; ++n) {
+    const auto& pixels = Content()[n].pixels;
+    double sum = 0;
+    for (uint8_t v : pixels) sum += v;
+    least = std::min(least, sum / 16000);
+    most = std::max(most, sum / 16000);
+  }
+  EXPECT_LT(most - least, 0.05) << "mean levels " << least << " to " << most;
+}
+
 TEST(ProductionContent, EncodesIntoEverySlotWithoutLoss) {
   for (int n = 0; n < kResourceCount - 1; ++n) {
     SCOPED_TRACE("entry " + std::to_string(n));

@@ -10,7 +10,7 @@ namespace swirl::content {
 
 inline constexpr int kOverlayFrames = 6;
 
-// Frame `frame` (0..5) as a 160x100 intensity picture, values 1..15.
+// Frame `frame` (0..5) as a 160x100 intensity picture, values 0..15.
 std::vector<uint8_t> MakeOverlayFrame(int frame);
 
 }  // namespace swirl::content
