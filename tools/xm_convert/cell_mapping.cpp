@@ -121,6 +121,20 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
 
 }  // namespace
 
+bool SlidesInPeriodUnits(const Cell& c) {
+  switch (c.Effect) {
+    case fx::kPortamentoUp: case fx::kPortamentoDown: case fx::kTonePortamento:
+    case fx::kVibrato: case fx::kTonePortamentoVolumeSlide: case fx::kVibratoVolumeSlide:
+    case fx::kExtraFinePortamento:
+      return true;
+    case kEffectExtended:
+      return ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoUp ||
+             ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoDown;
+    default:
+      return vol::Command(c.Volume) == vol::kVibrato || vol::Command(c.Volume) == vol::kTonePortamento;
+  }
+}
+
 bool VolumeCommandHasTickPart(uint8_t volume) {
   switch (vol::Command(volume)) {
     case vol::kSlideDown: case vol::kSlideUp:

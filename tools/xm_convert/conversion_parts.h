@@ -41,6 +41,12 @@ uint8_t MapPanNibble(uint8_t x);
 mxm::Cell MapCell(const Cell& cell, uint32_t instrument_limit, const std::string& where,
                   WarningLog& log);
 
+// True when the cell's effect (portamentos, vibratos, fine portamentos) or,
+// without an extended command, its volume-column command (vibrato, tone
+// portamento) moves the period: in Amiga-style periods such a move depends
+// on the sample's rate.
+bool SlidesInPeriodUnits(const Cell& c);
+
 // True when the volume-column command of this byte keeps running on the
 // ticks of a row (slides, vibrato, tone portamento).
 bool VolumeCommandHasTickPart(uint8_t volume);

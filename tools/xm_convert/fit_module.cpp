@@ -19,19 +19,6 @@ constexpr uint32_t kShortestLowered = 64;
 // range.
 constexpr int kHighestRelativeNote = 95;
 
-bool SlidesInPeriodUnits(const Cell& c) {
-  switch (c.Effect) {
-    case fx::kPortamentoUp: case fx::kPortamentoDown: case fx::kTonePortamento:
-    case fx::kVibrato: case fx::kTonePortamentoVolumeSlide: case fx::kVibratoVolumeSlide:
-    case fx::kExtraFinePortamento:
-      return true;
-    case kEffectExtended:
-      return (c.Parameter >> 4) == 1 || (c.Parameter >> 4) == 2;
-    default:
-      return (c.Volume >> 4) == 0xB || (c.Volume >> 4) == 0xF;
-  }
-}
-
 // The samples a halving would change the music of, following the order
 // list with each channel's instrument and the keymap.
 std::set<SampleKey> SamplesKeptAtTheirRate(const Module& xm) {

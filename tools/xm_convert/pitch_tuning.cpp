@@ -11,6 +11,7 @@
 #include "music/module_format.h"
 #include "music/pitch_curve.h"
 #include "music/volume_commands.h"
+#include "tools/xm_convert/conversion_parts.h"
 #include "tools/xm_convert/resample.h"
 
 namespace swirl::xm {
@@ -60,21 +61,6 @@ struct SampleUse {
   bool offset_recall = false;  // started with 900, the channel's last offset
   bool period_effect = false;  // slid or vibrated in period units (Amiga-style periods)
 };
-
-bool IsPeriodEffect(const Cell& c) {
-  switch (c.Effect) {
-    case fx::kPortamentoUp: case fx::kPortamentoDown: case fx::kTonePortamento:
-    case fx::kVibrato: case fx::kTonePortamentoVolumeSlide: case fx::kVibratoVolumeSlide:
-    case fx::kExtraFinePortamento:
-      return true;
-    case kEffectExtended:
-      return ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoUp ||
-             ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoDown;
-    default:
-      break;
-  }
-  return vol::Command(c.Volume) == vol::kVibrato || vol::Command(c.Volume) == vol::kTonePortamento;
-}
 
 // The memories of the fine portamentos (E1y, E2y, X1y, X2y), per channel.
 struct FineMemory {
@@ -144,7 +130,7 @@ std::map<std::pair<uint32_t, uint32_t>, SampleUse> PlayedSamples(const Module& x
             }
           }
         }
-        if (current != nullptr && IsPeriodEffect(cell)) current->period_effect = true;
+        if (current != nullptr && SlidesInPeriodUnits(cell)) current->period_effect = true;
         // With linear periods a fine portamento moves the pitch by a fixed
         // amount, which the tuning holds as a note of its own (a detuned
         // copy of a channel beats against it at the rate of the difference).
