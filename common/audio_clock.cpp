@@ -37,6 +37,10 @@ void AudioClock::Start() {
   sdl_.PauseAudioDevice(device_, 0);
 }
 
+void AudioClock::Pause(bool paused) {
+  if (device_ != 0) sdl_.PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void AudioClock::Close() {
   if (device_ == 0) return;
   sdl_.CloseAudioDevice(device_);  // waits for a callback in progress

@@ -26,6 +26,9 @@ class AudioClock {
   // the caller then clocks the machine some other way.
   bool Open(int buffer_frames, std::string* error);
   void Start();
+  // Holds the device (and with it the machine's clock) still, or lets it go
+  // on.
+  void Pause(bool paused);
   void Close();
   bool is_open() const { return device_ != 0; }
   // What the device plays: attached to the machine while the device runs.

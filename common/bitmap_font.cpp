@@ -9,7 +9,9 @@ struct Glyph {
   uint8_t rows[kGlyphHeight];  // bit 4 is the leftmost column
 };
 
-// Our own 5x7 glyphs: digits, capitals, a few small letters and marks.
+// Our own 5x7 glyphs: digits, capitals, a few small letters and marks, one
+// glyph a line.
+// clang-format off
 constexpr Glyph kGlyphs[] = {
     {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
     {',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}},
@@ -64,6 +66,7 @@ constexpr Glyph kGlyphs[] = {
     {'u', {0x00, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0D}},
     {'w', {0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A}},
 };
+// clang-format on
 
 const Glyph* Find(char ch) {
   for (const Glyph& g : kGlyphs) {

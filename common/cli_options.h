@@ -13,20 +13,28 @@ namespace swirl::cli {
 // and render).
 inline constexpr int kMinSampleRate = 8000;
 inline constexpr int kMaxSampleRate = 192000;
-CLI::Option* AddSampleRate(CLI::App& app, int& rate);                  // --samplerate HZ
-CLI::Option* AddAudioBuffer(CLI::App& app, int& frames);               // --audio-buffer FRAMES
-CLI::Option* AddExactCard(CLI::App& app, bool& exact);                 // --exact-card
+// --samplerate HZ
+CLI::Option* AddSampleRate(CLI::App& app, int& rate);
+// --audio-buffer FRAMES
+CLI::Option* AddAudioBuffer(CLI::App& app, int& frames);
+// --exact-card
+CLI::Option* AddExactCard(CLI::App& app, bool& exact);
 
 // Playing a module (swirl-tune play and render).
-CLI::Option* AddStartOrder(CLI::App& app, uint32_t& order);            // --start N
-CLI::Option* AddSeconds(CLI::App& app, double& seconds, double most, const std::string& help);  // --seconds S
+// --start N: the order position.
+CLI::Option* AddStartOrder(CLI::App& app, uint32_t& order);
+// --seconds S, above 0 and at most `most`.
+CLI::Option* AddSeconds(CLI::App& app, double& seconds, double most, const std::string& help);
 
 // Words more than one program uses, each with its own meaning there, so
 // that the spelling and the short form are one.
-CLI::Option* AddLoop(CLI::App& app, bool& loop, const std::string& help);                 // --loop
-CLI::Option* AddQuiet(CLI::App& app, bool& quiet, const std::string& help);               // --quiet
-CLI::Option* AddForce(CLI::App& app, bool& force, const std::string& help);               // --force
-CLI::Option* AddOutput(CLI::App& app, std::string& path, const std::string& type_name,
-                       const std::string& help);                                          // -o,--output FILE
+// --loop
+CLI::Option* AddLoop(CLI::App& app, bool& loop, const std::string& help);
+// --quiet
+CLI::Option* AddQuiet(CLI::App& app, bool& quiet, const std::string& help);
+// --force
+CLI::Option* AddForce(CLI::App& app, bool& force, const std::string& help);
+// -o,--output FILE (`type_name` in place of FILE).
+CLI::Option* AddOutput(CLI::App& app, std::string& path, const std::string& type_name, const std::string& help);
 
 }  // namespace swirl::cli

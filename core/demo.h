@@ -23,6 +23,8 @@
 
 namespace swirl {
 
+struct EntryUse;
+
 struct DemoOptions {
   uint32_t end_tick = kEndTick;
 };
@@ -63,6 +65,7 @@ struct Demo {
   int damaged_resources = 0;  // entries the startup check found damaged
   uint64_t frames_presented = 0;  // passes of the frame loop, skipped ones included
   SeekState seek;
+  EntryUse* entry_use = nullptr;  // see core/entry_use.h
 };
 
 }  // namespace swirl

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/demo.h"
+#include "core/entry_use.h"
 #include "core/layer_routines.h"
 #include "core/scenes.h"
 #include "core/timeline.h"
@@ -242,6 +243,7 @@ const CueRow kCues[38] = {
 void StepAnimation(Demo& demo, int entry) {
   const WorkBuffers& b = demo.buffers;
   if (b.ResourceTable[entry] == nullptr) return;
+  NoteEntryStepped(demo, entry);
   // A damaged record is reported once at startup; here the step is bounded
   // and applied as far as it decodes.
   StepGridAnimation(demo.grid, demo.timeline.StepCounter, b.ResourceTable[entry], ResourceSlotSize(entry));

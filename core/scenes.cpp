@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/entry_use.h"
 #include "core/layer_routines.h"
 #include "gfx/additive_blends.h"
 #include "gfx/compose_frame.h"
@@ -53,6 +54,7 @@ int Cycle(Demo& d) {
 
 void Unpack(Demo& d, int entry) {
   if (entry < 0 || entry >= kResourceCount) return;  // no such resource: the buffer keeps what it held
+  NoteEntryShown(d, entry);
   const WorkBuffers& b = d.buffers;
   // Bounded by the resource's slot and by the PictureBuffer; a damaged stream
   // was reported at startup and gives what could be decoded.
@@ -106,6 +108,7 @@ void ImageToFrame(Demo& d) {
     entry = d.scene.WarpSourceImage;
   }
   if (entry < 0 || entry >= kResourceCount) return;
+  NoteEntryShown(d, entry);
   WarpImageToFrame(d.buffers.ResourceTable[entry], d.buffers.FrameBuffer, Maps(d), d.buffers.RowOffsets.data());
 }
 

@@ -38,7 +38,7 @@ void DetectVideoMode(VideoOutput& video, Machine& pc) {
     }
   }
   display.BiosSetMode(DisplayAdapter::kTextMode);
-  pc.console().PrintMessage(kDisplayModes[video.VideoMode].report);
+  pc.console().PrintReport(kDisplayModes[video.VideoMode].report);
 }
 
 void SetVideoMode(const VideoOutput& video, Machine& pc) {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "common/cli_app.h"
+#include "common/png_file.h"
 #include "core/resource_layout.h"
 #include "music/effect_commands.h"
 #include "music/volume_commands.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/resource_encoders/grid_animation_encoder.h"
 #include "tools/resource_encoders/picture_encoder.h"
-#include "tools/swirl_pack/png_io.h"
 #include "tools/xm/xm_writer.h"
 
 namespace fs = std::filesystem;
@@ -112,12 +112,12 @@ std::vector<std::pair<std::string, swirl::mxm::Module>> Modules() {
   effects.Orders = {0, 0};
   for (uint32_t row = 0; row < order.size(); ++row) {
     const uint8_t e = order[row];
-    const uint8_t parameter = e == fx::kPositionJump  ? 0x00
+    const uint8_t parameter = e == fx::kPositionJump   ? 0x00
                               : e == fx::kPatternBreak ? 0x02
                                                        : static_cast<uint8_t>(0x12 + row % 3);
     effects.Patterns[0].At(row, 0) = {static_cast<uint8_t>(25 + row), 1, 0, e, parameter, true};
-    effects.Patterns[0].At(row, 1) = {static_cast<uint8_t>(row % 4 == 0 ? 40 : 0), 1,
-                                      vol::Byte(static_cast<uint8_t>(row % 16), 3), 0, 0, true};
+    effects.Patterns[0].At(row, 1) = {
+        static_cast<uint8_t>(row % 4 == 0 ? 40 : 0), 1, vol::Byte(static_cast<uint8_t>(row % 16), 3), 0, 0, true};
   }
   effects.Instruments[0].Volume = mxm::Envelope::Segments({{6, 64}, {6, 16}, {0, 40}});
   effects.Instruments[0].Volume.SustainPoint = 1;
@@ -138,7 +138,10 @@ Bytes Picture(size_t size, uint32_t seed) {
   Bytes p(size);
   for (size_t i = 0; i < size; ++i) {
     const size_t band = (i / 97) % 4;
-    p[i] = band == 0 ? 0 : band == 1 ? static_cast<uint8_t>(i / 311 % 64) : band == 2 ? (i & 1 ? 7 : 9) : noise.Next() % 5;
+    p[i] = band == 0   ? 0
+           : band == 1 ? static_cast<uint8_t>(i / 311 % 64)
+           : band == 2 ? (i & 1 ? 7 : 9)
+                       : noise.Next() % 5;
   }
   return p;
 }
@@ -281,9 +284,8 @@ int main(int argc, char** argv) {
     ok &= Put(out / "picture", "picture-" + std::to_string(k.size), stream);
   }
   // Small destination (selector 3, size byte 12): a run of every kind.
-  ok &= Put(out / "picture", "every-operation",
-            {3, 12, 0x04, 0x00, 0x05, 0x07, 0x42, 0x01, 0x02, 0x83, 0x0A, 0x0B, 0x0C, 0xC5, 0x03, 0x0A, 0x14, 0x1E,
-             0x64, 0x00});
+  ok &= Put(out / "picture", "every-operation", {3,    12,   0x04, 0x00, 0x05, 0x07, 0x42, 0x01, 0x02, 0x83,
+                                                 0x0A, 0x0B, 0x0C, 0xC5, 0x03, 0x0A, 0x14, 0x1E, 0x64, 0x00});
 
   // resource_file: the build's file as it is, behind a prefix, and with
   // each kind of entry touched where its reader starts.
@@ -318,9 +320,10 @@ int main(int argc, char** argv) {
     bool written;
     if (p.indexed) {
       std::vector<std::array<uint8_t, 3>> palette(64);
-      for (size_t i = 0; i < palette.size(); ++i) palette[i] = {static_cast<uint8_t>(4 * i), 0, static_cast<uint8_t>(255 - 4 * i)};
+      for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = {static_cast<uint8_t>(4 * i), 0, static_cast<uint8_t>(255 - 4 * i)};
       for (auto& v : indices) v &= 63;
-      written = swirl::WritePngIndexed(scratch.string(), p.width, p.height, indices.data(), palette, error);
+      written = swirl::WritePngIndexed(scratch.string(), p.width, p.height, indices.data(), palette, &error);
     } else {
       Bytes rgb(3 * pixels);
       for (size_t i = 0; i < pixels; ++i) {
@@ -328,7 +331,7 @@ int main(int argc, char** argv) {
         rgb[3 * i + 1] = static_cast<uint8_t>(p.entry == 16 ? i % 256 : indices[i] * 4);
         rgb[3 * i + 2] = static_cast<uint8_t>(indices[i] * 4);
       }
-      written = swirl::WritePngRgb(scratch.string(), p.width, p.height, rgb.data(), error);
+      written = swirl::WritePngRgb(scratch.string(), p.width, p.height, rgb.data(), &error);
     }
     if (!written) {
       std::fprintf(stderr, "swirl-fuzz-seeds: %s\n", error.c_str());

@@ -42,7 +42,7 @@ void ContactSheetHost::FramePresented(uint64_t) {
   }
 }
 
-bool ContactSheetHost::Write(const std::string& path, std::string* error) const {
+bool ContactSheetHost::Write(const std::string& path, int png_level, std::string* error) const {
   const int columns = frames_per_run_ > 1 ? frames_per_run_ : 6;
   const int rows = static_cast<int>((kept_.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
   constexpr int kGap = 4, kLabel = 12;
@@ -64,7 +64,7 @@ bool ContactSheetHost::Write(const std::string& path, std::string* error) const 
                   k.present ? k.tick : 0u, k.present ? k.scene.c_str() : "not reached");
     DrawText(sheet.data(), width, height, x0 + 2, y0 + 203, label, kText);
   }
-  return WritePngRgb(path, width, height, sheet.data(), error);
+  return WritePngRgb(path, width, height, sheet.data(), error, /*exclusive=*/false, png_level);
 }
 
 }  // namespace swirl

@@ -27,8 +27,8 @@ class ContactSheetHost final : public FrameHost {
   void BeforeFrame(uint64_t pass) override;
   void FramePresented(uint64_t pass) override;
 
-  // Tiles the kept frames and writes the sheet as PNG.
-  bool Write(const std::string& path, std::string* error) const;
+  // Tiles the kept frames and writes the sheet as PNG at `png_level`.
+  bool Write(const std::string& path, int png_level, std::string* error) const;
 
   // The figures of every run, from all frames presented so far.
   const std::vector<RunMeasures>& measures() const { return measures_; }

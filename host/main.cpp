@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/cli_style.h"
-#include "common/terminal_line.h"
 #include "common/setup_policy.h"
+#include "common/terminal_line.h"
 #include "core/demo.h"
 #include "core/demo_main.h"
 #include "host/benchmark_report.h"
@@ -17,6 +17,7 @@
 #include "host/host_loop.h"
 #include "host/live_data.h"
 #include "host/options.h"
+#include "host/run_list.h"
 #include "host/run_measures.h"
 #include "host/run_outputs.h"
 #include "host/sdl_window.h"
@@ -109,7 +110,7 @@ void Report(const Run& run, const ContactSheetHost& sheet, const BenchmarkRecord
   const HostOptions& o = run.options;
   if (!o.contact_sheet.empty() && ending.status == 0 && ending.output_error.empty()) {
     std::string error;
-    if (!sheet.Write(o.contact_sheet, &error)) {
+    if (!sheet.Write(o.contact_sheet, o.png_level, &error)) {
       ending.output_error = error;
     } else if (!o.quiet) {
       std::fprintf(stderr, "swirl: contact sheet written to %s\n", o.contact_sheet.c_str());
@@ -126,7 +127,10 @@ void Report(const Run& run, const ContactSheetHost& sheet, const BenchmarkRecord
 // Builds a show and runs it from `start_tick` to its end.
 Ending RunShow(Run& run, uint32_t start_tick, bool first) {
   const HostOptions& o = run.options;
-  std::unique_ptr<Show> show = BuildShow(run.setup);
+  // The production's console reports are said by the first show alone.
+  ShowSetup setup = run.setup;
+  setup.console_reports = first && !o.quiet;
+  std::unique_ptr<Show> show = BuildShow(setup);
   Machine& pc = *show->pc;
   Demo& demo = *show->demo;
   HostLoopSettings loop_settings;
@@ -179,6 +183,7 @@ int main(int argc, char** argv) {
     case ParseResult::kExitError: return cli::kExitUsage;
     case ParseResult::kRun: break;
   }
+  if (options.list_runs) return PrintRunList(SetupFor(options));
   InstallStopSignals();
 
   // ffmpeg first: without it nothing else is worth doing.

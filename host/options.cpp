@@ -1,11 +1,15 @@
 #include "host/options.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/cli_app.h"
 #include "common/cli_options.h"
 #include "core/timeline.h"
+#include "host/run_list.h"
+#include "host/tick_time.h"
 #include "host/video_render.h"
 
 namespace swirl {
@@ -20,8 +24,11 @@ constexpr const char* kFooter = R"(
 Keys: Esc ends the production; Alt+Enter or F11 toggles full screen;
 PrintScreen or Ctrl+F5 saves a screenshot under capture/.
 With --dev: Space pauses and resumes; Left and Right jump to the previous and
-next Timeline run; PgUp and PgDn jump ten seconds; F12 saves the FrameBuffer
-(turk.raw-style and PNG) under capture/.
+next Timeline run; PgUp and PgDn jump ten seconds; L loops the current run
+(L again ends the loop); F12 saves the FrameBuffer (turk.raw-style and PNG)
+under capture/.
+Ticks: the script has 14288, about 50 a second; --start-tick and --end-tick
+also take times (1:23.5, 83.5s). swirl --list-runs lists the runs.
 )";
 
 // "WxH" with both sides even (the encoders' chroma needs it) and sensible.
@@ -65,17 +72,42 @@ void AddDisplayOptions(CLI::App& app, HostOptions& o) {
 
 void AddWhereOptions(CLI::App& app, HostOptions& o) {
   const std::string group = "Where the show begins and ends";
-  app.add_option("--start-tick", o.start_tick, "Begin the show at tick T")
+  app.add_option_function<std::string>(
+         "--start-tick",
+         [&o](const std::string& text) {
+           uint32_t tick = 0;
+           std::string why;
+           if (!ParseTickOrTime(text, tick, &why)) throw CLI::ValidationError("--start-tick", why);
+           if (tick >= kTimelineLength) {
+             throw CLI::ValidationError("--start-tick", "goes up to tick " + std::to_string(kTimelineLength - 1) +
+                                                            " (" + MinutesSeconds(SecondsAtTick(kTimelineLength - 1)) +
+                                                            "), not " + text);
+           }
+           o.start_tick = tick;
+         },
+         "Begin the show at tick T, or at a time (1:23.5 or 83.5s)")
       ->type_name("T")
-      ->check(CLI::Range(0u, kTimelineLength - 1))
       ->group(group);
   app.add_option("--start-scene", o.start_scene, "Begin at the first tick of Timeline run N")
       ->type_name("N")
       ->check(CLI::Range(1, static_cast<int>(kTimelineRuns.size())))
       ->excludes("--start-tick")
       ->group(group);
-  app.add_option("--end-tick", o.end_tick, "Stop at tick T instead of " + std::to_string(kEndTick))
+  app.add_option_function<std::string>(
+         "--end-tick",
+         [&o](const std::string& text) {
+           uint32_t tick = 0;
+           std::string why;
+           if (!ParseTickOrTime(text, tick, &why)) throw CLI::ValidationError("--end-tick", why);
+           o.end_tick = tick;
+         },
+         "Stop at tick T, or at a time (4:30 or 270s), instead of " + std::to_string(kEndTick) + " (" +
+             std::to_string(kTimelineLength) + " with a start past it)")
       ->type_name("T")
+      ->group(group);
+  app.add_flag("--list-runs", o.list_runs,
+               "List the script's runs, each with its ticks, times, scene and the resource entries it shows, "
+               "and exit")
       ->group(group);
   cli::AddLoop(app, o.loop, "Start over at the end instead of exiting")->group(group);
 }
@@ -86,11 +118,11 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
                "No window; real time on the wall clock unless --ticks-per-frame or --fps makes the run "
                "deterministic")
       ->group(group);
-  auto* tpf = app.add_option("--ticks-per-frame", o.ticks_per_frame,
-                             "Deterministic: exactly N timer interrupts between frames")
-                  ->type_name("N")
-                  ->check(CLI::Range(1u, kMaxTicksPerFrame))
-                  ->group(group);
+  auto* tpf =
+      app.add_option("--ticks-per-frame", o.ticks_per_frame, "Deterministic: exactly N timer interrupts between frames")
+          ->type_name("N")
+          ->check(CLI::Range(1u, kMaxTicksPerFrame))
+          ->group(group);
   app.add_option("--fps", o.fps, "Deterministic: frame k shows the state at k / F seconds (60 for --render)")
       ->type_name("F")
       ->check(CLI::Range(kMinFps, kMaxFps))
@@ -99,11 +131,15 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
   app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")
       ->type_name("DIR")
       ->group(group);
-  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")
-      ->group(group);
-  app.add_option("--threads", o.threads, "PNG encoding threads (default: one per core)")
+  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")->group(group);
+  app.add_option("--threads", o.threads, "PNG encoding threads (default: one per processor swirl may use)")
       ->type_name("N")
       ->check(CLI::Range(1, 256))
+      ->group(group);
+  app.add_option("--png-level", o.png_level,
+                 "PNG compression for --frames and --contact-sheet: 0 stores, 1 is the fastest, 12 the smallest")
+      ->type_name("N")
+      ->check(CLI::Range(kPngLevelStored, kPngLevelSmallest))
       ->group(group);
   app.add_option("--wav", o.wav_path, "Write the sound of a deterministic run (16-bit stereo)")
       ->type_name("FILE")
@@ -116,8 +152,8 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
          "--size",
          [&o](const std::string& size) {
            if (!ParseSize(size, o.render_width, o.render_height)) {
-             throw CLI::ValidationError("--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " +
-                                                      cli::Quoted(size));
+             throw CLI::ValidationError(
+                 "--size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " + cli::Quoted(size));
            }
          },
          "Video size for --render (default 1440x1080; 1280x800 with --aspect off)")
@@ -128,6 +164,12 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
       ->group(group);
   app.add_option("--crf", o.crf, "Constant quality for --render (lower is better; default the codec's)")
       ->check(CLI::Range(0, 63))
+      ->group(group);
+  std::vector<std::string> presets(std::begin(kVideoPresets), std::end(kVideoPresets));
+  app.add_option("--preset", o.preset,
+                 "Encoder speed for --render with h264 or h265: a faster one makes a larger file (default veryfast "
+                 "for h264, fast for h265)")
+      ->check(CLI::IsMember(presets))
       ->group(group);
   app.add_option("--contact-sheet", o.contact_sheet,
                  "Write a PNG of frames from the middle of each of the script's " +
@@ -174,17 +216,22 @@ void AddOtherOptions(CLI::App& app, HostOptions& o) {
 
 // What the options say together, once each has been read: the defaults
 // that follow from others, and the combinations that make no run.
-void Settle(HostOptions& o, bool size_given) {
+void Settle(HostOptions& o, bool size_given, bool png_level_given) {
   // Without aspect correction a video keeps square pixels: 4x the picture.
   if (!size_given && !o.aspect) {
     o.render_width = 1280;
     o.render_height = 800;
   }
   const bool render = !o.render_path.empty();
-  if ((size_given || !o.codec.empty() || o.crf) && !render) {
-    throw CLI::ValidationError("--size, --codec and --crf", "go with --render");
+  if ((size_given || !o.codec.empty() || o.crf || !o.preset.empty()) && !render) {
+    throw CLI::ValidationError("--size, --codec, --crf and --preset", "go with --render");
   }
-  if (render && o.ticks_per_frame) throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
+  if (!o.preset.empty() && !CodecTakesPreset(VideoCodec(o.render_path, o.codec))) {
+    throw CLI::ValidationError("--preset", "goes with the h264 and h265 codecs; " +
+                                               VideoCodec(o.render_path, o.codec) + " has no such speeds");
+  }
+  if (render && o.ticks_per_frame)
+    throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
   if (render && ContainerFor(o.render_path).empty()) {
     throw CLI::ValidationError("--render", "makes .mp4, .mkv or .webm files, not " + cli::Quoted(o.render_path));
   }
@@ -215,16 +262,21 @@ void Settle(HostOptions& o, bool size_given) {
   if (o.start_tick || o.start_scene) {
     const uint32_t start =
         o.start_scene ? kTimelineRuns[static_cast<size_t>(*o.start_scene - 1)].first_tick : *o.start_tick;
+    // A start at or past the show's end plays the script's last runs to the
+    // end of its table; an end given is kept, and must come after the start.
+    if (!o.end_tick && start >= kEndTick) o.end_tick = kTimelineLength;
     const uint32_t end = o.end_tick.value_or(kEndTick);
     if (start >= end) {
       throw CLI::ValidationError(o.start_scene ? "--start-scene" : "--start-tick",
-                                 "begins at tick " + std::to_string(start) + ", not before the end at tick " +
-                                     std::to_string(end) + "; add --end-tick " + std::to_string(kTimelineLength) +
-                                     " to see the script's last runs");
+                                 "begins at tick " + std::to_string(start) + ", after the end that --end-tick sets (tick " +
+                                     std::to_string(end) + "); give an --end-tick past " + std::to_string(start));
     }
   }
   if (o.overwrite && o.frames_dir.empty()) throw CLI::ValidationError("--overwrite", "goes with --frames");
-  if (o.benchmark || render || !o.contact_sheet.empty()) o.headless = true;
+  if (png_level_given && o.frames_dir.empty() && o.contact_sheet.empty()) {
+    throw CLI::ValidationError("--png-level", "goes with --frames or --contact-sheet");
+  }
+  if (o.benchmark || render || !o.contact_sheet.empty() || o.list_runs) o.headless = true;
 }
 
 }  // namespace
@@ -239,7 +291,7 @@ std::unique_ptr<CLI::App> MakeSwirlApp(HostOptions& o) {
   AddSoundOptions(*app, o);
   AddOtherOptions(*app, o);
   CLI::App* self = app.get();
-  app->callback([self, &o] { Settle(o, self->count("--size") > 0); });
+  app->callback([self, &o] { Settle(o, self->count("--size") > 0, self->count("--png-level") > 0); });
   return app;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/png_encoder.h"
 #include "platform/display_adapter.h"
 
 namespace CLI {
@@ -30,24 +31,27 @@ struct HostOptions {
   std::optional<uint32_t> ticks_per_frame;  // deterministic: N interrupts between frames
   std::optional<double> fps;                // deterministic: frame k at time k / fps
   std::optional<uint32_t> end_tick;
-  std::optional<uint32_t> start_tick;       // begin the show at this tick
-  std::optional<int> start_scene;           // begin at the first tick of this Timeline run (1..41)
-  bool loop = false;                        // start over at the end instead of exiting
+  std::optional<uint32_t> start_tick;  // begin the show at this tick
+  std::optional<int> start_scene;      // begin at the first tick of this Timeline run (1..41)
+  bool loop = false;                   // start over at the end instead of exiting
+  bool list_runs = false;              // list the script's runs and exit
   VesaOffer vesa = VesaOffer::kAll;
   bool no_sound = false;
   bool exact_card = false;  // the sound card without the smoothing glide
   std::string data_dir;     // empty: the search order of the data files
   bool verbose = false;     // say which data files were used
   std::string frames_dir;
-  bool overwrite = false;   // --frames may replace the frame files already there
-  int threads = 0;          // PNG workers; 0: one per core
+  bool overwrite = false;  // --frames may replace the frame files already there
+  int threads = 0;         // PNG workers; 0: one per processor the process may use
+  int png_level = kPngLevelDefault;  // --frames and --contact-sheet
   std::string wav_path;
   std::string contact_sheet;
   int frames_per_run = 1;   // contact sheet frames per Timeline run
   std::string render_path;  // video file for ffmpeg
   int render_width = 1440, render_height = 1080;
-  std::string codec;        // empty: by the file's extension
+  std::string codec;  // empty: by the file's extension
   std::optional<int> crf;
+  std::string preset;       // empty: the codec's default
   bool dev = false;
   bool benchmark = false;
   bool csv = false;

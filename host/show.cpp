@@ -8,6 +8,7 @@ namespace swirl {
 std::unique_ptr<Show> BuildShow(const ShowSetup& setup) {
   auto show = std::make_unique<Show>();
   show->pc = std::make_unique<Machine>(setup.machine);
+  show->pc->console().ShowReports(setup.console_reports);
   show->pc->files().SetResolver(DataResolver(setup.data_folders, setup.verbose));
   if (setup.sound) SetUpSoundCard(*show->pc, setup.exact_card);
   show->demo = std::make_unique<Demo>(*show->pc, setup.demo);

@@ -19,6 +19,7 @@ struct ShowSetup {
   bool verbose = false;                   // say which data files were used
   bool sound = true;                      // a sound card as ULTRASND says
   bool exact_card = false;
+  bool console_reports = true;            // see Console::PrintReport
   DemoOptions demo;
 };
 

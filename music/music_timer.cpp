@@ -7,7 +7,7 @@
 namespace swirl {
 
 void ProgramTimer(PortBus& bus, uint32_t count) {
-  bus.Out8(IntervalTimer::kControlPort, 0x34);  // channel 0, low then high byte, mode 2, binary
+  bus.Out8(IntervalTimer::kControlPort, IntervalTimer::kChannel0RateGenerator);
   bus.Out8(IntervalTimer::kChannel0Port, static_cast<uint8_t>(count & 0xFF));
   bus.Out8(IntervalTimer::kChannel0Port, static_cast<uint8_t>((count >> 8) & 0xFF));
 }

@@ -2,6 +2,7 @@
 
 #include "music/card_setting.h"
 #include "platform/gf1_registers.h"
+#include "platform/machine.h"
 
 namespace swirl {
 
@@ -11,8 +12,12 @@ constexpr uint8_t kStopVoice = synth::kVoiceStopped | synth::kVoiceStop;
 constexpr uint8_t kStopRamp = synth::kRampStopped | synth::kRampStop;
 constexpr uint8_t kFastestRamp = 0x3F;  // increment 63 at every card frame
 
+// The voice update is written once, over any bus: the machine's own
+// instance calls the machine's port functions directly, so that the short
+// path of each card access is inlined into it.
+template <typename Bus>
 struct Card {
-  PortBus& bus;
+  Bus& bus;
   uint16_t base;
 
   void Select(uint32_t voice) { bus.Out8(base + synth::kPortVoiceSelect, static_cast<uint8_t>(voice)); }
@@ -49,12 +54,11 @@ struct Card {
   }
 };
 
-}  // namespace
-
-void ResetSynth(PlayerState& state, PortBus& bus, uint32_t channels) {
+template <typename Bus>
+void ResetSynthOn(PlayerState& state, Bus& bus, uint32_t channels) {
   state.VoiceCount = VoiceCountFor(channels);
   if (state.CardPort == 0) return;
-  Card card{bus, state.CardPort};
+  Card<Bus> card{bus, state.CardPort};
   card.Write8(synth::kRegReset, 0);  // held in reset
   card.Wait();
   card.Wait();
@@ -75,15 +79,17 @@ void ResetSynth(PlayerState& state, PortBus& bus, uint32_t channels) {
   bus.Out8(state.CardPort + synth::kPortMixControl, 0x08);
 }
 
-void FadeVoiceOut(const PlayerState& state, PortBus& bus) {
-  Card card{bus, state.CardPort};
+template <typename Bus>
+void FadeVoiceOutOn(const PlayerState& state, Bus& bus) {
+  Card<Bus> card{bus, state.CardPort};
   card.Write8(synth::kRegRampStart, 0x04);
   card.Write8(synth::kRegRampEnd, 0xFC);
   card.WriteTwice(synth::kRegRampControl, synth::kRampDownward);
 }
 
-void RampVolumeTo(const PlayerState& state, PortBus& bus, uint16_t target) {
-  Card card{bus, state.CardPort};
+template <typename Bus>
+void RampVolumeToOn(const PlayerState& state, Bus& bus, uint16_t target) {
+  Card<Bus> card{bus, state.CardPort};
   uint16_t current = card.Read16(synth::kReadOffset + synth::kRegVolume);
   if (current == target) return;
   bool downward = current > target;
@@ -99,9 +105,10 @@ void RampVolumeTo(const PlayerState& state, PortBus& bus, uint16_t target) {
   card.WriteTwice(synth::kRegRampControl, downward ? synth::kRampDownward : 0);
 }
 
-void UpdateVoices(PlayerState& state, PortBus& bus) {
+template <typename Bus>
+void UpdateVoicesOn(PlayerState& state, Bus& bus) {
   if (state.CardPort == 0) return;
-  Card card{bus, state.CardPort};
+  Card<Bus> card{bus, state.CardPort};
   const uint32_t channels = state.Header.ChannelCount <= kMaxChannels ? state.Header.ChannelCount : kMaxChannels;
 
   // 1. Voices whose channel starts a note anew are stopped and faded out.
@@ -110,7 +117,7 @@ void UpdateVoices(PlayerState& state, PortBus& bus) {
     if (!ch.Active || !ch.StartPending) continue;
     card.Select(c);
     card.WriteTwice(synth::kRegVoiceControl, static_cast<uint8_t>(ch.Mode | kStopVoice));
-    FadeVoiceOut(state, bus);
+    FadeVoiceOutOn(state, bus);
     ch.StartPending = 0;
   }
   // 2. Wait for every voice's ramp to end, so the fade-outs are heard before
@@ -126,7 +133,7 @@ void UpdateVoices(PlayerState& state, PortBus& bus) {
     ChannelState& ch = state.Channels[c];
     card.Select(c);
     if (!ch.Active) {
-      FadeVoiceOut(state, bus);
+      FadeVoiceOutOn(state, bus);
     } else {
       if (ch.NewSample) {
         card.WriteAddress(synth::kRegLoopStartHigh, synth::kRegLoopStartLow, ch.LoopStart);
@@ -140,16 +147,25 @@ void UpdateVoices(PlayerState& state, PortBus& bus) {
         card.Write8(synth::kRegVoiceControl, static_cast<uint8_t>((control & synth::kVoiceBackward) | ch.Mode));
       }
       if (card.Read8(synth::kReadOffset + synth::kRegVoiceControl) & synth::kVoiceStopped) {
-        FadeVoiceOut(state, bus);
+        FadeVoiceOutOn(state, bus);
       } else {
         card.Write8(synth::kRegPan, ch.CardPan);
         card.Write16(synth::kRegFrequency, ch.CardFrequency);
-        RampVolumeTo(state, bus, ch.CardVolume);
+        RampVolumeToOn(state, bus, ch.CardVolume);
       }
     }
     ch.NewSample = 0;
     ch.RestartOffset = -1;
   }
 }
+
+}  // namespace
+
+void ResetSynth(PlayerState& state, PortBus& bus, uint32_t channels) { ResetSynthOn(state, bus, channels); }
+void ResetSynth(PlayerState& state, Machine& pc, uint32_t channels) { ResetSynthOn(state, pc, channels); }
+void UpdateVoices(PlayerState& state, PortBus& bus) { UpdateVoicesOn(state, bus); }
+void UpdateVoices(PlayerState& state, Machine& pc) { UpdateVoicesOn(state, pc); }
+void FadeVoiceOut(const PlayerState& state, PortBus& bus) { FadeVoiceOutOn(state, bus); }
+void RampVolumeTo(const PlayerState& state, PortBus& bus, uint16_t target) { RampVolumeToOn(state, bus, target); }
 
 }  // namespace swirl

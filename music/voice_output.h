@@ -7,13 +7,18 @@
 
 namespace swirl {
 
+class Machine;
+
 // Resets the synthesizer and runs `channels` voices (at least 14): every
 // voice stopped at volume 0 with the fastest ramp rate, output on.
 void ResetSynth(PlayerState& state, PortBus& bus, uint32_t channels);
+// The same on the emulated PC, its card accesses inlined.
+void ResetSynth(PlayerState& state, Machine& pc, uint32_t channels);
 
 // At every music tick, before ReplayTick: the values the previous tick
 // computed. Nothing when there is no card.
 void UpdateVoices(PlayerState& state, PortBus& bus);
+void UpdateVoices(PlayerState& state, Machine& pc);
 
 // The selected voice's volume glides down to near silence.
 void FadeVoiceOut(const PlayerState& state, PortBus& bus);

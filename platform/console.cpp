@@ -17,9 +17,13 @@ void Console::PrintMessage(const char* text) {
   if (capture_) {
     captured_ += out;
   } else {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fflush(stderr);
   }
+}
+
+void Console::PrintReport(const char* text) {
+  if (reports_shown_) PrintMessage(text);
 }
 
 void Console::Error(const std::string& line) {

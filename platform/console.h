@@ -9,7 +9,16 @@ class Console {
   // Writes `text` up to, not including, its first '$'. A carriage return and
   // line feed pair, and a lone carriage return or line feed, each become one
   // host line feed.
+  // Host line feeds go to standard error: standard output is kept for what
+  // a user asks the program for (a benchmark's table, the run measures).
   void PrintMessage(const char* text);
+
+  // A message that only informs (which display mode was found): printed as
+  // PrintMessage does while reports are shown, else dropped. The host hides
+  // them for --quiet and for every show after the first, so that a seek or
+  // a reload does not repeat them.
+  void PrintReport(const char* text);
+  void ShowReports(bool show) { reports_shown_ = show; }
 
   // One line of diagnostics for the person running the program (what went
   // wrong and what to do), on standard error. As designed, the program had only its
@@ -24,6 +33,7 @@ class Console {
 
  private:
   bool capture_ = false;
+  bool reports_shown_ = true;
   std::string captured_;
   std::string captured_errors_;
 };

@@ -78,22 +78,13 @@ constexpr auto kWideRegisters = [] {
 
 inline bool Gf1Synth::IsWide(uint8_t reg) { return kWideRegisters[reg]; }
 
-uint8_t Gf1Synth::Read8(uint16_t offset) {
-  // The memory data port first: the driver's short waits read it; then the
-  // high data port, which its polls of a voice's ramp read.
-  if (offset == kPortMemoryData) {
-    const uint32_t address = memory_address();
-    return address < memory_bytes_ ? memory_[address] : uint8_t{0xFF};
-  }
-  if (offset == kPortDataHigh) {
-    const uint8_t reg = register_select_;
-    // A voice register read gives the state mixing moves: the voice is
-    // mixed up to the present first.
-    if (reg >= kReadOffset) CatchUpVoice(voice_select_ & (kVoices - 1));
-    const uint16_t value = ReadRegister(reg);
-    return static_cast<uint8_t>(IsWide(reg) ? value >> 8 : value);
-  }
-  return ReadOther8(offset);
+uint8_t Gf1Synth::ReadDataHigh() {
+  const uint8_t reg = register_select_;
+  // A voice register read gives the state mixing moves: the voice is mixed
+  // up to the present first.
+  if (reg >= kReadOffset) CatchUpVoice(voice_select_ & (kVoices - 1));
+  const uint16_t value = ReadRegister(reg);
+  return static_cast<uint8_t>(IsWide(reg) ? value >> 8 : value);
 }
 
 uint8_t Gf1Synth::ReadOther8(uint16_t offset) {
@@ -111,34 +102,39 @@ uint8_t Gf1Synth::ReadOther8(uint16_t offset) {
   }
 }
 
-uint16_t Gf1Synth::Read16(uint16_t offset) {
-  if (offset == kPortDataLow) {
-    return static_cast<uint16_t>(Read8(kPortDataLow) | (Read8(kPortDataHigh) << 8));
+// Every frame before a write is mixed with the state before it.
+void Gf1Synth::CatchUpForWrite() {
+  switch (register_select_) {
+    case kRegMemoryAddressLow:
+    case kRegMemoryAddressHigh:
+      break;
+    case kRegActiveVoices:
+    case kRegReset:
+      CatchUpAll();
+      break;
+    default:
+      CatchUpVoice(voice_select_ & (kVoices - 1));
+      break;
   }
-  return static_cast<uint16_t>(Read8(offset) | (Read8(static_cast<uint16_t>(offset + 1)) << 8));
 }
 
-// The memory data port and the selects come first and stay short: they are
-// most of the sample upload and of the voice update's accesses.
-void Gf1Synth::Write8(uint16_t offset, uint8_t value) {
-  switch (offset) {
-    case kPortMemoryData: {
-      const uint32_t address = memory_address();
-      if (address >= memory_bytes_) return;
-      if (all_mixed_ != caught_) return MixThenWriteMemory(address, value);  // a playing voice may read the byte
-      memory_[address] = value;
-      return;
-    }
-    case kPortRegisterSelect:
-      register_select_ = value;
-      return;
-    case kPortVoiceSelect:
-      voice_select_ = value;
-      return;
-    default:
-      WriteOther8(offset, value);
-      return;
-  }
+// The two bytes land at the same frame: the low byte's write mixes what is
+// due and the high byte's finds nothing more. A 16-bit register takes the
+// word (its low half replaced, then its high half); an 8-bit one takes the
+// high byte and ignores the low.
+void Gf1Synth::WriteData16(uint16_t value) {
+  CatchUpForWrite();
+  const uint8_t reg = register_select_;
+  WriteRegister(reg, IsWide(reg) ? value : static_cast<uint16_t>(value >> 8));
+}
+
+// The low byte reads the low half of a 16-bit register and 0 of an 8-bit
+// one; the high byte the high half, or the 8-bit register.
+uint16_t Gf1Synth::ReadData16() {
+  const uint8_t reg = register_select_;
+  if (reg >= kReadOffset) CatchUpVoice(voice_select_ & (kVoices - 1));
+  const uint16_t value = ReadRegister(reg);
+  return IsWide(reg) ? value : static_cast<uint16_t>((value & 0xFF) << 8);
 }
 
 void Gf1Synth::MixThenWriteMemory(uint32_t address, uint8_t value) {
@@ -153,33 +149,12 @@ void Gf1Synth::WriteOther8(uint16_t offset, uint8_t value) {
       break;
     case kPortDataLow:
     case kPortDataHigh:
-      // Every frame before the write is mixed with the state before it.
-      switch (register_select_) {
-        case kRegMemoryAddressLow:
-        case kRegMemoryAddressHigh:
-          break;
-        case kRegActiveVoices:
-        case kRegReset:
-          CatchUpAll();
-          break;
-        default:
-          CatchUpVoice(voice_select_ & (kVoices - 1));
-          break;
-      }
+      CatchUpForWrite();
       WriteDataByte(offset == kPortDataHigh, value);
       break;
     default:
       break;
   }
-}
-
-void Gf1Synth::Write16(uint16_t offset, uint16_t value) {
-  if (offset == kPortDataLow && register_select_ == kRegMemoryAddressLow) {
-    // Both halves of the memory address at once, as the two byte writes do.
-    memory_address_ = (memory_address_ & 0xFF0000u) | value;
-    return;
-  }
-  WriteBytes16(offset, value);
 }
 
 void Gf1Synth::WriteBytes16(uint16_t offset, uint16_t value) {

@@ -65,11 +65,56 @@ class Gf1Synth final : public SoundCardDevice {
   // Port access; `offset` is the port minus the card's base port. Ports the
   // card does not decode read 0xFF and ignore writes. A 16-bit access at the
   // data port moves the low byte at 0x104 and the high byte at 0x105.
+  // The short paths (the memory data port and the selects, most of the
+  // sample upload and of the voice update's accesses) are defined here, so
+  // that the machine inlines them; the rest is out of line.
   uint16_t PortSpan() const override { return 0x108; }
-  uint8_t Read8(uint16_t offset) override;
-  void Write8(uint16_t offset, uint8_t value) override;
-  uint16_t Read16(uint16_t offset) override;
-  void Write16(uint16_t offset, uint16_t value) override;
+  uint8_t Read8(uint16_t offset) override {
+    // The memory data port first: the driver's short waits read it; then the
+    // high data port, which its polls of a voice's ramp read.
+    if (offset == synth::kPortMemoryData) {
+      const uint32_t address = memory_address();
+      return address < memory_bytes_ ? memory_[address] : uint8_t{0xFF};
+    }
+    if (offset == synth::kPortDataHigh) return ReadDataHigh();
+    return ReadOther8(offset);
+  }
+  void Write8(uint16_t offset, uint8_t value) override {
+    switch (offset) {
+      case synth::kPortMemoryData: {
+        const uint32_t address = memory_address();
+        if (address >= memory_bytes_) return;
+        // A playing voice may read the byte: it is mixed up to now first.
+        if (all_mixed_ != caught_) return MixThenWriteMemory(address, value);
+        memory_[address] = value;
+        return;
+      }
+      case synth::kPortRegisterSelect:
+        register_select_ = value;
+        return;
+      case synth::kPortVoiceSelect:
+        voice_select_ = value;
+        return;
+      default:
+        WriteOther8(offset, value);
+        return;
+    }
+  }
+  uint16_t Read16(uint16_t offset) override {
+    if (offset == synth::kPortDataLow) return ReadData16();
+    return static_cast<uint16_t>(Read8(offset) | (Read8(static_cast<uint16_t>(offset + 1)) << 8));
+  }
+  void Write16(uint16_t offset, uint16_t value) override {
+    if (offset == synth::kPortDataLow) {
+      if (register_select_ == synth::kRegMemoryAddressLow) {
+        // Both halves of the memory address at once, as the two byte writes do.
+        memory_address_ = (memory_address_ & 0xFF0000u) | value;
+        return;
+      }
+      return WriteData16(value);
+    }
+    WriteBytes16(offset, value);
+  }
 
   // Mixes the next `frames` host frames at `host_rate` frames per second
   // (1,000 to 1,000,000) and adds them to `stereo`, interleaved left/right.
@@ -111,6 +156,12 @@ class Gf1Synth final : public SoundCardDevice {
   [[gnu::noinline]] void WriteOther8(uint16_t offset, uint8_t value);
   [[gnu::noinline]] void WriteBytes16(uint16_t offset, uint16_t value);
   [[gnu::noinline]] uint8_t ReadOther8(uint16_t offset);
+  [[gnu::noinline]] uint8_t ReadDataHigh();
+  // A word at the data port: what its two byte accesses, low then high, do.
+  [[gnu::noinline]] uint16_t ReadData16();
+  [[gnu::noinline]] void WriteData16(uint16_t value);
+  // Mixes what a write of the selected register must find mixed.
+  void CatchUpForWrite();
   static bool IsWide(uint8_t reg);
   synth::Voice& selected() { return voices_[voice_select_ & (synth::kVoices - 1)]; }
   uint16_t ReadRegister(uint8_t reg);

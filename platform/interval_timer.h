@@ -16,6 +16,10 @@ class IntervalTimer {
  public:
   static constexpr uint16_t kChannel0Port = 0x40;
   static constexpr uint16_t kControlPort = 0x43;
+  // The control word of channel 0 as rate generator: select channel 0 (bits
+  // 7-6 = 00), count written low byte then high byte (bits 5-4 = 11), mode 2
+  // (bits 3-1 = 010), binary count (bit 0 = 0).
+  static constexpr uint8_t kChannel0RateGenerator = 0x34;
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
   struct Programming {
@@ -45,7 +49,7 @@ class IntervalTimer {
   bool running_ = true;
   uint64_t start_ = 0;
   uint64_t next_expiry_ = 65536;
-  uint8_t control_ = 0x34;
+  uint8_t control_ = kChannel0RateGenerator;
   bool want_high_ = false;
   uint8_t low_ = 0;
   std::vector<Programming> history_;

@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+
 namespace swirl {
 
 namespace {
-
-// Interrupt routines run on whichever thread drives the clock; this counts
-// how deep that thread is in them, so that cli / sti and the cost of port
-// accesses are told apart from the frame loop's.
-thread_local int tl_interrupt_depth = 0;
-// The machine whose bus this thread holds in a cli section of the frame loop.
-thread_local const void* tl_cli_machine = nullptr;
 
 // What the BIOS leaves on every line: acknowledge and return.
 void BiosInterruptRoutine(void* context) {
@@ -27,8 +21,10 @@ Machine::Machine(const MachineConfig& config)
       display_(config.vesa),
       port_cost_whole_(config.card_port_cost_millicounts / 1000),
       port_cost_thousandths_(config.card_port_cost_millicounts % 1000) {
-  const uint64_t rate = static_cast<uint64_t>(config_.audio_rate > 0 ? config_.audio_rate : 1);
-  next_mix_time_ = (kTimerHz + rate - 1) / rate;
+  frame_rate_ = static_cast<uint64_t>(config_.audio_rate > 0 ? config_.audio_rate : 1);
+  frame_whole_ = kTimerHz / frame_rate_;
+  frame_fraction_ = kTimerHz % frame_rate_;
+  SetFrameClock();
   for (auto& h : bios_handlers_) h = IrqHandler{&BiosInterruptRoutine, this};
   for (int line = 0; line < 8; ++line) handlers_[line] = bios_handlers_[line];
 }
@@ -71,8 +67,10 @@ void Machine::RestoreRealModeIrq(int line, uint32_t) {
 
 void Machine::AttachSoundCard(uint16_t base, std::unique_ptr<SoundCardDevice> card) {
   std::lock_guard lock(bus_);
+  Settle();
   PullCard();
   card_ = std::move(card);
+  synth_ = dynamic_cast<Gf1Synth*>(card_.get());
   card_base_ = base;
   card_span_ = card_ ? card_->PortSpan() : 0;
   card_catch_limit_ = card_ ? card_->CatchFrames() : 0;
@@ -183,70 +181,70 @@ inline void Machine::HeldOut16(uint16_t port, uint16_t value) {
   }
 }
 
-// The common case of a card access, with no call but the card's: the bus is
-// held, no frame and no timer interrupt falls due, and the card has been told
-// of every frame passed. Changes nothing when it gives false (the full path
-// then runs).
-inline bool Machine::QuickCardAccess(uint16_t port, uint16_t& offset) {
-  // Nothing of the machine is read before the bus is known to be held.
-  const bool in_routine = tl_interrupt_depth != 0;
-  if (!in_routine && tl_cli_machine != this) return false;
-  const uint32_t from_base = static_cast<uint32_t>(port) - card_base_;
-  if (from_base >= card_span_ || card_told_ != card_caught_) return false;
-  offset = static_cast<uint16_t>(from_base);
+void Machine::Grant() {
+  if (synth_ == nullptr || card_told_ != card_caught_) return;
   const uint64_t now = now_.load(std::memory_order_relaxed);
-  if (!in_routine) return now < next_mix_time_;
-  const uint64_t remainder = port_cost_remainder_ + port_cost_thousandths_;
-  const bool carry = remainder >= 1000;
-  const uint64_t until = now + port_cost_whole_ + (carry ? 1 : 0);
-  if (until >= next_mix_time_ || until >= timer_.next_expiry()) return false;
-  port_cost_remainder_ = carry ? remainder - 1000 : remainder;
-  now_.store(until, std::memory_order_release);
-  return true;
+  if (tl_interrupt_depth == 0) {
+    // A cli section of the frame loop: accesses take no time.
+    if (now >= next_mix_time_) return;
+    quick_cost_ = 0;
+    quick_spent_ = 0;
+    quick_limit_ = 1;
+    return;
+  }
+  const uint64_t due = std::min(next_mix_time_, timer_.next_expiry());
+  if (due <= now) return;
+  // The accesses spend thousandths of a count from the remainder on; every
+  // one that leaves the clock before `due` may go.
+  constexpr uint64_t kMostCounts = uint64_t{1} << 20;
+  if (config_.card_port_cost_millicounts >= kMostCounts * 1000) return;
+  quick_cost_ = static_cast<uint32_t>(config_.card_port_cost_millicounts);
+  quick_spent_ = static_cast<uint32_t>(port_cost_remainder_);
+  quick_limit_ = static_cast<uint32_t>(std::min(due - now, kMostCounts) * 1000);
 }
 
-uint8_t Machine::In8(uint16_t port) {
-  uint16_t offset = 0;
-  if (QuickCardAccess(port, offset)) return card_->Read8(offset);
-  return FullIn8(port);
+inline void Machine::Settle() {
+  if (quick_limit_ == 0) return;
+  quick_limit_ = 0;
+  if (quick_cost_ == 0) return;
+  port_cost_remainder_ = quick_spent_ % 1000;
+  now_.store(now_.load(std::memory_order_relaxed) + quick_spent_ / 1000, std::memory_order_release);
 }
 
-void Machine::Out8(uint16_t port, uint8_t value) {
-  uint16_t offset = 0;
-  if (QuickCardAccess(port, offset)) return card_->Write8(offset, value);
-  FullOut8(port, value);
-}
-
-uint16_t Machine::In16(uint16_t port) {
-  uint16_t offset = 0;
-  if (QuickCardAccess(port, offset)) return card_->Read16(offset);
-  return FullIn16(port);
-}
-
-void Machine::Out16(uint16_t port, uint16_t value) {
-  uint16_t offset = 0;
-  if (QuickCardAccess(port, offset)) return card_->Write16(offset, value);
-  FullOut16(port, value);
+uint64_t Machine::Now() const {
+  const uint64_t now = now_.load(std::memory_order_acquire);
+  if (!HoldsBus() || quick_limit_ == 0 || quick_cost_ == 0) return now;
+  return now + quick_spent_ / 1000;
 }
 
 uint8_t Machine::FullIn8(uint16_t port) {
-  if (HoldsBus()) return HeldIn8(port);
-  return Locked([this, port] { return HeldIn8(port); });
+  if (!HoldsBus()) return Locked([this, port] { return HeldIn8(port); });
+  Settle();
+  const uint8_t value = HeldIn8(port);
+  Grant();
+  return value;
 }
 
 void Machine::FullOut8(uint16_t port, uint8_t value) {
-  if (HoldsBus()) return HeldOut8(port, value);
-  Locked([this, port, value] { HeldOut8(port, value); });
+  if (!HoldsBus()) return Locked([this, port, value] { HeldOut8(port, value); });
+  Settle();
+  HeldOut8(port, value);
+  Grant();
 }
 
 uint16_t Machine::FullIn16(uint16_t port) {
-  if (HoldsBus()) return HeldIn16(port);
-  return Locked([this, port] { return HeldIn16(port); });
+  if (!HoldsBus()) return Locked([this, port] { return HeldIn16(port); });
+  Settle();
+  const uint16_t value = HeldIn16(port);
+  Grant();
+  return value;
 }
 
 void Machine::FullOut16(uint16_t port, uint16_t value) {
-  if (HoldsBus()) return HeldOut16(port, value);
-  Locked([this, port, value] { HeldOut16(port, value); });
+  if (!HoldsBus()) return Locked([this, port, value] { HeldOut16(port, value); });
+  Settle();
+  HeldOut16(port, value);
+  Grant();
 }
 
 uint8_t Machine::DeviceIn8(uint16_t port) {
@@ -283,11 +281,13 @@ void Machine::DisableInterrupts() {
 
 void Machine::EnableInterrupts() {
   if (tl_interrupt_depth > 0) {
+    Settle();
     interrupt_flag_ = true;
     DeliverPending();  // a request that waited for the flag is taken now
     return;
   }
   if (foreground_cli_depth_ > 0) {
+    Settle();
     if (--foreground_cli_depth_ == 0) tl_cli_machine = nullptr;
     bus_.unlock();
   }
@@ -301,6 +301,7 @@ void Machine::DeliverPending() {
     IrqHandler handler = handlers_[line];
     bool saved_flag = interrupt_flag_;
     interrupt_flag_ = false;  // the processor enters the routine with interrupts off
+    Settle();
     ++interrupt_depth_;
     ++tl_interrupt_depth;
     if (line == 0) {
@@ -308,6 +309,7 @@ void Machine::DeliverPending() {
       last_timer_interrupt_.store(Now(), std::memory_order_release);
     }
     if (handler.routine != nullptr) handler.routine(handler.context);
+    Settle();  // the routine's accesses, before the clock goes on
     --tl_interrupt_depth;
     --interrupt_depth_;
     interrupt_flag_ = saved_flag;  // iret
@@ -334,6 +336,7 @@ void Machine::RunToLocked(uint64_t until) {
 
 void Machine::AdvanceTo(uint64_t until) {
   std::lock_guard lock(bus_);
+  Settle();
   if (interrupt_depth_ == 0) interrupt_flag_ = true;  // the frame loop runs with interrupts on
   RunToLocked(until);
   if (interrupt_depth_ == 0) PullCard();
@@ -341,6 +344,7 @@ void Machine::AdvanceTo(uint64_t until) {
 
 void Machine::RunTimerInterrupts(uint64_t n) {
   std::lock_guard lock(bus_);
+  Settle();
   if (interrupt_depth_ == 0) interrupt_flag_ = true;
   uint64_t target = timer_interrupts() + n;
   while (timer_interrupts() < target) {
@@ -357,19 +361,41 @@ void Machine::RunTimerInterrupts(uint64_t n) {
 
 void Machine::Spend(uint64_t counts) {
   if (tl_interrupt_depth == 0 || counts == 0) return;
+  Settle();
   RunToLocked(Now() + counts);
 }
 
 // ---- sound
 
+void Machine::SetFrameClock() {
+  const uint64_t rate = frame_rate_;
+  const uint64_t ahead = (audio_frames_ + 1) * kTimerHz;
+  next_mix_time_ = (ahead + rate - 1) / rate;
+  frame_slack_ = next_mix_time_ * rate - ahead;
+}
+
+// One frame on: the moment the next falls due is a frame's whole counts
+// later, and one more where the slack carried from the frames before runs
+// out, without a division.
+inline void Machine::StepFrameClock() {
+  ++audio_frames_;
+  const bool longer = frame_fraction_ > frame_slack_;
+  next_mix_time_ += frame_whole_ + (longer ? 1 : 0);
+  frame_slack_ = frame_slack_ + (longer ? frame_rate_ : 0) - frame_fraction_;
+}
+
 void Machine::MixFramesTo(uint64_t time) {
-  const uint64_t rate = static_cast<uint64_t>(config_.audio_rate);
-  uint64_t target = time * rate / kTimerHz;
-  if (target <= audio_frames_) return;
-  uint64_t frames = target - audio_frames_;
-  audio_frames_ = target;
-  // The first moment at which one more frame is due.
-  next_mix_time_ = ((audio_frames_ + 1) * kTimerHz + rate - 1) / rate;
+  // Frames are due from the first moment they cover: most calls find one or
+  // two, stepped; a longer stretch is worked out at once.
+  constexpr int kFramesStepped = 4;
+  if (config_.audio_rate <= 0 || time < next_mix_time_) return;
+  const uint64_t before = audio_frames_;
+  for (int i = 0; i < kFramesStepped && time >= next_mix_time_; ++i) StepFrameClock();
+  if (time >= next_mix_time_) {
+    audio_frames_ = time * frame_rate_ / kTimerHz;
+    SetFrameClock();
+  }
+  uint64_t frames = audio_frames_ - before;
   if (!card_ && sink_ == nullptr) return;
   if (card_ && card_catch_limit_ > 0) {
     // The card catches up by itself; it only learns how far time has gone.
@@ -406,6 +432,7 @@ void Machine::PullCard() {
 
 void Machine::SetAudioSink(AudioSink* sink) {
   std::lock_guard lock(bus_);
+  Settle();
   PullCard();  // what was mixed before goes where it went before
   sink_ = sink;
 }

@@ -30,6 +30,7 @@
 #include "platform/display_adapter.h"
 #include "platform/environment.h"
 #include "platform/file_service.h"
+#include "platform/gf1_synth.h"
 #include "platform/interrupt_controller.h"
 #include "platform/interval_timer.h"
 #include "platform/keyboard_controller.h"
@@ -92,16 +93,36 @@ class Machine final : public PortBus {
   SoundCardDevice* sound_card() { return card_.get(); }
   uint16_t sound_card_base() const { return card_base_; }
 
-  // ---- the port bus
-  uint8_t In8(uint16_t port) override;
-  void Out8(uint16_t port, uint8_t value) override;
-  uint16_t In16(uint16_t port) override;
-  void Out16(uint16_t port, uint16_t value) override;
+  // ---- the port bus (the short path of a card access inline, see
+  // QuickCardAccess)
+  uint8_t In8(uint16_t port) override {
+    uint16_t offset = 0;
+    if (QuickCardAccess(port, offset)) return synth_->Read8(offset);
+    return FullIn8(port);
+  }
+  void Out8(uint16_t port, uint8_t value) override {
+    uint16_t offset = 0;
+    if (QuickCardAccess(port, offset)) return synth_->Write8(offset, value);
+    FullOut8(port, value);
+  }
+  uint16_t In16(uint16_t port) override {
+    uint16_t offset = 0;
+    if (QuickCardAccess(port, offset)) return synth_->Read16(offset);
+    return FullIn16(port);
+  }
+  void Out16(uint16_t port, uint16_t value) override {
+    uint16_t offset = 0;
+    if (QuickCardAccess(port, offset)) return synth_->Write16(offset, value);
+    FullOut16(port, value);
+  }
   void EnableInterrupts() override;
   void DisableInterrupts() override;
 
   // ---- the clock
-  uint64_t Now() const { return now_.load(std::memory_order_acquire); }
+  // The thread that holds the bus sees its own card accesses on the clock at
+  // once; any other sees them when the access that ends the short path
+  // (below) puts them there.
+  uint64_t Now() const;
   // Runs emulated time up to `until` (no-op if it is already past).
   void AdvanceTo(uint64_t until);
   void AdvanceBy(uint64_t counts) { AdvanceTo(Now() + counts); }
@@ -128,11 +149,45 @@ class Machine final : public PortBus {
   uint64_t last_timer_interrupt() const { return last_timer_interrupt_.load(std::memory_order_acquire); }
 
  private:
-  bool QuickCardAccess(uint16_t port, uint16_t& offset);
+  // Interrupt routines run on whichever thread drives the clock; this counts
+  // how deep that thread is in them, so that cli / sti and the cost of port
+  // accesses are told apart from the frame loop's.
+  static inline thread_local int tl_interrupt_depth = 0;
+  // The machine whose bus this thread holds in a cli section of the frame
+  // loop.
+  static inline thread_local const Machine* tl_cli_machine = nullptr;
+
+  // The short path. A full access by the thread that holds the bus grants the
+  // card accesses that may follow it (Grant): while no frame and no timer
+  // interrupt falls due and the card has been told of every frame passed, an
+  // access needs nothing of the machine but its cost counted, and the card's
+  // own short paths are inlined here. The counted time goes on the clock at
+  // the next full access or change of context (Settle); Now() adds it for the
+  // thread that made the accesses. A card the machine does not know always
+  // takes the full path, which is the plain form of this one. False leaves
+  // the access to the full path.
+  bool QuickCardAccess(uint16_t port, uint16_t& offset) {
+    // Nothing of the machine is read before the bus is known to be held.
+    if (tl_interrupt_depth == 0 && tl_cli_machine != this) return false;
+    const uint32_t from_base = static_cast<uint32_t>(port) - card_base_;
+    const uint32_t spent = quick_spent_ + quick_cost_;
+    if (from_base >= card_span_ || spent >= quick_limit_) return false;
+    quick_spent_ = spent;
+    offset = static_cast<uint16_t>(from_base);
+    return true;
+  }
   [[gnu::noinline]] uint8_t FullIn8(uint16_t port);
   [[gnu::noinline]] void FullOut8(uint16_t port, uint8_t value);
   [[gnu::noinline]] uint16_t FullIn16(uint16_t port);
   [[gnu::noinline]] void FullOut16(uint16_t port, uint16_t value);
+  // After a full access by the thread that holds the bus: how many card
+  // accesses may follow on the short path, each costing its time and none
+  // letting a frame or a timer interrupt fall due.
+  void Grant();
+  // Puts the time of the accesses taken on the short path on the clock and
+  // ends the grant: before any full access, and wherever the context that
+  // holds the bus changes.
+  void Settle();
   // Port accesses by a thread that holds the bus, and the lock taken for one
   // that does not.
   bool HoldsBus() const;
@@ -152,6 +207,8 @@ class Machine final : public PortBus {
     if (time >= next_mix_time_) MixFramesTo(time);
   }
   void MixFramesTo(uint64_t time);
+  void SetFrameClock();
+  void StepFrameClock();
   // Hands the frames a catching card holds to the sink.
   void PullCard();
   // Whether `port` is the sound card's; if so, accounts for the access and
@@ -172,6 +229,9 @@ class Machine final : public PortBus {
   IntervalTimer timer_;
   InterruptController pic_;
   std::unique_ptr<SoundCardDevice> card_;
+  // The card model the machine knows, when card_ is one: its short port
+  // paths are inlined into the machine's.
+  Gf1Synth* synth_ = nullptr;
   uint16_t card_base_ = 0;
   uint32_t card_span_ = 0;  // the card's ports from card_base_ (0: no card)
 
@@ -189,9 +249,22 @@ class Machine final : public PortBus {
   uint64_t port_cost_whole_;        // the cost of a card access: whole counts
   uint64_t port_cost_thousandths_;  // and thousandths of one
   uint64_t port_cost_remainder_ = 0;
+  // The grant of the short path, in thousandths of a count: spent so far
+  // (from the remainder on), the limit (0: nothing granted) and the cost of
+  // each access (0 outside an interrupt routine).
+  uint32_t quick_spent_ = 0;
+  uint32_t quick_limit_ = 0;
+  uint32_t quick_cost_ = 0;
 
   uint64_t audio_frames_ = 0;
   uint64_t next_mix_time_ = 0;  // when audio_frames_ next grows
+  // The frame clock: the host rate (at least 1), a frame's whole counts and
+  // the fraction over (in 1/rate of a count), and the slack next_mix_time_
+  // leaves (next_mix_time_ x rate - (audio_frames_ + 1) x kTimerHz).
+  uint64_t frame_rate_ = 1;
+  uint64_t frame_whole_ = 0;
+  uint64_t frame_fraction_ = 0;
+  uint64_t frame_slack_ = 0;
   AudioSink* sink_ = nullptr;
   std::vector<int16_t> mix_scratch_;
   int card_catch_limit_ = 0;  // the card's CatchFrames() (0: mixed before each access)

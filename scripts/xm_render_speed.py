@@ -2,18 +2,18 @@
 """Render speed of swirl-tune against the two reference players.
 
 usage: scripts/xm_render_speed.py XM_DIR WORK_DIR [--swirl-tune PATH] [--before PATH]
-                                  [--seconds S] [--repeats N] [--core C]
+                                  [--seconds S] [--repeats N] [--core C] [--least]
 
-For every XM_DIR/*.xm: converts it once, then renders S seconds (default 60)
-at 48 kHz, stereo 16-bit, to a WAV file with swirl-tune render, openmpt123
-(linear interpolation, --filter 2) and xmp (linear), the references looping
-the song as swirl-tune does, one after the other on one core, N times
-(default 5), and prints the least CPU time of each (user + system, the
-process start included) and how many times faster swirl is than the faster
-reference. Every player must have rendered the whole length, else the file
+For every XM_DIR/*.xm: converts it once (at the default voices), then
+renders S seconds (default 120) at 48 kHz, stereo 16-bit, to a WAV file with
+swirl-tune render, openmpt123 (linear interpolation, --filter 2) and xmp
+(linear), the references looping the song as swirl-tune does, one after the
+other on one core, N times (default 5), and prints the median CPU time of
+each (user + system, the process start included; --least for the least) and
+how many times faster swirl is than the faster reference. Every player must have rendered the whole length, else the file
 is refused. --before times a second swirl-tune build the same way.
 """
-import argparse, glob, os, resource, subprocess, sys, wave
+import argparse, glob, os, resource, statistics, subprocess, sys, wave
 
 
 def cpu_seconds(core, cmd):
@@ -39,9 +39,10 @@ def main():
     ap.add_argument('work_dir')
     ap.add_argument('--swirl-tune', default=os.path.join(here, '..', 'build', 'tools', 'swirl_tune', 'swirl-tune'))
     ap.add_argument('--before', help='another swirl-tune to time alongside')
-    ap.add_argument('--seconds', type=float, default=60)
+    ap.add_argument('--seconds', type=float, default=120)
     ap.add_argument('--repeats', type=int, default=5)
     ap.add_argument('--core', default='0')
+    ap.add_argument('--least', action='store_true', help='the least CPU time of the repeats, not the median')
     args = ap.parse_args()
     os.makedirs(args.work_dir, exist_ok=True)
     seconds = str(args.seconds)
@@ -64,10 +65,11 @@ def main():
         }
         if args.before:
             runs['before'] = [args.before] + runs['swirl'][1:4] + [out('.before.wav')] + runs['swirl'][5:]
-        best = {key: float('inf') for key in runs}
+        times = {key: [] for key in runs}
         for _ in range(args.repeats):
             for key, cmd in runs.items():
-                best[key] = min(best[key], cpu_seconds(args.core, cmd))
+                times[key].append(cpu_seconds(args.core, cmd))
+        best = {key: (min(t) if args.least else statistics.median(t)) for key, t in times.items()}
         for key in runs:
             rendered = wav_seconds(out('.' + key + '.wav'))
             if abs(rendered - args.seconds) > 0.1:

@@ -45,7 +45,10 @@ TEST(EndToEnd, DeterministicHeadlessRunReportsWritesTurkRawAndExitsZero) {
   TempDir dir;
   RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 64");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "\nVESA mode 10fh (320x200 24 bits per pixel) found.\n\n");
+  // Standard output stays clean; the mode report and the secondary
+  // display's lines go to standard error.
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("\nVESA mode 10fh (320x200 24 bits per pixel) found.\n\n", 0), 0u) << run.err;
   EXPECT_EQ(std::filesystem::file_size(dir.File("turk.raw")), 192000u);
   EXPECT_NE(run.err.find("    FFFFFFFB\n    FFFFFFF9\n"), std::string::npos) << run.err;
 }
@@ -60,10 +63,13 @@ TEST(EndToEnd, VesaOfferChoosesTheModeAndItsReport) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 500 --quiet --vesa " + c.offer);
+    RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 500 --vesa " + c.offer);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, c.report);
-    EXPECT_EQ(run.err.find("FFFFFFFB"), std::string::npos);  // --quiet keeps the secondary display's lines back
+    EXPECT_EQ(run.err.rfind(c.report, 0), 0u) << run.err;
+    // --quiet keeps back the report and the secondary display's lines.
+    RunResult quiet = RunSwirl(dir, kData + "--headless --ticks-per-frame 500 --quiet --vesa " + c.offer);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out + quiet.err, "");
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "host/video_render.h"
 
 namespace swirl {
 namespace {
@@ -47,14 +50,52 @@ TEST(Options, TakesEqualsSignsAndTheNewOptions) {
   EXPECT_EQ(o.fps.value(), 60.0);
   EXPECT_TRUE(o.headless);
 
-  // The script's last run lies past the production's end: reached with a later end tick.
+  // The script's last run lies past the production's end: a start there
+  // plays on to the end of the table, unless an end is given.
   HostOptions late;
-  EXPECT_EQ(Parse({"--start-scene", "41", "--end-tick", "14288"}, late), ParseResult::kRun);
+  EXPECT_EQ(Parse({"--start-scene", "41"}, late), ParseResult::kRun);
+  EXPECT_EQ(late.end_tick.value(), 14288u);
+  HostOptions late_end;
+  EXPECT_EQ(Parse({"--start-tick", "14100", "--end-tick", "14200"}, late_end), ParseResult::kRun);
+  EXPECT_EQ(late_end.end_tick.value(), 14200u);
+
+  // Times wherever ticks are taken.
+  HostOptions timed;
+  EXPECT_EQ(Parse({"--start-tick", "1:09.2", "--end-tick=80s"}, timed), ParseResult::kRun);
+  EXPECT_EQ(timed.start_tick.value(), 3457u);
+  EXPECT_EQ(timed.end_tick.value(), 3997u);
 
   HostOptions b;
   ASSERT_EQ(Parse({"--benchmark", "--csv"}, b), ParseResult::kRun);
   EXPECT_EQ(b.fps.value(), 60.0);
   EXPECT_TRUE(b.headless);
+}
+
+TEST(Options, PresetReachesTheEncoderAndItsAbsenceKeepsTheCodecsDefault) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string preset;
+  } cases[] = {
+      {{"--render", "a.mp4"}, "veryfast"},
+      {{"--render", "a.mp4", "--preset", "ultrafast"}, "ultrafast"},
+      {{"--render", "a.mkv", "--codec", "h265"}, "fast"},
+      {{"--render", "a.mkv", "--codec", "h265", "--preset=veryslow"}, "veryslow"},
+  };
+  for (const Case& c : cases) {
+    HostOptions o;
+    ASSERT_EQ(Parse(c.args, o), ParseResult::kRun) << c.preset;
+    RenderSettings rs;
+    rs.path = o.render_path;
+    rs.codec = o.codec;
+    rs.preset = o.preset;
+    const std::vector<std::string> a = FfmpegArguments(rs, "out.part");
+    const auto at = std::find(a.begin(), a.end(), "-preset");
+    ASSERT_NE(at, a.end());
+    EXPECT_EQ(*(at + 1), c.preset);
+  }
+  HostOptions frames;
+  ASSERT_EQ(Parse({"--headless", "--fps", "60", "--frames", "f", "--png-level", "0"}, frames), ParseResult::kRun);
+  EXPECT_EQ(frames.png_level, 0);
 }
 
 TEST(Options, RefusesBadValues) {
@@ -67,7 +108,12 @@ TEST(Options, RefusesBadValues) {
            {"--render", "show.avi"}, {"--render", "a.mp4", "--ticks-per-frame", "2"},
            {"--render", "a.mp4", "--size", "641x480"}, {"--size", "640x480"}, {"--csv"},
            {"--benchmark", "--frames", "f"}, {"--loop", "--fps", "60", "--frames", "f"}, {"--overwrite"},
-           {"--dev", "--headless"}, {"--start-scene", "41"}, {"--start-tick", "600", "--end-tick", "500"}, {"--contact-sheet", "s.png", "--start-scene", "3"}}) {
+           {"--dev", "--headless"}, {"--start-scene", "41", "--end-tick", "14000"},
+           {"--start-tick", "600", "--end-tick", "500"}, {"--start-tick", "14288"}, {"--start-tick", "4:46"},
+           {"--start-tick", "1:60"}, {"--end-tick", "soon"}, {"--contact-sheet", "s.png", "--start-scene", "3"},
+           {"--frames", "f", "--png-level", "13"}, {"--png-level", "3"}, {"--preset", "fast"},
+           {"--render", "a.mp4", "--preset", "placebo"}, {"--render", "a.webm", "--preset", "fast"},
+           {"--render", "a.mkv", "--codec", "av1", "--preset", "slow"}}) {
     HostOptions o;
     std::string joined;
     for (const std::string& a : args) joined += a + " ";

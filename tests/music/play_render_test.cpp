@@ -14,6 +14,7 @@
 #include "music/music_timer.h"
 #include "platform/machine.h"
 #include "tests/music/music_test_support.h"
+#include "tools/swirl_tune/emulated_player.h"
 #include "tools/swirl_tune/render.h"
 #include "tools/swirl_tune/song_end.h"
 #include "tools/swirl_tune/subcommands.h"
@@ -331,6 +332,37 @@ TEST(SwirlTunePlay, StopKeys) {
   for (const Case& c : cases) {
     EXPECT_EQ(tune::HasStopKey(c.bytes, std::strlen(c.bytes)), c.stops) << testing::PrintToString(c.bytes);
   }
+}
+
+TEST(SwirlTunePlay, KeysAndTheStatusLine) {
+  using K = tune::PlayKey;
+  struct Case {
+    const char* bytes;
+    std::vector<K> keys;
+  };
+  const Case cases[] = {
+      {" ", {K::kPause}},
+      {"\x1b[D\x1b[C", {K::kBack, K::kForward}},
+      {"\x1bOD\x1bOC", {K::kBack, K::kForward}},  // the arrows in application mode
+      {"+=-_", {K::kLouder, K::kLouder, K::kSofter, K::kSofter}},
+      {"\x1b[A\x1b[15~x", {}},  // up, F5, a letter: nothing
+      {"\x1b[1;5Dq", {K::kBack, K::kQuit}},
+      {"\x1b", {K::kQuit}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tune::DecodeKeys(c.bytes, std::strlen(c.bytes)), c.keys) << testing::PrintToString(c.bytes);
+  }
+  tune::PlaybackSnapshot s;
+  s.order = 2;
+  s.song_length = 9;
+  s.pattern = 4;
+  s.row = 17;
+  s.rows = 64;
+  s.tempo = 125;
+  s.speed = 6;
+  s.volume = 48;
+  EXPECT_EQ(tune::PositionLine("Song", s, 75.25, 181.5, true),
+            "Song  1:15.2 / 3:01.5  order   2/9    pattern   4  row  17/64   tempo 125  speed  6  vol 48  (paused)");
 }
 
 }  // namespace

@@ -119,7 +119,16 @@ TEST(SwirlTune, HelpAndInfo) {
   m.Patterns.emplace_back(5, 2);
   m.Orders = {1, 0, 1};
   Put(m, 1, 0, 0, 49, 1);
-  const CommandRun run = Info({WriteFile("info.mxm", Write(m))});
+  const std::string path = WriteFile("info.mxm", Write(m));
+  // A summary by default: the song, the instruments and their samples' sizes.
+  const CommandRun summary = Info({path});
+  ASSERT_EQ(summary.status, 0) << summary.err;
+  for (const char* text : {"orders          3, speed 6, tempo 125", "channels        2", "instruments     1, 1 played",
+                           "      sample 0  64 values (64 bytes), 8-bit, forward loop"}) {
+    EXPECT_NE(summary.out.find(text), std::string::npos) << text << "\n" << summary.out;
+  }
+  EXPECT_EQ(summary.out.find("pattern 0"), std::string::npos) << summary.out;
+  const CommandRun run = Info({path, "--full"});
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* text : {"song length     3", "channels        2", "orders          1 0 1",
                            "pattern 0       12 rows", "pattern 1       5 rows",

@@ -6,7 +6,7 @@ namespace swirl {
 namespace {
 
 void Program(IntervalTimer& t, uint32_t count, uint64_t now) {
-  t.WritePort(IntervalTimer::kControlPort, 0x34, now);
+  t.WritePort(IntervalTimer::kControlPort, IntervalTimer::kChannel0RateGenerator, now);
   t.WritePort(IntervalTimer::kChannel0Port, static_cast<uint8_t>(count), now);
   t.WritePort(IntervalTimer::kChannel0Port, static_cast<uint8_t>(count >> 8), now);
 }
@@ -23,7 +23,7 @@ TEST(IntervalTimer, CountsFromTheControlWordAndRepeats) {
 
 TEST(IntervalTimer, ZeroMeans65536AndTheChannelWaitsForBothBytes) {
   IntervalTimer t;
-  t.WritePort(IntervalTimer::kControlPort, 0x34, 50);
+  t.WritePort(IntervalTimer::kControlPort, IntervalTimer::kChannel0RateGenerator, 50);
   EXPECT_EQ(t.next_expiry(), IntervalTimer::kNever);
   t.WritePort(IntervalTimer::kChannel0Port, 0, 50);
   EXPECT_EQ(t.next_expiry(), IntervalTimer::kNever);

@@ -9,7 +9,7 @@ namespace swirl {
 namespace {
 
 void Program(Machine& pc, uint32_t count) {
-  pc.Out8(IntervalTimer::kControlPort, 0x34);
+  pc.Out8(IntervalTimer::kControlPort, IntervalTimer::kChannel0RateGenerator);
   pc.Out8(IntervalTimer::kChannel0Port, static_cast<uint8_t>(count));
   pc.Out8(IntervalTimer::kChannel0Port, static_cast<uint8_t>(count >> 8));
 }

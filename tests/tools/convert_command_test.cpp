@@ -9,6 +9,8 @@
 #include "tests/tools/xm_test_support.h"
 #include "tools/swirl_tune/subcommands.h"
 #include "tools/xm/xm_writer.h"
+#include "tools/xm_convert/fit_module.h"
+#include "music/module_format.h"
 
 namespace swirl {
 namespace {
@@ -102,6 +104,50 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
   EXPECT_NE(forced.err.find("warning: the module would be"), std::string::npos) << forced.err;
 }
 
+TEST(ConvertCommand, FitLowersTheRateOfTheLargestSamplesUntilTheModuleFits) {
+  // 720,000 values of one sample: 20,000-odd bytes over the module buffer.
+  TempDir dir;
+  xm::Module m = xmtest::SmallXm(2, 8);
+  m.Instruments[0].Samples[0] = xmtest::ToneSample(false, 720000);
+  m.Instruments[0].Samples[0].RelativeNote = 5;
+  WriteFile(dir.File("big.xm"), xm::WriteXm(m));
+  const Outcome fitted = Convert({dir.File("big.xm"), "-o", dir.File("fit.dat"), "--fit"});
+  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  EXPECT_NE(fitted.out.find("instrument 1 sample 0: rate divided by 2, 360000 values for 720000; it holds up to "
+                            "2791 Hz at C-4, not 5582"),
+            std::string::npos)
+      << fitted.out;
+  const std::vector<uint8_t> bytes = ReadFile(dir.File("fit.dat"));
+  EXPECT_LE(bytes.size(), 700000u);
+  auto player = xmtest::Load(bytes);
+  EXPECT_EQ(player->result.Loaded, 1) << player->result.Message;
+  // Stored at half the rate an octave up: the same pitch.
+  const uint8_t* h = SampleHeaderOf(player->state->Header.InstrumentOffsets[0], 0);
+  EXPECT_EQ(ReadS16(h + mxm_sample::kPitchOffset), (5 + 12) * 256);
+
+  // A sample started with a sample offset keeps its rate (its offsets count
+  // values): nothing else can give, and the module is refused.
+  At(m, 0, 0, 0) = {49, 1, 0, 0x09, 0x10};
+  WriteFile(dir.File("offset.xm"), xm::WriteXm(m));
+  const Outcome refused = Convert({dir.File("offset.xm"), "-o", dir.File("no.dat"), "--fit"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("no sample is left whose rate can be lowered"), std::string::npos) << refused.err;
+}
+
+TEST(FitModule, HalvingASampleKeepsItsShapeLoopAndPitch) {
+  xm::Sample s;
+  s.Data = {0, 4, 8, 12, 16, 20, 24};
+  s.LoopType = xm::kLoopForward;
+  s.LoopStart = 2;
+  s.LoopLength = 4;  // values 2..5
+  s.RelativeNote = -3;
+  xm::HalveSampleRate(s);
+  EXPECT_EQ(s.Data, (std::vector<int16_t>{1, 8, 16, 23}));  // 1, 2, 1 weights, the ends held
+  EXPECT_EQ(s.LoopStart, 1u);
+  EXPECT_EQ(s.LoopLength, 2u);  // values 1..2: the loop's old values 2..5
+  EXPECT_EQ(s.RelativeNote, 9);
+}
+
 Outcome Tune(int (*command)(const tune::Args&, std::ostream&, std::ostream&), const tune::Args& args) {
   std::ostringstream out, err;
   const int status = command(args, out, err);
@@ -132,7 +178,7 @@ TEST(XmInput, PlayRenderAndInfoTakeAnXmAsItsConvertedModule) {
   const Outcome info = Tune(tune::RunInfo, {dir.File("in.xm")});
   ASSERT_EQ(info.status, 0) << info.err;
   for (const char* text : {"title           \"little tune\"", "channels        2", "length          0:",
-                           "instrument 1    \"square lead\"", "sample 0      \"sq\""}) {
+                           "  1  \"square lead\"", "      sample 0  \"sq\"  "}) {
     EXPECT_NE(info.out.find(text), std::string::npos) << text << "\n" << info.out;
   }
   // A damaged XM is refused with the reader's message; an MXM that fails to

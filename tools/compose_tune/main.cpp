@@ -26,7 +26,8 @@ int WriteModule(const std::string& path, const std::vector<uint8_t>& bytes) {
   const int write_error = errno;
   if (std::fclose(out) != 0 || put != bytes.size()) {
     std::remove(temporary.c_str());
-    return cli::Fail(kProgram, "cannot write " + cli::Quoted(path), cli::SystemReason(put != bytes.size() ? write_error : errno));
+    return cli::Fail(kProgram, "cannot write " + cli::Quoted(path),
+                     cli::SystemReason(put != bytes.size() ? write_error : errno));
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     const int rename_error = errno;

@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
   const swirl::mxm::WriteResult written = swirl::mxm::WriteModule(module);
   if (!written.Ok()) return Fail(written.Error);
   if (written.Bytes.size() > swirl::kModuleBufferBytes) {
-    return Fail("the tune is " + std::to_string(written.Bytes.size()) +
-                " bytes, more than the module buffer holds");
+    return Fail("the tune is " + std::to_string(written.Bytes.size()) + " bytes, more than the module buffer holds");
   }
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return Fail("cannot create " + path);

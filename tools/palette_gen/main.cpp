@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
   if (!source_path.empty() && !swirl::WriteFile(source_path, swirl::PaletteImageSource(image), error)) {
     return cli::Fail("swirl-palette-gen", error);
   }
-  if (!image_path.empty() &&
-      !swirl::WriteFile(image_path, std::string(image.begin(), image.end()), error)) {
+  if (!image_path.empty() && !swirl::WriteFile(image_path, std::string(image.begin(), image.end()), error)) {
     return cli::Fail("swirl-palette-gen", error);
   }
   if (report) PrintReport(swirl::MeasureMapping(design));

@@ -1,8 +1,11 @@
 // swirl-pack init: a folder of the user's own with the data files to edit.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "common/cli_style.h"
 #include "tools/swirl_pack/pack_commands.h"
@@ -44,6 +47,36 @@ fs::path DefaultSource() {
   return self.parent_path().parent_path() / "share" / "swirl";
 }
 
+// Whether `folder` is one of the folders of PATH.
+bool OnPath(const fs::path& folder) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  const std::string folders = path;
+  for (size_t start = 0; start <= folders.size();) {
+    const size_t colon = std::min(folders.find(':', start), folders.size());
+    std::error_code ec;
+    if (colon > start && fs::equivalent(folders.substr(start, colon - start), folder, ec)) return true;
+    start = colon + 1;
+  }
+  return false;
+}
+
+// How the user runs the player that goes with this program: "swirl" when it
+// is found on PATH, else its whole path (the build's host/swirl, or the
+// installed one beside this program).
+std::string PlayerCommand() {
+  const fs::path self = ProgramPath();
+  fs::path player = self.parent_path() / "swirl";
+#ifdef SWIRL_BUILD_DATA_DIR
+  std::error_code ec;
+  if (!self.empty() && fs::equivalent(self.parent_path(), fs::path(SWIRL_BUILD_TOOL_DIR), ec)) {
+    player = fs::path(SWIRL_BUILD_DATA_DIR).parent_path() / "host" / "swirl";
+  }
+#endif
+  if (self.empty()) return "swirl";
+  return OnPath(player.parent_path()) ? "swirl" : player.string();
+}
+
 }  // namespace
 
 int Init(const InitOptions& o) {
@@ -81,8 +114,8 @@ int Init(const InitOptions& o) {
     fs::permissions(dir / name, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
     ++copied;
   }
-  std::printf("copied %d data files from %s to %s; play them with: swirl --data-dir %s\n", copied,
-              source.string().c_str(), dir.string().c_str(), dir.string().c_str());
+  std::printf("copied %d data files from %s to %s; play them with: %s --data-dir %s\n", copied,
+              source.string().c_str(), dir.string().c_str(), PlayerCommand().c_str(), dir.string().c_str());
   return 0;
 }
 

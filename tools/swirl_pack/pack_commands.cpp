@@ -17,8 +17,9 @@ int Fail(const std::string& text) {
 }
 
 std::unique_ptr<CLI::App> MakeSwirlPackApp(PackOptions& o) {
-  auto app_holder = std::make_unique<CLI::App>("Builds and edits the resource file (\"omena.dat\"): 50 resources, each at its fixed offset\n"
-               "in a block of 1,939,887 bytes.");
+  auto app_holder = std::make_unique<CLI::App>(
+      "Builds and edits the resource file (\"omena.dat\"): 50 resources, each at its fixed offset\n"
+      "in a block of 1,939,887 bytes.");
   CLI::App& app = *app_holder;
   cli::ApplyStyle(app, "swirl-pack");
   app.require_subcommand(1);
@@ -74,10 +75,11 @@ std::unique_ptr<CLI::App> MakeSwirlPackApp(PackOptions& o) {
       "allows.");
   extract_app->add_option("FILE", extract.file, "The resource file")->required();
   extract_app->add_option("DIR", extract.folder, "The folder to write into")->required();
-  extract_app->add_option("--view-phase", extract.view_phase,
-                          "Draw the colour pictures and animations at tone-curve phase N, tinted as the "
-                          "scenes show them (64 is the scenes' value); such files are for viewing, "
-                          "'replace' reads true colours")
+  extract_app
+      ->add_option("--view-phase", extract.view_phase,
+                   "Draw the colour pictures and animations at tone-curve phase N, tinted as the "
+                   "scenes show them (64 is the scenes' value); such files are for viewing, "
+                   "'replace' reads true colours")
       ->check(cli::WholeIn(0, 255, "a phase"))
       ->type_name("N");
   cli::AddForce(*extract_app, extract.force, "Overwrite the pictures an earlier extract wrote into DIR");

@@ -1,4 +1,4 @@
-// swirl-tune convert IN.xm -o OUT.dat [--delta] [--check-production]
+// swirl-tune convert IN.xm -o OUT.dat [--delta] [--pitch-report] [--fit] [--force]
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "tools/swirl_tune/subcommands.h"
 #include "tools/xm/xm_reader.h"
 #include "tools/xm_convert/convert_xm.h"
+#include "tools/xm_convert/fit_module.h"
 
 namespace swirl::tune {
 namespace {
@@ -60,13 +61,22 @@ int Convert(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   xm::ConvertOptions options;
   options.DeltaCoded = delta;
   options.Voices = o.voices;
-  const xm::ConvertResult converted = xm::ConvertToMxm(read.Xm, options);
+  xm::FitResult fit;
+  if (o.fit) {
+    fit = xm::FitModule(read.Xm, options);
+  } else {
+    fit.Converted = xm::ConvertToMxm(read.Xm, options);
+    fit.Written = mxm::WriteModule(fit.Converted.Module);
+    fit.Problem = xm::FitProblem(fit.Converted.Module, fit.Written);
+  }
+  const xm::ConvertResult& converted = fit.Converted;
+  const mxm::WriteResult& written = fit.Written;
+  const std::string& problem = fit.Problem;
   PrintWarnings(prefix, converted.Warnings, err);
 
   if (pitch_report) out << xm::PitchReport(converted.Pitch);
+  if (!fit.Lowered.empty()) out << "fitted to the module buffer:\n" << xm::FitReport(fit);
 
-  const mxm::WriteResult written = mxm::WriteModule(converted.Module);
-  const std::string problem = xm::FitProblem(converted.Module, written);
   if (!written.Ok()) {
     err << prefix << problem << "\n";
     return 1;
@@ -74,7 +84,7 @@ int Convert(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   const size_t size = written.Bytes.size();
   if (!problem.empty()) {
     if (!force) {
-      err << prefix << problem << " (--force writes it anyway)\n";
+      err << prefix << problem << (o.fit ? " (--force writes it anyway)\n" : " (--fit lowers the rate of the largest samples until it fits; --force writes it anyway)\n");
       return 1;
     }
     err << prefix << "warning: " << problem << "\n";

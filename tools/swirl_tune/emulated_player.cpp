@@ -5,17 +5,16 @@
 #include "common/setup_policy.h"
 #include "music/card_setting.h"
 #include "music/load_module.h"
+#include "music/replay.h"
 
 namespace swirl::tune {
 
-EmulatedPlayer::EmulatedPlayer(const MachineConfig& config)
-    : pc_(config), state_(std::make_unique<PlayerState>()) {}
+EmulatedPlayer::EmulatedPlayer(const MachineConfig& config) : pc_(config), state_(std::make_unique<PlayerState>()) {}
 
 EmulatedPlayer::~EmulatedPlayer() { Stop(); }
 
-std::unique_ptr<EmulatedPlayer> EmulatedPlayer::Create(std::vector<uint8_t> module, int sample_rate,
-                                                       bool keep_audio, std::string& message,
-                                                       bool exact_card) {
+std::unique_ptr<EmulatedPlayer> EmulatedPlayer::Create(std::vector<uint8_t> module, int sample_rate, bool keep_audio,
+                                                       std::string& message, bool exact_card) {
   MachineConfig config;
   config.audio_rate = sample_rate;
   std::unique_ptr<EmulatedPlayer> player(new EmulatedPlayer(config));
@@ -66,8 +65,22 @@ PlaybackSnapshot EmulatedPlayer::Snapshot() {
   s.music_ticks = timer_.music_ticks;
   s.dropped_ticks = timer_.dropped_ticks;
   s.now = pc_.Now();
+  s.volume = state.MasterVolume;
   pc_.EnableInterrupts();
   return s;
+}
+
+void EmulatedPlayer::SeekOrder(uint32_t order) {
+  pc_.DisableInterrupts();
+  StartReplay(*state_, order);
+  pc_.EnableInterrupts();
+}
+
+void EmulatedPlayer::SetVolume(uint8_t volume) {
+  volume_ = volume > 64 ? 64 : volume;
+  pc_.DisableInterrupts();
+  SetMasterVolume(*state_, volume_);
+  pc_.EnableInterrupts();
 }
 
 }  // namespace swirl::tune

@@ -27,6 +27,7 @@ struct PlaybackSnapshot {
   uint64_t music_ticks = 0;
   uint64_t dropped_ticks = 0;
   uint64_t now = 0;  // emulated time in timer counts
+  uint8_t volume = 64;
 
   bool operator==(const PlaybackSnapshot&) const = default;
 };
@@ -38,9 +39,8 @@ class EmulatedPlayer {
   // ULTRASND says. Gives null with the loader's message when the module is
   // refused, or when the setting names no card. `exact_card` makes the synthesizer change volume
   // and pan at once, as the chip does, instead of gliding them.
-  static std::unique_ptr<EmulatedPlayer> Create(std::vector<uint8_t> module, int sample_rate,
-                                                bool keep_audio, std::string& message,
-                                                bool exact_card = false);
+  static std::unique_ptr<EmulatedPlayer> Create(std::vector<uint8_t> module, int sample_rate, bool keep_audio,
+                                                std::string& message, bool exact_card = false);
   ~EmulatedPlayer();
   EmulatedPlayer(const EmulatedPlayer&) = delete;
   EmulatedPlayer& operator=(const EmulatedPlayer&) = delete;
@@ -58,6 +58,13 @@ class EmulatedPlayer {
   // The position, taken with interrupts held off, so that it is safe while
   // another thread runs the machine's clock.
   PlaybackSnapshot Snapshot();
+  // Goes on at the start of order position `order` (below the song length),
+  // as if playback had started there; the card's voices fade out at the
+  // next tick.
+  void SeekOrder(uint32_t order);
+  // The player's master volume, 0..64.
+  void SetVolume(uint8_t volume);
+  uint8_t volume() const { return volume_; }
 
  private:
   explicit EmulatedPlayer(const MachineConfig& config);
@@ -68,6 +75,7 @@ class EmulatedPlayer {
   std::unique_ptr<PlayerState> state_;
   MusicTimer timer_;
   bool started_ = false;
+  uint8_t volume_ = 64;
 };
 
 }  // namespace swirl::tune

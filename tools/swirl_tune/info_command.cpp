@@ -59,6 +59,66 @@ void CollectInstruments(const uint8_t* m, uint32_t offset, uint32_t count,
   }
 }
 
+// A name from an XM file, without its trailing spaces, quoted; nothing
+// when it is empty.
+std::string Named(std::string name) {
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+  return name.empty() ? "" : "  \"" + name + "\"";
+}
+
+std::string SampleSize(const uint8_t* h) {
+  const uint32_t values = ReadU24(h + mxm_sample::kEnd) - ReadU24(h + mxm_sample::kStart);
+  const bool sixteen = (h[mxm_sample::kMode] & kMode16Bit) != 0;
+  return Format("%u values (%u bytes), %s", values, sixteen ? 2 * values : values, ModeText(h[mxm_sample::kMode]).c_str());
+}
+
+// The short form: the song, then each instrument and its samples with their
+// names and sizes, those the song does not play marked.
+void PrintSummary(const uint8_t* m, uint32_t song_length, uint32_t channels, const xm::Module* xm,
+                  std::ostream& out) {
+  namespace f = mxm_header;
+  const uint32_t instrument_count = ReadU32(m + f::kInstrumentCount);
+  out << Format("orders          %u, speed %u, tempo %u, %s\n", song_length, m[f::kInitialSpeed],
+                m[f::kInitialTempo], (m[f::kModuleFlags] & kLinearPitch) ? "linear pitch" : "Amiga-style periods");
+  std::set<uint32_t> used;
+  std::set<uint32_t> patterns;
+  for (uint32_t o = 0; o < song_length; ++o) patterns.insert(m[f::kOrderTable + o]);
+  for (uint32_t p : patterns) CollectInstruments(m, ReadU32(m + f::kPatternOffsets + 4 * p), instrument_count, used);
+  if (xm != nullptr && xm->Channels != channels) {
+    out << Format("channels        %u (converted to %u, one for each voice of the card)\n", xm->Channels, channels);
+  } else {
+    out << Format("channels        %u\n", channels);
+  }
+  out << Format("instruments     %u, %zu played\n", instrument_count, used.size());
+  for (uint32_t n = 1; n <= instrument_count; ++n) {
+    const xm::Instrument* named = xm != nullptr && n <= xm->Instruments.size() ? &xm->Instruments[n - 1] : nullptr;
+    out << Format("%3u", n);
+    if (named != nullptr) out << Named(named->Name);
+    if (used.count(n) == 0) {
+      // The loader checks only the instruments the song plays; the others are not read.
+      out << "  (not played)\n";
+      continue;
+    }
+    out << "\n";
+    const uint8_t* inst = m + ReadU32(m + f::kInstrumentOffsets + 4 * (n - 1));
+    const uint32_t samples = ReadU32(inst + mxm_instrument::kSampleCount);
+    for (uint32_t s = 0; s < samples; ++s) {
+      const uint8_t* h = SampleHeaderOf(inst, s);
+      out << Format("      sample %u", s);
+      if (named != nullptr && s < named->Samples.size()) {
+        // The XM's own sample, as the musician knows it.
+        const xm::Sample& x = named->Samples[s];
+        const size_t values = x.Data.size();
+        out << Named(x.Name)
+            << Format("  %zu values (%zu bytes), %s\n", values, x.SixteenBit ? 2 * values : values,
+                      x.SixteenBit ? "16-bit" : "8-bit");
+      } else {
+        out << "  " << SampleSize(h) << "\n";
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int Info(const InfoOptions& o, std::ostream& out, std::ostream& err) {
@@ -97,6 +157,10 @@ int Info(const InfoOptions& o, std::ostream& out, std::ostream& err) {
     out << "length          " << ClockText(seconds) << Format(" (then it comes back to order %u, row %u)\n", end.order, end.row);
   } else {
     out << "length          more than " << ClockText(seconds) << " (it does not come back to a row it played)\n";
+  }
+  if (!o.full) {
+    PrintSummary(m, song_length, channels, xm, out);
+    return 0;
   }
   out << Format("song length     %u\n", song_length);
   out << Format("restart         %u\n", ReadU32(m + f::kRestartPosition));

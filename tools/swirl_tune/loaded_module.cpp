@@ -9,16 +9,14 @@
 
 namespace swirl::tune {
 
-std::unique_ptr<LoadedModule> LoadModuleBytes(std::vector<uint8_t> bytes, uint32_t start_order,
-                                              std::string& message) {
+std::unique_ptr<LoadedModule> LoadModuleBytes(std::vector<uint8_t> bytes, uint32_t start_order, std::string& message) {
   auto loaded = std::make_unique<LoadedModule>();
   loaded->bytes = std::move(bytes);
   const CardSetting setting = DefaultCardSetting();
   loaded->card = std::make_unique<SampleMemoryCard>(setting.CardPort);
   loaded->state = std::make_unique<PlayerState>();
-  const LoadResult result =
-      LoadModule(loaded->bytes.data(), static_cast<uint32_t>(loaded->bytes.size()),
-                 *loaded->state, 65536, setting, *loaded->card, kToolModuleBytes);
+  const LoadResult result = LoadModule(loaded->bytes.data(), static_cast<uint32_t>(loaded->bytes.size()),
+                                       *loaded->state, 65536, setting, *loaded->card, kToolModuleBytes);
   if (!result.Loaded) {
     message = result.Message;
     return nullptr;

@@ -22,7 +22,6 @@ std::unique_ptr<LoadedModule> LoadModuleFile(const std::string& path, std::strin
 
 // The same for a module already in memory, started at `start_order`. On
 // failure gives null and the loader's message.
-std::unique_ptr<LoadedModule> LoadModuleBytes(std::vector<uint8_t> bytes, uint32_t start_order,
-                                              std::string& message);
+std::unique_ptr<LoadedModule> LoadModuleBytes(std::vector<uint8_t> bytes, uint32_t start_order, std::string& message);
 
 }  // namespace swirl::tune

@@ -39,11 +39,16 @@ SongEnd FindSongEnd(const std::vector<uint8_t>& module, uint32_t start_order, ui
   auto loaded = LoadModuleBytes(module, start_order, message);
   if (!loaded) return end;
   PlayerState& state = *loaded->state;
+  end.order_counts.assign(state.Header.SongLength, SongEnd::kNever);
   std::unordered_set<std::string> seen;
   uint64_t tick_start = kMaxTimerPeriod;  // the first interrupt after install
   for (uint64_t tick = 0; tick_start < limit_counts; ++tick) {
     const uint64_t length = state.TickLength != 0 ? state.TickLength : kFixedTickLength;
     ReplayTick(state);
+    if (state.RowStart && state.OrderPosition < end.order_counts.size() &&
+        end.order_counts[state.OrderPosition] == SongEnd::kNever) {
+      end.order_counts[state.OrderPosition] = tick_start;
+    }
     if (state.RowStart && !seen.insert(RowKey(state)).second) {
       end.found = true;
       end.ticks = tick + 1;

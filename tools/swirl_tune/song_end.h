@@ -14,6 +14,10 @@ struct SongEnd {
   uint64_t counts = 0;     // timer counts from the start of playback to the song's end (the limit when not found)
   uint32_t order = 0;      // where it comes back to
   uint32_t row = 0;
+  // Per order position, the timer count at which the song first reads a row
+  // of it (kNever for positions it does not reach before its end).
+  static constexpr uint64_t kNever = UINT64_MAX;
+  std::vector<uint64_t> order_counts;
 };
 
 // Runs the replay alone (no card, no timer) from `start_order` and finds the

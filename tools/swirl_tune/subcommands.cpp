@@ -36,11 +36,13 @@ CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
 CLI::App* AddInfo(CLI::App& app, InfoOptions& o) {
   CLI::App* c = app.add_subcommand("info", "Print a module's title, instruments, samples, channels and length");
   c->footer(
-      "Checks MODULE as the player does and prints its title, channel count and\n"
-      "the song's length in time, its header fields, the order list, the row\n"
-      "counts of the patterns it plays, and its instruments with their names,\n"
-      "envelopes and samples (names come from an XM file; MXM keeps none).");
+      "Checks MODULE as the player does and prints a summary: its title, channel\n"
+      "count, the song's length in time and in orders, and its instruments and\n"
+      "samples with their names and sizes (names come from an XM file; MXM keeps\n"
+      "none). --full adds the header fields, the order list, the row counts of the\n"
+      "patterns it plays, the envelopes and the samples' addresses.");
   AddModule(*c, o.module);
+  c->add_flag("--full", o.full, "Print every header field, pattern, envelope and sample address too");
   return c;
 }
 
@@ -115,6 +117,10 @@ CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
       ->capture_default_str()
       ->check(CLI::Range(14u, 32u))
       ->type_name("N");
+  c->add_flag("--fit", o.fit,
+              "Make a module too large for the production fit: the pitch raises are given back first, then "
+              "the largest samples are stored at half their rate until it fits (the cost in pitch and "
+              "bandwidth is printed)");
   cli::AddForce(*c, o.force,
                 "Write a module larger than the production's 700,000-byte module buffer (it will not play there)");
   return c;

@@ -15,6 +15,8 @@ class App;
 
 namespace swirl::tune {
 
+struct PlaybackSnapshot;
+
 using Args = std::vector<std::string>;
 
 struct TraceOptions {
@@ -24,6 +26,7 @@ struct TraceOptions {
 
 struct InfoOptions {
   std::string module;
+  bool full = false;  // every header field, pattern, envelope and sample address
 };
 
 struct PlayOptions {
@@ -52,6 +55,7 @@ struct ConvertOptions {
   bool check_production = false;
   bool pitch_report = false;
   bool force = false;
+  bool fit = false;  // lower the rate of the largest samples until the module fits
   uint32_t voices = 32;  // the card voices the module runs on (xm::ConvertOptions::Voices)
 };
 
@@ -73,6 +77,10 @@ std::unique_ptr<CLI::App> MakeSwirlTuneApp(TuneOptions& options);
 int Trace(const TraceOptions& options, std::ostream& out, std::ostream& err);
 int Info(const InfoOptions& options, std::ostream& out, std::ostream& err);
 int Play(const PlayOptions& options, std::ostream& out, std::ostream& err);
+// The line play redraws: the title, the song's time and length, the
+// position, tempo, speed and volume, and whether it is paused.
+std::string PositionLine(const std::string& title, const PlaybackSnapshot& s, double song_seconds,
+                         double length_seconds, bool paused);
 int Render(const RenderOptions& options, std::ostream& out, std::ostream& err);
 int Convert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
 

@@ -73,11 +73,53 @@ bool RawKeyboard::WaitForStopKey(int timeout_ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
     return false;
   }
-  struct pollfd in {STDIN_FILENO, POLLIN, 0};
+  struct pollfd in {
+    STDIN_FILENO, POLLIN, 0
+  };
   if (poll(&in, 1, timeout_ms) <= 0 || (in.revents & POLLIN) == 0) return false;
   char bytes[64];
   const ssize_t got = read(STDIN_FILENO, bytes, sizeof(bytes));
   return got > 0 && HasStopKey(bytes, static_cast<size_t>(got));
+}
+
+std::vector<PlayKey> RawKeyboard::WaitForKeys(int timeout_ms) {
+  if (!active_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    return {};
+  }
+  struct pollfd in {STDIN_FILENO, POLLIN, 0};
+  if (poll(&in, 1, timeout_ms) <= 0 || (in.revents & POLLIN) == 0) return {};
+  char bytes[64];
+  const ssize_t got = read(STDIN_FILENO, bytes, sizeof(bytes));
+  return got > 0 ? DecodeKeys(bytes, static_cast<size_t>(got)) : std::vector<PlayKey>{};
+}
+
+std::vector<PlayKey> DecodeKeys(const char* bytes, size_t count) {
+  std::vector<PlayKey> keys;
+  for (size_t i = 0; i < count; ++i) {
+    const char c = bytes[i];
+    switch (c) {
+      case 'q': case 'Q': keys.push_back(PlayKey::kQuit); continue;
+      case ' ': keys.push_back(PlayKey::kPause); continue;
+      case '+': case '=': keys.push_back(PlayKey::kLouder); continue;
+      case '-': case '_': keys.push_back(PlayKey::kSofter); continue;
+      default: break;
+    }
+    if (c != 0x1B) continue;
+    if (i + 1 < count && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
+      // A key's escape sequence: its final byte (a letter or '~') names it.
+      i += 2;
+      while (i < count && !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= 'a' && bytes[i] <= 'z') ||
+                            bytes[i] == '~')) {
+        ++i;
+      }
+      if (i < count && bytes[i] == 'D') keys.push_back(PlayKey::kBack);
+      if (i < count && bytes[i] == 'C') keys.push_back(PlayKey::kForward);
+      continue;
+    }
+    keys.push_back(PlayKey::kQuit);
+  }
+  return keys;
 }
 
 bool HasStopKey(const char* bytes, size_t count) {
@@ -88,8 +130,8 @@ bool HasStopKey(const char* bytes, size_t count) {
     if (i + 1 < count && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
       // A key's escape sequence: skip to its final byte (a letter or '~').
       i += 2;
-      while (i < count && !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= 'a' && bytes[i] <= 'z') ||
-                            bytes[i] == '~')) {
+      while (i < count &&
+             !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= 'a' && bytes[i] <= 'z') || bytes[i] == '~')) {
         ++i;
       }
       continue;

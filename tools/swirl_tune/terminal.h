@@ -5,6 +5,7 @@
 #include <csignal>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include <termios.h>
 
@@ -30,6 +31,9 @@ class StopSignals {
   struct sigaction saved_[4];
 };
 
+// What the keys of `swirl-tune play` do.
+enum class PlayKey { kQuit, kPause, kBack, kForward, kLouder, kSofter };
+
 // Standard input in raw mode (no line editing, no echo; Ctrl-C still
 // signals) while it lives, when it is a terminal; restored on destruction.
 class RawKeyboard {
@@ -42,10 +46,18 @@ class RawKeyboard {
   // Waits up to `timeout_ms` for input; true when Esc or q (Q) was pressed.
   // Without a terminal it only waits.
   bool WaitForStopKey(int timeout_ms);
+  // Waits up to `timeout_ms` for input and gives the keys it holds.
+  std::vector<PlayKey> WaitForKeys(int timeout_ms);
 
  private:
   bool active_ = false;
 };
+
+// The keys these bytes, read at once from the keyboard, hold, in order: q, Q
+// or a lone Esc quit; Space pauses or goes on; Left and Right (Esc [ D,
+// Esc [ C, or with O for [) go back or forward one order; + or = louder,
+// - or _ softer. Other keys, and other escape sequences, are skipped.
+std::vector<PlayKey> DecodeKeys(const char* bytes, size_t count);
 
 // Whether these bytes, read at once from the keyboard, hold a stop key: q or
 // Q, or an Esc that does not begin a key's escape sequence (Esc followed by
