@@ -292,7 +292,7 @@ GridKeyframes Metaballs() {
           blue = b / sum;
         });
       },
-      96, 0.75, 0.8);
+      96, 0.85, 0.9);
 }
 
 // Entry 43: bands of light flowing through a plasma, cycling as a triangle
