@@ -118,9 +118,10 @@ TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
     std::string says;
   } cases[] = {
       {"--headless --ticks-per-frame 64 --data-dir nowhere", "omena.dat"},
-      {"--bogus", "swirl: The following argument was not expected: --bogus"},
+      {"--bogus", "swirl: unknown option --bogus"},
+      {"--fps abc", "swirl: --fps: takes a number from 1 to 10000, not \"abc\""},
       {"--ticks-per-frame", "swirl: --ticks-per-frame:"},
-      {"--ticks-per-frame 0", "swirl: --ticks-per-frame: Value 0 not in range 1"},
+      {"--ticks-per-frame 0", "swirl: --ticks-per-frame: takes a number from 1 to 1048576, not \"0\""},
       {"--vesa 16", "--vesa"},
       {kData + "--headless --ticks-per-frame 64 --memory 100000", "Not enough memory !"},
       {kData + "--end-tick 10", "cannot open a window (no display found)"},  // no display, no --headless
