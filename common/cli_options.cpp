@@ -1,5 +1,7 @@
 #include "common/cli_options.h"
 
+#include "common/cli_app.h"  // named here too, so that the sanitizer builds compile it light
+
 namespace swirl::cli {
 
 CLI::Option* AddSampleRate(CLI::App& app, int& rate) {
