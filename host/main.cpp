@@ -37,6 +37,8 @@ int Fail(const std::string& what) { return cli::Fail("swirl", what); }
 std::unique_ptr<SdlWindow> OpenWindow(const HostOptions& o, std::string* error) {
   WindowSettings ws;
   ws.fullscreen = o.fullscreen;
+  ws.width = o.window_width;
+  ws.height = o.window_height;
   ws.aspect = o.aspect;
   ws.integer_scaling = o.integer_scaling;
   ws.vsync = !o.unpaced;
@@ -158,7 +160,9 @@ Ending RunShow(Run& run, uint32_t start_tick, bool first) {
     while (go_on && demo.seek.active) go_on = DemoFrame(demo);
     clock.Start(/*with_audio=*/sound, o.audio_buffer);
   }
-  while (go_on) go_on = DemoFrame(demo) && (!o.dev || dev.AfterFrame());
+  // Pause and mute in every window; the dev mode's keys with --dev.
+  const bool keys = o.dev || run.window != nullptr;
+  while (go_on) go_on = DemoFrame(demo) && (!keys || dev.AfterFrame());
   clock.Stop();
   if (o.dev && !dev.restart_tick()) dev.LoopsAtEnd();
   // Rebuilt from the data files, and brought to the same place.
