@@ -42,6 +42,10 @@ CLI::Option* AddForce(CLI::App& app, bool& force, const std::string& help) {
   return app.add_flag("--force", force, help);
 }
 
+CLI::Option* AddOverwrite(CLI::App& app, bool& overwrite, const std::string& help) {
+  return app.add_flag("-y,--overwrite", overwrite, help);
+}
+
 CLI::Option* AddOutput(CLI::App& app, std::string& path, const std::string& type_name, const std::string& help) {
   return app.add_option("-o,--output", path, help)->type_name(type_name);
 }

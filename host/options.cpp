@@ -131,7 +131,10 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
   app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")
       ->type_name("DIR")
       ->group(group);
-  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")->group(group);
+  cli::AddOverwrite(app, o.overwrite,
+                    "Replace outputs that exist: the --render, --wav and --contact-sheet files, and the frame files "
+                    "a --frames folder holds (removed first)")
+      ->group(group);
   app.add_option("--threads", o.threads, "PNG encoding threads (default: one per processor swirl may use)")
       ->type_name("N")
       ->check(CLI::Range(1, 256))
@@ -272,7 +275,9 @@ void Settle(HostOptions& o, bool size_given, bool png_level_given) {
                                      std::to_string(end) + "); give an --end-tick past " + std::to_string(start));
     }
   }
-  if (o.overwrite && o.frames_dir.empty()) throw CLI::ValidationError("--overwrite", "goes with --frames");
+  if (o.overwrite && o.frames_dir.empty() && !render && o.wav_path.empty() && o.contact_sheet.empty()) {
+    throw CLI::ValidationError("--overwrite", "goes with an output: --frames, --wav, --render or --contact-sheet");
+  }
   if (png_level_given && o.frames_dir.empty() && o.contact_sheet.empty()) {
     throw CLI::ValidationError("--png-level", "goes with --frames or --contact-sheet");
   }
