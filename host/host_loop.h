@@ -63,6 +63,9 @@ class HostLoop final : public FrameHost {
 
   // Ends the show after the current frame, as Esc does.
   void RequestEnd();
+  // Removes the progress line, so that what is printed at the end starts on
+  // a line of its own.
+  void EndProgress() { progress_.Clear(); }
   // The first output error, if any (the show ends on it; the exit status says so).
   const std::string& error() const { return error_; }
   void SetError(const std::string& error);

@@ -20,6 +20,7 @@
 #include "host/run_list.h"
 #include "host/run_measures.h"
 #include "host/run_outputs.h"
+#include "host/run_summary.h"
 #include "host/sdl_window.h"
 #include "host/show.h"
 #include "host/stop_signals.h"
@@ -166,10 +167,17 @@ Ending RunShow(Run& run, uint32_t start_tick, bool first) {
   if (o.loop && !ended_by_user && loop.error().empty()) return {0, "", 0u};
 
   Ending ending;
+  loop.EndProgress();
   ending.status = DemoFinish(demo);
   if (!o.quiet) PrintSecondaryDisplay(pc);
   ending.output_error = run.outputs.Finish(pc, loop);
   Report(run, sheet, bench, pc, loop, ending);
+  if (!o.quiet && ending.status == 0 && ending.output_error.empty()) {
+    const double wall = std::chrono::duration<double>(Clock::now() - run.run_started).count();
+    const double shown = static_cast<double>(pc.Now() - loop.first_frame_time()) / Machine::kTimerHz;
+    const std::string summary = RunSummary(o, loop.frames_taken(), shown, wall);
+    if (!summary.empty()) std::fprintf(stderr, "%s\n", summary.c_str());
+  }
   return ending;
 }
 
