@@ -28,7 +28,8 @@ _swirl_complete() {
           play) words="--samplerate --audio-buffer --start --seconds --loop --exact-card" ;;
           render) words="--output --seconds --samplerate --start --exact-card" ;;
           trace) words="--ticks" ;;
-          convert) words="--output --delta --check-production --pitch-report --force" ;;
+          convert) words="--output --delta --check-production --pitch-report --fit --force --voices" ;;
+          info) words="--full" ;;
         esac
         words="$words --help --version"
       fi ;;
