@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "common/cli_app.h"
+#include "common/png_file.h"
 #include "core/resource_layout.h"
 #include "music/effect_commands.h"
 #include "music/volume_commands.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/resource_encoders/grid_animation_encoder.h"
 #include "tools/resource_encoders/picture_encoder.h"
-#include "tools/swirl_pack/png_io.h"
 #include "tools/xm/xm_writer.h"
 
 namespace fs = std::filesystem;
@@ -323,7 +323,7 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < palette.size(); ++i)
         palette[i] = {static_cast<uint8_t>(4 * i), 0, static_cast<uint8_t>(255 - 4 * i)};
       for (auto& v : indices) v &= 63;
-      written = swirl::WritePngIndexed(scratch.string(), p.width, p.height, indices.data(), palette, error);
+      written = swirl::WritePngIndexed(scratch.string(), p.width, p.height, indices.data(), palette, &error);
     } else {
       Bytes rgb(3 * pixels);
       for (size_t i = 0; i < pixels; ++i) {
@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
         rgb[3 * i + 1] = static_cast<uint8_t>(p.entry == 16 ? i % 256 : indices[i] * 4);
         rgb[3 * i + 2] = static_cast<uint8_t>(indices[i] * 4);
       }
-      written = swirl::WritePngRgb(scratch.string(), p.width, p.height, rgb.data(), error);
+      written = swirl::WritePngRgb(scratch.string(), p.width, p.height, rgb.data(), &error);
     }
     if (!written) {
       std::fprintf(stderr, "swirl-fuzz-seeds: %s\n", error.c_str());

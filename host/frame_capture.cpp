@@ -1,31 +1,23 @@
 #include "host/frame_capture.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "common/cli_style.h"
+#include "common/usable_processors.h"
 
 namespace swirl {
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
-constexpr size_t kFrameBytes = kWidth * kHeight * 3;
-
-void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-void NoFlush(png_structp) {}
 
 std::string FramePath(const std::string& dir, uint64_t index) {
   char name[32];
@@ -36,13 +28,13 @@ std::string FramePath(const std::string& dir, uint64_t index) {
 // Writes `bytes` to `path` through a temporary name beside it, so that the
 // name appears only with the whole file behind it. Gives the errno of a
 // failure, 0 on success.
-int WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+int WriteWhole(const std::string& path, const uint8_t* bytes, size_t size) {
   const std::string part = path + ".part";
   int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   size_t at = 0;
-  while (at < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+  while (at < size) {
+    ssize_t n = ::write(fd, bytes + at, size - at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       int e = n < 0 ? errno : EIO;
@@ -67,39 +59,20 @@ int WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+
 bool IsFrameFileName(const std::string& name) {
   if (name.size() < 10 || name.compare(name.size() - 4, 4, ".png") != 0) return false;
   return std::all_of(name.begin(), name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool EncodeFramePng(const uint8_t* pixels, bool bgr, std::vector<uint8_t>& out) {
-  out.clear();
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_bytep rows[kHeight];
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, &AppendToVector, &NoFlush);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, kFramePngLevel);
-  if (bgr) png_set_bgr(png);
-  for (int y = 0; y < kHeight; ++y) rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * kWidth * 3);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
+// What each worker keeps from frame to frame.
+struct FrameCapture::Worker {
+  explicit Worker(int level) : encoder(level) {}
+  PngEncoder encoder;
+  std::vector<uint8_t> rgb;  // the picture in red, green, blue, for the modes that need converting
+};
 
-std::unique_ptr<FrameCapture> FrameCapture::Open(const std::string& dir, bool overwrite, int threads,
+std::unique_ptr<FrameCapture> FrameCapture::Open(const std::string& dir, bool overwrite, int threads, int png_level,
                                                  std::string* error) {
   namespace fs = std::filesystem;
   auto fail = [&](const std::string& why) {
@@ -128,15 +101,17 @@ std::unique_ptr<FrameCapture> FrameCapture::Open(const std::string& dir, bool ov
   }
   // Whether files can be written there at all, before any work is done.
   const std::string probe = (fs::path(dir) / ".swirl-write-test").string();
-  if (int e = WriteWhole(probe, std::vector<uint8_t>(1, 0)); e != 0) {
+  const uint8_t zero = 0;
+  if (int e = WriteWhole(probe, &zero, 1); e != 0) {
     return fail("cannot write in the frames folder " + cli::Quoted(dir) + ": " + cli::SystemReason(e));
   }
   fs::remove(probe, ec);
-  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::unique_ptr<FrameCapture>(new FrameCapture(dir, threads));
+  if (threads <= 0) threads = UsableProcessors();
+  return std::unique_ptr<FrameCapture>(new FrameCapture(dir, threads, png_level));
 }
 
-FrameCapture::FrameCapture(std::string dir, int threads) : dir_(std::move(dir)), capacity_(2 * threads) {
+FrameCapture::FrameCapture(std::string dir, int threads, int png_level)
+    : dir_(std::move(dir)), png_level_(png_level), capacity_(2 * static_cast<size_t>(threads)) {
   for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -149,63 +124,110 @@ FrameCapture::~FrameCapture() {
   for (std::thread& t : workers_) t.join();
 }
 
+bool FrameCapture::Shows(const Picture& picture, const DisplayAdapter& display) {
+  const PixelLayout layout = display.layout();
+  if (picture.layout != layout) return false;
+  if (layout == PixelLayout::kIndexed8 && picture.dac != display.dac()) return false;
+  return picture.memory.empty() || std::memcmp(picture.memory.data(), display.memory().data(), picture.memory.size()) == 0;
+}
+
+void FrameCapture::Release(Picture* picture) {
+  if (picture != nullptr && --picture->holders == 0) spare_.push_back(picture);
+}
+
 bool FrameCapture::TakeFrame(const DisplayAdapter& display, uint64_t index) {
+  // The last picture is only ever written by this thread, before it was
+  // queued: comparing with it needs no lock.
+  const bool same = last_ != nullptr && Shows(*last_, display);
   std::unique_lock lock(lock_);
   slot_free_.wait(lock, [&] { return queue_.size() + busy_ < capacity_ || !error_.empty(); });
   if (!error_.empty()) return false;
-  Job job;
-  job.index = index;
-  if (!spare_.empty()) {
-    job.pixels = std::move(spare_.back());
-    spare_.pop_back();
-  }
-  lock.unlock();
-  job.pixels.resize(kFrameBytes);
-  if (display.layout() == PixelLayout::kBgr24) {
-    // The 24-bit layout is the picture's rows in blue, green, red:
-    // the encoder reads it as it is.
-    std::memcpy(job.pixels.data(), display.memory().data(), kFrameBytes);
-    job.bgr = true;
+  if (same) {
+    ++last_->holders;
+    queue_.push_back(Job{index, last_, false});
   } else {
-    display.ScanOut(job.pixels.data());
+    Picture* picture = nullptr;
+    if (!spare_.empty()) {
+      picture = spare_.back();
+      spare_.pop_back();
+    } else {
+      pictures_.push_back(std::make_unique<Picture>());
+      picture = pictures_.back().get();
+    }
+    lock.unlock();
+    // The memory as the mode holds it; the workers turn it into red, green, blue.
+    picture->layout = display.layout();
+    picture->dac = display.dac();
+    picture->memory.assign(display.memory().begin(),
+                           display.memory().begin() + static_cast<std::ptrdiff_t>(DisplayAdapter::ShownBytes(picture->layout)));
+    picture->state = Picture::State::kQueued;
+    lock.lock();
+    picture->holders = 2;  // this frame's job, and the frame loop's last picture
+    Release(last_);
+    last_ = picture;
+    queue_.push_back(Job{index, picture, true});
   }
-  lock.lock();
-  queue_.push_back(std::move(job));
   lock.unlock();
   work_ready_.notify_one();
   return true;
 }
 
-bool FrameCapture::WriteFrame(const Job& job, std::vector<uint8_t>& png) {
-  const std::string path = FramePath(dir_, job.index);
-  std::string why;
-  if (!EncodeFramePng(job.pixels.data(), job.bgr, png)) {
-    why = "cannot write " + cli::Quoted(path) + ": out of memory";
-  } else if (int e = WriteWhole(path, png); e != 0) {
-    why = "cannot write " + cli::Quoted(path) + ": " + cli::SystemReason(e);
+bool FrameCapture::Encode(Worker& worker, Picture& picture) {
+  PngPicture p;
+  p.width = kWidth;
+  p.height = kHeight;
+  if (picture.layout == PixelLayout::kBgr24) {
+    // The 24-bit layout is the picture's rows in blue, green, red:
+    // the encoder reads it as it is.
+    p.layout = PngPixels::kBgr;
+    p.pixels = picture.memory.data();
+  } else {
+    worker.rgb.resize(static_cast<size_t>(kWidth) * kHeight * 3);
+    DisplayAdapter::ScanOut(picture.layout, picture.memory.data(), picture.dac, worker.rgb.data());
+    p.pixels = worker.rgb.data();
   }
-  if (why.empty()) return true;
-  std::lock_guard lock(lock_);
-  if (error_.empty()) error_ = why;
-  return false;
+  return worker.encoder.Encode(p, picture.png);
 }
 
 void FrameCapture::Work() {
-  std::vector<uint8_t> png;
+  Worker worker(png_level_);
   std::unique_lock lock(lock_);
   for (;;) {
     work_ready_.wait(lock, [&] { return !queue_.empty() || closing_; });
     if (queue_.empty()) return;
-    Job job = std::move(queue_.front());
+    const Job job = queue_.front();
     queue_.pop_front();
     ++busy_;
+    Picture& picture = *job.picture;
     const bool go_on = error_.empty();
-    lock.unlock();
-    bool ok = go_on && WriteFrame(job, png);
-    lock.lock();
+    bool ok = false;
+    const std::string path = FramePath(dir_, job.index);
+    if (job.encode) {
+      lock.unlock();
+      const bool encoded = go_on && Encode(worker, picture);
+      lock.lock();
+      picture.state = encoded ? Picture::State::kEncoded : Picture::State::kFailed;
+      if (go_on && !encoded && error_.empty()) error_ = "cannot write " + cli::Quoted(path) + ": out of memory";
+      encoded_.notify_all();
+    } else if (go_on) {
+      // The first frame of this picture was queued before this one, so a
+      // worker has it already: its bytes come in at most one encoding's time.
+      encoded_.wait(lock, [&] { return picture.state != Picture::State::kQueued; });
+    }
+    if (go_on && picture.state == Picture::State::kEncoded) {
+      lock.unlock();
+      // Read only, by every frame of the picture at once if need be.
+      const int e = WriteWhole(path, picture.png.data(), picture.png.size());
+      lock.lock();
+      if (e != 0 && error_.empty()) error_ = "cannot write " + cli::Quoted(path) + ": " + cli::SystemReason(e);
+      ok = e == 0;
+    }
     --busy_;
-    if (ok) ++written_;
-    spare_.push_back(std::move(job.pixels));
+    if (ok) {
+      ++counts_.written;
+      if (job.encode) ++counts_.encoded;
+    }
+    Release(&picture);
     slot_free_.notify_all();
   }
 }
@@ -222,9 +244,9 @@ std::string FrameCapture::failure() const {
   return error_;
 }
 
-uint64_t FrameCapture::frames_written() const {
+CaptureCounts FrameCapture::counts() const {
   std::lock_guard lock(lock_);
-  return written_;
+  return counts_;
 }
 
 }  // namespace swirl

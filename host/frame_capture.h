@@ -4,6 +4,12 @@
 // frame alone, so any number of threads writes the same files. A frame is
 // written under a temporary name and renamed into place, so a file that
 // carries a frame's name is complete.
+//
+// The frame loop's share is kept small: it copies the display's memory as
+// the mode holds it (the conversion to red, green, blue is the workers'),
+// and a frame that shows the same as the one before is not copied at all:
+// its file takes the bytes encoded for the first of them.
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -13,33 +19,31 @@
 #include <thread>
 #include <vector>
 
+#include "common/png_encoder.h"
 #include "host/frame_output.h"
 #include "platform/display_adapter.h"
 
 namespace swirl {
 
-// The compression used for frames: zlib level 6 with no row filter. On the
-// production's frames it is 2.4 times as fast as adaptive filtering and a
-// little smaller; level 1 with the "up" filter is faster still but makes
-// files a quarter larger, and level 6 already keeps the capture ahead of the
-// frame loop on two cores (see docs/performance.md).
-inline constexpr int kFramePngLevel = 6;
-
 // Whether `name` is a frame file of a capture ("000123.png": six or more
 // digits and .png).
 bool IsFrameFileName(const std::string& name);
 
-// Encodes a 320x200 picture, `pixels` in red, green, blue order (or blue,
-// green, red with `bgr`), as PNG into `out`.
-bool EncodeFramePng(const uint8_t* pixels, bool bgr, std::vector<uint8_t>& out);
+// How many frames a capture took and how many of them it had to encode.
+struct CaptureCounts {
+  uint64_t written = 0;
+  uint64_t encoded = 0;
+};
 
 class FrameCapture final : public FrameOutput {
  public:
   // Makes `dir` ready: creates it, refuses it when it already holds frame
   // files (unless `overwrite`, which removes them first), and checks that
-  // files can be written there. `threads` 0 takes one per core. Gives null
-  // with `error` set when the folder cannot be used.
-  static std::unique_ptr<FrameCapture> Open(const std::string& dir, bool overwrite, int threads, std::string* error);
+  // files can be written there. `threads` 0 takes one per processor the
+  // process may use; `png_level` as PngEncoder takes it. Gives null with
+  // `error` set when the folder cannot be used.
+  static std::unique_ptr<FrameCapture> Open(const std::string& dir, bool overwrite, int threads, int png_level,
+                                            std::string* error);
   ~FrameCapture() override;
   FrameCapture(const FrameCapture&) = delete;
   FrameCapture& operator=(const FrameCapture&) = delete;
@@ -50,28 +54,46 @@ class FrameCapture final : public FrameOutput {
   // Waits for every queued frame. Gives false with `error` set (the path and
   // the reason) when any write failed.
   bool Finish(std::string* error);
-  uint64_t frames_written() const;
+  CaptureCounts counts() const;
+  int threads() const { return static_cast<int>(workers_.size()); }
   std::string failure() const override;
 
  private:
+  // One picture as the display held it and, once a worker has encoded it,
+  // its PNG file. Several frames in a row may share one.
+  struct Picture {
+    enum class State { kQueued, kEncoded, kFailed };
+    PixelLayout layout = PixelLayout::kText;
+    std::array<uint8_t, 768> dac{};
+    std::vector<uint8_t> memory;  // DisplayAdapter::ShownBytes(layout) bytes
+    std::vector<uint8_t> png;
+    State state = State::kQueued;
+    int holders = 0;  // queued frames, and the frame loop's last picture
+  };
   struct Job {
     uint64_t index = 0;
-    bool bgr = false;
-    std::vector<uint8_t> pixels;  // 320x200x3
+    Picture* picture = nullptr;
+    bool encode = false;  // the first frame of its picture; the others wait for it
   };
-  FrameCapture(std::string dir, int threads);
+  struct Worker;
+  FrameCapture(std::string dir, int threads, int png_level);
+  static bool Shows(const Picture& picture, const DisplayAdapter& display);
+  void Release(Picture* picture);  // with lock_ held
   void Work();
-  bool WriteFrame(const Job& job, std::vector<uint8_t>& png);
+  bool Encode(Worker& worker, Picture& picture);
 
   std::string dir_;
+  int png_level_;
   mutable std::mutex lock_;
-  std::condition_variable work_ready_, slot_free_;
+  std::condition_variable work_ready_, slot_free_, encoded_;
   std::deque<Job> queue_;
-  std::vector<std::vector<uint8_t>> spare_;  // pixel buffers for reuse
+  std::vector<std::unique_ptr<Picture>> pictures_;
+  std::vector<Picture*> spare_;
+  Picture* last_ = nullptr;  // what the frame loop took last; its thread only
   size_t capacity_;
   int busy_ = 0;
   bool closing_ = false;
-  uint64_t written_ = 0;
+  CaptureCounts counts_;
   std::string error_;
   std::vector<std::thread> workers_;
 };

@@ -1,7 +1,9 @@
 #include "host/options.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/cli_app.h"
 #include "common/cli_options.h"
@@ -19,11 +21,15 @@ constexpr const char* kDescription =
     "or, deterministically, into PNG frames, a WAV file or a video.";
 
 constexpr const char* kFooter = R"(
-Keys: Esc ends the production; Alt+Enter or F11 toggles full screen;
-PrintScreen or Ctrl+F5 saves a screenshot under capture/.
-With --dev: Space pauses and resumes; Left and Right jump to the previous and
-next Timeline run; PgUp and PgDn jump ten seconds; F12 saves the FrameBuffer
-(turk.raw-style and PNG) under capture/.
+Keys: Esc ends the production; Space pauses and resumes; M turns the sound
+off and on; Alt+Enter or F11 toggles full screen; PrintScreen or Ctrl+F5
+saves a screenshot under capture/.
+With --dev also: Left and Right jump to the previous and
+next Timeline run; PgUp and PgDn jump ten seconds; L loops the current run
+(L again ends the loop); F12 saves the FrameBuffer (turk.raw-style and PNG)
+under capture/.
+Ticks: the script has 14288, about 50 a second; --start-tick and --end-tick
+also take times (1:23.5, 83.5s). swirl --list-runs lists the runs.
 )";
 
 // "WxH" with both sides even (the encoders' chroma needs it) and sensible.
@@ -45,6 +51,17 @@ void AddDisplayOptions(CLI::App& app, HostOptions& o) {
          "4:3 aspect correction of the 320x200 picture")
       ->check(CLI::IsMember({"on", "off"}))
       ->default_str("on")
+      ->group(group);
+  app.add_option_function<std::string>(
+         "--window-size",
+         [&o](const std::string& size) {
+           if (!ParseSize(size, o.window_width, o.window_height)) {
+             throw CLI::ValidationError("--window-size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " +
+                                                             cli::Quoted(size));
+           }
+         },
+         "The window's size (default 960x720; 960x600 with --aspect off)")
+      ->type_name("WxH")
       ->group(group);
   app.add_flag("--integer-scaling", o.integer_scaling, "Scale both axes by whole numbers only")->group(group);
   app.add_flag("--unpaced", o.unpaced,
@@ -126,10 +143,18 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
   app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")
       ->type_name("DIR")
       ->group(group);
-  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")->group(group);
-  app.add_option("--threads", o.threads, "PNG encoding threads (default: one per core)")
+  cli::AddOverwrite(app, o.overwrite,
+                    "Replace outputs that exist: the --render, --wav and --contact-sheet files, and the frame files "
+                    "a --frames folder holds (removed first)")
+      ->group(group);
+  app.add_option("--threads", o.threads, "PNG encoding threads (default: one per processor swirl may use)")
       ->type_name("N")
       ->check(CLI::Range(1, 256))
+      ->group(group);
+  app.add_option("--png-level", o.png_level,
+                 "PNG compression for --frames and --contact-sheet: 0 stores, 1 is the fastest, 12 the smallest")
+      ->type_name("N")
+      ->check(CLI::Range(kPngLevelStored, kPngLevelSmallest))
       ->group(group);
   app.add_option("--wav", o.wav_path, "Write the sound of a deterministic run (16-bit stereo)")
       ->type_name("FILE")
@@ -154,6 +179,12 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
       ->group(group);
   app.add_option("--crf", o.crf, "Constant quality for --render (lower is better; default the codec's)")
       ->check(CLI::Range(0, 63))
+      ->group(group);
+  std::vector<std::string> presets(std::begin(kVideoPresets), std::end(kVideoPresets));
+  app.add_option("--preset", o.preset,
+                 "Encoder speed for --render with h264 or h265: a faster one makes a larger file (default veryfast "
+                 "for h264, fast for h265)")
+      ->check(CLI::IsMember(presets))
       ->group(group);
   app.add_option("--contact-sheet", o.contact_sheet,
                  "Write a PNG of frames from the middle of each of the script's " +
@@ -200,15 +231,19 @@ void AddOtherOptions(CLI::App& app, HostOptions& o) {
 
 // What the options say together, once each has been read: the defaults
 // that follow from others, and the combinations that make no run.
-void Settle(HostOptions& o, bool size_given) {
+void Settle(HostOptions& o, bool size_given, bool png_level_given) {
   // Without aspect correction a video keeps square pixels: 4x the picture.
   if (!size_given && !o.aspect) {
     o.render_width = 1280;
     o.render_height = 800;
   }
   const bool render = !o.render_path.empty();
-  if ((size_given || !o.codec.empty() || o.crf) && !render) {
-    throw CLI::ValidationError("--size, --codec and --crf", "go with --render");
+  if ((size_given || !o.codec.empty() || o.crf || !o.preset.empty()) && !render) {
+    throw CLI::ValidationError("--size, --codec, --crf and --preset", "go with --render");
+  }
+  if (!o.preset.empty() && !CodecTakesPreset(VideoCodec(o.render_path, o.codec))) {
+    throw CLI::ValidationError("--preset", "goes with the h264 and h265 codecs; " +
+                                               VideoCodec(o.render_path, o.codec) + " has no such speeds");
   }
   if (render && o.ticks_per_frame)
     throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
@@ -252,7 +287,12 @@ void Settle(HostOptions& o, bool size_given) {
                                      std::to_string(end) + "); give an --end-tick past " + std::to_string(start));
     }
   }
-  if (o.overwrite && o.frames_dir.empty()) throw CLI::ValidationError("--overwrite", "goes with --frames");
+  if (o.overwrite && o.frames_dir.empty() && !render && o.wav_path.empty() && o.contact_sheet.empty()) {
+    throw CLI::ValidationError("--overwrite", "goes with an output: --frames, --wav, --render or --contact-sheet");
+  }
+  if (png_level_given && o.frames_dir.empty() && o.contact_sheet.empty()) {
+    throw CLI::ValidationError("--png-level", "goes with --frames or --contact-sheet");
+  }
   if (o.benchmark || render || !o.contact_sheet.empty() || o.list_runs) o.headless = true;
 }
 
@@ -268,7 +308,7 @@ std::unique_ptr<CLI::App> MakeSwirlApp(HostOptions& o) {
   AddSoundOptions(*app, o);
   AddOtherOptions(*app, o);
   CLI::App* self = app.get();
-  app->callback([self, &o] { Settle(o, self->count("--size") > 0); });
+  app->callback([self, &o] { Settle(o, self->count("--size") > 0, self->count("--png-level") > 0); });
   return app;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/png_encoder.h"
 #include "platform/display_adapter.h"
 
 namespace CLI {
@@ -41,7 +42,8 @@ struct HostOptions {
   bool verbose = false;     // say which data files were used
   std::string frames_dir;
   bool overwrite = false;  // --frames may replace the frame files already there
-  int threads = 0;         // PNG workers; 0: one per core
+  int threads = 0;         // PNG workers; 0: one per processor the process may use
+  int png_level = kPngLevelDefault;  // --frames and --contact-sheet
   std::string wav_path;
   std::string contact_sheet;
   int frames_per_run = 1;   // contact sheet frames per Timeline run
@@ -49,11 +51,13 @@ struct HostOptions {
   int render_width = 1440, render_height = 1080;
   std::string codec;  // empty: by the file's extension
   std::optional<int> crf;
+  std::string preset;       // empty: the codec's default
   bool dev = false;
   bool benchmark = false;
   bool csv = false;
   uint64_t memory = 0;  // 0: the default pool
   bool fullscreen = false;
+  int window_width = 0, window_height = 0;  // 0: the window's default size
   bool aspect = true;
   bool integer_scaling = false;
   bool unpaced = false;

@@ -1,5 +1,8 @@
 #include "host/run_outputs.h"
 
+#include <cstdio>
+
+#include "common/cli_style.h"
 #include "common/wav_stream.h"
 #include "host/frame_capture.h"
 #include "host/host_loop.h"
@@ -30,8 +33,12 @@ RunOutputs::~RunOutputs() = default;
 std::unique_ptr<RunOutputs> RunOutputs::Open(const HostOptions& options, std::string* error) {
   std::unique_ptr<RunOutputs> outputs(new RunOutputs(options));
   if (!options.frames_dir.empty()) {
-    outputs->capture_ = FrameCapture::Open(options.frames_dir, options.overwrite, options.threads, error);
+    outputs->capture_ = FrameCapture::Open(options.frames_dir, options.overwrite, options.threads, options.png_level,
+                                             error);
     if (!outputs->capture_) return nullptr;
+  }
+  for (const std::string* path : {&options.contact_sheet, &options.render_path, &options.wav_path}) {
+    if (!cli::MayWriteOutput(*path, options.overwrite, error)) return nullptr;
   }
   for (const std::string* path : {&options.contact_sheet, &options.render_path}) {
     if (!path->empty() && !CheckCanCreateFile(*path, error)) return nullptr;
@@ -55,6 +62,7 @@ bool RunOutputs::Attach(HostLoop& loop, std::string* error) {
     rs.height = options_.render_height;
     rs.codec = options_.codec;
     rs.crf = options_.crf;
+    rs.preset = options_.preset;
     rs.audio_rate = options_.sample_rate;
     rs.sound = !options_.no_sound;
     render_ = VideoRender::Start(rs, error);
@@ -93,7 +101,9 @@ std::string RunOutputs::Finish(Machine& pc, const HostLoop& loop) {
   if (capture_) keep(capture_->Finish(&error), error);
   if (render_) {
     pc.SetAudioSink(nullptr);
-    keep(render_->Finish(loop.frames_taken(), sound_frames, &error), error);
+    const bool made = render_->Finish(loop.frames_taken(), sound_frames, &error);
+    keep(made, error);
+    if (made && !options_.quiet) std::fprintf(stderr, "swirl: %s\n", render_->SpeedLine().c_str());
   }
   return first_error;
 }

@@ -61,10 +61,27 @@ std::string ContainerFor(const std::string& path) {
   return "";
 }
 
+std::string VideoCodec(const std::string& path, const std::string& codec) {
+  if (!codec.empty()) return codec;
+  return ContainerFor(path) == "webm" ? "vp9" : "h264";
+}
+
+bool CodecTakesPreset(const std::string& codec) { return codec == "h264" || codec == "h265"; }
+
+namespace {
+
+// The preset a render's encoder runs at: the one asked for, else the
+// codec's default.
+std::string PresetOf(const std::string& codec, const std::string& asked) {
+  if (!asked.empty()) return asked;
+  return codec == "h265" ? "fast" : "veryfast";
+}
+
+}  // namespace
+
 std::vector<std::string> FfmpegArguments(const RenderSettings& s, const std::string& output) {
   const std::string container = ContainerFor(s.path);
-  std::string codec = s.codec;
-  if (codec.empty()) codec = container == "webm" ? "vp9" : "h264";
+  const std::string codec = VideoCodec(s.path, s.codec);
   std::vector<std::string> a = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
   // The frames: 320x200 in the 24-bit mode's byte order, at the run's rate.
   // Both inputs are described in full: no probing, which would read seconds
@@ -84,10 +101,11 @@ std::vector<std::string> FfmpegArguments(const RenderSettings& s, const std::str
                      "scale=" + std::to_string(s.width) + ":" + std::to_string(s.height) + ":flags=neighbor,setsar=1",
                      "-map", "0:v", "-map", "1:a"});
   if (codec == "h264") {
-    a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+    a.insert(a.end(), {"-c:v", "libx264", "-preset", PresetOf(codec, s.preset), "-pix_fmt", "yuv420p"});
     a.insert(a.end(), {"-crf", std::to_string(s.crf.value_or(18))});
   } else if (codec == "h265") {
-    a.insert(a.end(), {"-c:v", "libx265", "-preset", "fast", "-pix_fmt", "yuv420p", "-x265-params", "log-level=error"});
+    a.insert(a.end(), {"-c:v", "libx265", "-preset", PresetOf(codec, s.preset), "-pix_fmt", "yuv420p",
+                       "-x265-params", "log-level=error"});
     a.insert(a.end(), {"-crf", std::to_string(s.crf.value_or(22))});
     if (container == "mp4") a.insert(a.end(), {"-tag:v", "hvc1"});
   } else if (codec == "vp9") {
@@ -322,7 +340,21 @@ bool VideoRender::Finish(uint64_t frames, uint64_t sound_frames, std::string* er
     if (error) *error = failure();
     return false;
   }
+  frames_ = frames;
+  seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   return true;
+}
+
+std::string VideoRender::SpeedLine() const {
+  const std::string codec = VideoCodec(settings_.path, settings_.codec);
+  std::string speed = codec;
+  if (CodecTakesPreset(codec)) speed += ", preset " + PresetOf(codec, settings_.preset);
+  const double seconds = seconds_ > 0 ? seconds_ : 1e-9;
+  char line[256];
+  std::snprintf(line, sizeof(line), "%llu frames in %.1f s: %.0f frames a second, %.2fx real time (%s)",
+                static_cast<unsigned long long>(frames_), seconds_, static_cast<double>(frames_) / seconds,
+                static_cast<double>(frames_) / settings_.fps / seconds, speed.c_str());
+  return cli::Quoted(settings_.path) + " written, " + line;
 }
 
 }  // namespace swirl

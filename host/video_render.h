@@ -5,6 +5,7 @@
 // temporary name and takes its own only when ffmpeg has finished it.
 #include <sys/types.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,9 +27,20 @@ struct RenderSettings {
   int width = 1440, height = 1080;  // the picture is scaled to this whole size
   std::string codec;  // empty: h264, or vp9 for webm
   std::optional<int> crf;
+  std::string preset;  // empty: the codec's default (veryfast for h264, fast for h265)
   int audio_rate = 48000;
   bool sound = true;  // false: a silent track all the same, so players agree on the length
 };
+
+// The encoder speeds of the h264 and h265 encoders, fastest first.
+inline constexpr const char* kVideoPresets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                                "medium",    "slow",      "slower",   "veryslow"};
+
+// The codec a video at `path` is made with: `codec`, or when it is empty the
+// container's default (vp9 for webm, h264 for the others).
+std::string VideoCodec(const std::string& path, const std::string& codec);
+// Whether `codec` takes one of kVideoPresets.
+bool CodecTakesPreset(const std::string& codec);
 
 // The container for `path` by its extension ("mp4", "matroska", "webm"), or
 // empty when swirl makes no video of that kind.
@@ -54,6 +66,11 @@ class VideoRender final : public FrameOutput {
   // Ends the streams (the sound made exactly as long as `frames` frames at
   // the frame rate), waits for ffmpeg and puts the video in place.
   bool Finish(uint64_t frames, uint64_t sound_frames, std::string* error);
+
+  // After a Finish that succeeded, one line on the encoder's speed: the
+  // frames, the time from the start, the frames a second, the times real
+  // time, and the codec with its speed setting.
+  std::string SpeedLine() const;
 
  private:
   class Pipe {
@@ -94,6 +111,9 @@ class VideoRender final : public FrameOutput {
   Pipe video_, audio_;
   Sound sound_{*this};
   uint64_t sound_frames_sent_ = 0;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  uint64_t frames_ = 0;
+  double seconds_ = 0;
   mutable std::mutex error_lock_;
   std::string error_;
   bool finished_ = false;

@@ -1,18 +1,24 @@
 #include "music/card_memory.h"
 
 #include "platform/gf1_registers.h"
+#include "platform/machine.h"
 
 namespace swirl {
 namespace {
 
-void SetMemoryAddressHigh(PortBus& bus, uint16_t base, uint32_t address) {
+// What the probe writes at each step of card memory and expects back.
+constexpr uint8_t kProbeByte = 0xAA;
+
+template <typename Bus>
+void SetMemoryAddressHigh(Bus& bus, uint16_t base, uint32_t address) {
   bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressHigh);
-  bus.Out8(base + synth::kPortDataHigh, static_cast<uint8_t>(address >> 16));
+  bus.Out8(base + synth::kPortDataHigh, synth::MemoryAddressHighByte(address));
 }
 
-void SetMemoryAddressLow(PortBus& bus, uint16_t base, uint32_t address) {
+template <typename Bus>
+void SetMemoryAddressLow(Bus& bus, uint16_t base, uint32_t address) {
   bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressLow);
-  bus.Out16(base + synth::kPortDataLow, static_cast<uint16_t>(address));
+  bus.Out16(base + synth::kPortDataLow, synth::MemoryAddressLowWord(address));
 }
 
 }  // namespace
@@ -25,15 +31,19 @@ uint32_t DetectCard(const PlayerState& state, PortBus& bus) {
     const uint32_t address = k * kMemoryStepBytes;
     SetMemoryAddressHigh(bus, base, address);
     SetMemoryAddressLow(bus, base, address);
-    bus.Out8(base + synth::kPortMemoryData, 0xAA);
-    if (bus.In8(base + synth::kPortMemoryData) != 0xAA) break;
+    bus.Out8(base + synth::kPortMemoryData, kProbeByte);
+    if (bus.In8(base + synth::kPortMemoryData) != kProbeByte) break;
     ++found;
   }
   return found;
 }
 
-void UploadSamples(const PlayerState& state, PortBus& bus, const uint8_t* block,
-                   uint32_t length) {
+namespace {
+
+// Written once over any bus: on the emulated PC the machine's port functions
+// are called directly, so that the short path of each access is inlined.
+template <typename Bus>
+void UploadOn(const PlayerState& state, Bus& bus, const uint8_t* block, uint32_t length) {
   const uint16_t base = state.CardPort;
   if (base == 0) return;
   const uint32_t units = length / 16;
@@ -45,12 +55,20 @@ void UploadSamples(const PlayerState& state, PortBus& bus, const uint8_t* block,
     SetMemoryAddressHigh(bus, base, address);
     bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressLow);
     for (uint32_t i = 0; i < 16; ++i) {
-      bus.Out16(base + synth::kPortDataLow, static_cast<uint16_t>(address));
+      bus.Out16(base + synth::kPortDataLow, synth::MemoryAddressLowWord(address));
       bus.Out8(base + synth::kPortMemoryData, block[address]);
       ++address;
     }
     bus.EnableInterrupts();
   }
+}
+
+}  // namespace
+
+void UploadSamples(const PlayerState& state, PortBus& bus, const uint8_t* block,
+                   uint32_t length) {
+  if (auto* pc = dynamic_cast<Machine*>(&bus)) return UploadOn(state, *pc, block, length);
+  UploadOn(state, bus, block, length);
 }
 
 }  // namespace swirl

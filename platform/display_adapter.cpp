@@ -45,10 +45,20 @@ void DisplayAdapter::WritePort(uint16_t port, uint8_t value) {
   }
 }
 
-void DisplayAdapter::ScanOut(uint8_t* rgb) const {
+size_t DisplayAdapter::ShownBytes(PixelLayout layout) {
+  switch (layout) {
+    case PixelLayout::kBgr24: return 320 * 200 * 3;
+    case PixelLayout::kRgb15: return 320 * 200 * 2;
+    case PixelLayout::kIndexed8: return 320 * 200;
+    case PixelLayout::kText: return 0;
+  }
+  return 0;
+}
+
+void DisplayAdapter::ScanOut(PixelLayout layout, const uint8_t* mem, const std::array<uint8_t, 768>& dac,
+                             uint8_t* rgb) {
   constexpr int kPixels = 320 * 200;
-  const uint8_t* mem = memory_.data();
-  switch (mode_->layout) {
+  switch (layout) {
     case PixelLayout::kBgr24:
       for (int p = 0; p < kPixels; ++p) {
         rgb[3 * p + 0] = mem[3 * p + 2];
@@ -66,15 +76,13 @@ void DisplayAdapter::ScanOut(uint8_t* rgb) const {
       break;
     case PixelLayout::kIndexed8:
       for (int p = 0; p < kPixels; ++p) {
-        const uint8_t* c = &dac_[mem[p] * 3];
+        const uint8_t* c = &dac[mem[p] * 3];
         rgb[3 * p + 0] = static_cast<uint8_t>(c[0] * 4);
         rgb[3 * p + 1] = static_cast<uint8_t>(c[1] * 4);
         rgb[3 * p + 2] = static_cast<uint8_t>(c[2] * 4);
       }
       break;
-    case PixelLayout::kText:
-      std::fill(rgb, rgb + kPixels * 3, uint8_t{0});
-      break;
+    case PixelLayout::kText: std::fill(rgb, rgb + kPixels * 3, uint8_t{0}); break;
   }
 }
 

@@ -15,9 +15,9 @@
 namespace swirl {
 
 enum class VesaOffer : uint8_t {
-  kAll,      // 0x10F and 0x10D
-  kOnly15,   // 0x10D only
-  kNone,     // no VESA BIOS at all
+  kAll,     // 0x10F and 0x10D
+  kOnly15,  // 0x10D only
+  kNone,    // no VESA BIOS at all
 };
 inline constexpr size_t kVesaOfferCount = 3;
 
@@ -92,7 +92,14 @@ class DisplayAdapter {
   // 24-bit mode's bytes as they are, the 15-bit mode's 5-bit values times 8,
   // the 256-colour mode's indices through the DAC's 6-bit values times 4.
   // Text mode shows black.
-  void ScanOut(uint8_t* rgb) const;
+  void ScanOut(uint8_t* rgb) const { ScanOut(mode_->layout, memory_.data(), dac_, rgb); }
+
+  // How many bytes of memory, from its start, a mode of `layout` shows: 0
+  // for text.
+  static size_t ShownBytes(PixelLayout layout);
+  // The same picture from a copy of what the screen showed: `memory`
+  // holding ShownBytes(layout) bytes, and the DAC palette.
+  static void ScanOut(PixelLayout layout, const uint8_t* memory, const std::array<uint8_t, 768>& dac, uint8_t* rgb);
 
  private:
   bool Offers(const AdapterMode& mode) const;

@@ -21,9 +21,10 @@ fi
 build=${1:-$root/build}
 shift || true
 
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev)
+packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libdeflate-dev libcli11-dev)
 if ((!play)); then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  # python3-pil: a second reader of the PNG files in the tests.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-pil)
 fi
 # shellcheck disable=SC2206
 packages+=(${SWIRL_PACKAGES:-})

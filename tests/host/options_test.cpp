@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "host/video_render.h"
 
 namespace swirl {
 namespace {
@@ -68,6 +71,33 @@ TEST(Options, TakesEqualsSignsAndTheNewOptions) {
   EXPECT_TRUE(b.headless);
 }
 
+TEST(Options, PresetReachesTheEncoderAndItsAbsenceKeepsTheCodecsDefault) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string preset;
+  } cases[] = {
+      {{"--render", "a.mp4"}, "veryfast"},
+      {{"--render", "a.mp4", "--preset", "ultrafast"}, "ultrafast"},
+      {{"--render", "a.mkv", "--codec", "h265"}, "fast"},
+      {{"--render", "a.mkv", "--codec", "h265", "--preset=veryslow"}, "veryslow"},
+  };
+  for (const Case& c : cases) {
+    HostOptions o;
+    ASSERT_EQ(Parse(c.args, o), ParseResult::kRun) << c.preset;
+    RenderSettings rs;
+    rs.path = o.render_path;
+    rs.codec = o.codec;
+    rs.preset = o.preset;
+    const std::vector<std::string> a = FfmpegArguments(rs, "out.part");
+    const auto at = std::find(a.begin(), a.end(), "-preset");
+    ASSERT_NE(at, a.end());
+    EXPECT_EQ(*(at + 1), c.preset);
+  }
+  HostOptions frames;
+  ASSERT_EQ(Parse({"--headless", "--fps", "60", "--frames", "f", "--png-level", "0"}, frames), ParseResult::kRun);
+  EXPECT_EQ(frames.png_level, 0);
+}
+
 TEST(Options, RefusesBadValues) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--ticks-per-frame", "x"}, {"--ticks-per-frame", "-3"}, {"--fps", "0"}, {"--memory"},
@@ -80,7 +110,10 @@ TEST(Options, RefusesBadValues) {
            {"--benchmark", "--frames", "f"}, {"--loop", "--fps", "60", "--frames", "f"}, {"--overwrite"},
            {"--dev", "--headless"}, {"--start-scene", "41", "--end-tick", "14000"},
            {"--start-tick", "600", "--end-tick", "500"}, {"--start-tick", "14288"}, {"--start-tick", "4:46"},
-           {"--start-tick", "1:60"}, {"--end-tick", "soon"}, {"--contact-sheet", "s.png", "--start-scene", "3"}}) {
+           {"--start-tick", "1:60"}, {"--end-tick", "soon"}, {"--contact-sheet", "s.png", "--start-scene", "3"},
+           {"--frames", "f", "--png-level", "13"}, {"--png-level", "3"}, {"--preset", "fast"},
+           {"--render", "a.mp4", "--preset", "placebo"}, {"--render", "a.webm", "--preset", "fast"},
+           {"--render", "a.mkv", "--codec", "av1", "--preset", "slow"}}) {
     HostOptions o;
     std::string joined;
     for (const std::string& a : args) joined += a + " ";

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <cstring>
 
+#include "common/png_file.h"
 #include "gfx/grid_animation.h"
 #include "gfx/picture_codec.h"
 #include "tests/core/temp_dir.h"
@@ -57,7 +58,7 @@ std::string Png(const TempDir& dir, const std::string& name, int w, int h, F col
   }
   std::string error;
   const std::string path = dir.File(name);
-  EXPECT_TRUE(WritePngRgb(path, w, h, rgb.data(), error)) << error;
+  EXPECT_TRUE(WritePngRgb(path, w, h, rgb.data(), &error)) << error;
   return path;
 }
 
@@ -295,7 +296,7 @@ TEST_F(PackCommands, AColourPictureDrawnElsewhereIsFittedFromItsColoursAlone) {
   };
   const std::vector<uint8_t> stored = unpack(*file);
   const RgbImage drawn = DrawColourPicture(stored.data(), kTrueColourPhase);
-  ASSERT_TRUE(WritePngRgb(dir_->File("drawn16.png"), 320, 200, drawn.rgb.data(), error)) << error;
+  ASSERT_TRUE(WritePngRgb(dir_->File("drawn16.png"), 320, 200, drawn.rgb.data(), &error)) << error;
   std::string out;
   ASSERT_EQ(Pack({"replace", path_, "16", dir_->File("drawn16.png")}, nullptr, &out), 0);
   EXPECT_NE(out.find("stored exactly"), std::string::npos) << out;

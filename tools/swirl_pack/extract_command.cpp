@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "common/cli_style.h"
+#include "common/png_file.h"
 #include "tools/swirl_pack/layer_embedding.h"
 #include "tools/swirl_pack/pack_commands.h"
-#include "tools/swirl_pack/png_io.h"
 #include "tools/swirl_pack/resource_builder.h"
 #include "tools/swirl_pack/resource_file.h"
 #include "tools/swirl_pack/resource_view.h"
@@ -56,7 +56,7 @@ bool WriteSteps(const uint8_t* data, size_t slot, const ViewOptions& options, co
         }
         char name[32];
         std::snprintf(name, sizeof name, "step_%04u.png", s);
-        ok = WritePngRgb((folder / name).string(), frame.width, frame.height, frame.rgb.data(), error);
+        ok = WritePngRgb((folder / name).string(), frame.width, frame.height, frame.rgb.data(), &error);
       },
       decode_error);
   if (!ok) return false;
@@ -132,12 +132,12 @@ int Extract(const ExtractOptions& o) {
     }
     const std::string path = (dir / (KindSlug(n) + ".png")).string();
     const bool ok = v.has_indexed ? WritePngIndexed(path, v.indexed.width, v.indexed.height, v.indexed.indices.data(),
-                                                    v.indexed.palette, error)
-                                  : WritePngRgb(path, v.rgb.width, v.rgb.height, v.rgb.rgb.data(), error);
+                                                    v.indexed.palette, &error)
+                                  : WritePngRgb(path, v.rgb.width, v.rgb.height, v.rgb.rgb.data(), &error);
     if (!ok) return Fail(error);
   }
   const RgbImage sheet = ContactSheet(views);
-  if (!WritePngRgb((dir / "contact_sheet.png").string(), sheet.width, sheet.height, sheet.rgb.data(), error)) {
+  if (!WritePngRgb((dir / "contact_sheet.png").string(), sheet.width, sheet.height, sheet.rgb.data(), &error)) {
     return Fail(error);
   }
   std::printf("wrote %d pictures, %d animations (a folder of steps each) and contact_sheet.png to %s%s\n",

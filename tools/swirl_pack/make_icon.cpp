@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/cli_app.h"
-#include "tools/swirl_pack/png_io.h"
+#include "common/png_file.h"
 #include "tools/swirl_pack/resource_builder.h"
 #include "tools/swirl_pack/resource_file.h"
 #include "tools/swirl_pack/resource_view.h"
@@ -59,6 +59,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!swirl::WritePngRgb(output, side, side, icon.data(), error)) return cli::Fail("make-icon", error);
+  if (!swirl::WritePngRgb(output, side, side, icon.data(), &error)) return cli::Fail("make-icon", error);
   return cli::kExitOk;
 }

@@ -108,66 +108,6 @@ bool ReadInto(std::FILE* file, ErrorSink& sink, const PngSizeCheck& size_check, 
   return true;
 }
 
-// The writing itself, with nothing between setjmp and longjmp that owns
-// memory: the rows and colours belong to the caller.
-bool EncodeInto(std::FILE* file, ErrorSink& sink, int width, int height, int colour_type, png_bytep* rows,
-                png_colorp colours, int colour_count) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    sink.message = "out of memory";
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colour_type,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (colour_count > 0) png_set_PLTE(png, info, colours, colour_count);
-  // Quick compression: the drawings' low bits carry values that compress
-  // little, and extract writes a thousand of them.
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-bool WritePng(const std::string& path, int width, int height, int colour_type, const uint8_t* data,
-              int bytes_per_pixel, const std::vector<std::array<uint8_t, 3>>* palette, std::string& error) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = "cannot create \"" + path + "\": " + std::strerror(errno);
-    return false;
-  }
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    rows[y] = const_cast<png_bytep>(data + static_cast<size_t>(y) * width * bytes_per_pixel);
-  }
-  std::vector<png_color> colours;
-  if (palette != nullptr) {
-    for (const auto& c : *palette) colours.push_back(png_color{c[0], c[1], c[2]});
-  }
-  ErrorSink sink;
-  if (!EncodeInto(file.get(), sink, width, height, colour_type, rows.data(), colours.data(),
-                  static_cast<int>(colours.size()))) {
-    error = "cannot write \"" + path + "\": " + sink.message;
-    return false;
-  }
-  std::FILE* raw = file.release();
-  const bool flushed = std::fflush(raw) == 0;
-  if (std::fclose(raw) != 0 || !flushed) {
-    error = "cannot write \"" + path + "\"";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<PngImage> ReadPng(const std::string& path, std::string& error, const PngSizeCheck& size_check) {
@@ -206,15 +146,6 @@ std::optional<PngImage> ReadPng(const std::string& path, std::string& error, con
     image.rgb = std::move(storage);
   }
   return image;
-}
-
-bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string& error) {
-  return WritePng(path, width, height, PNG_COLOR_TYPE_RGB, rgb, 3, nullptr, error);
-}
-
-bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
-                     const std::vector<std::array<uint8_t, 3>>& palette, std::string& error) {
-  return WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, indices, 1, &palette, error);
 }
 
 }  // namespace swirl

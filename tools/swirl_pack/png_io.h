@@ -1,7 +1,7 @@
 #pragma once
-// Reading and writing PNG files with libpng. A PNG is outside input: every
-// file is read with size limits, and a damaged, truncated or unusual one
-// gives a message naming the file and the problem.
+// Reading PNG files with libpng (they are written by common/png_file.h). A
+// PNG is outside input: every file is read with size limits, and a damaged,
+// truncated or unusual one gives a message naming the file and the problem.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/png_encoder.h"
+
 namespace swirl {
 
 // Pictures larger than this each way are refused before anything is read.
-inline constexpr int kMaxPngSide = 8192;
+inline constexpr int kMaxPngSide = kPngMaxSide;
 
 struct PngImage {
   int width = 0;
@@ -32,12 +34,5 @@ using PngSizeCheck = std::function<std::string(int width, int height)>;
 // over the three channels, 16-bit samples reduced). With `size_check`, a
 // picture whose size it refuses is not decoded; the error is its message.
 std::optional<PngImage> ReadPng(const std::string& path, std::string& error, const PngSizeCheck& size_check = {});
-
-// An 8-bit RGB PNG of `rgb` (width x height x 3).
-bool WritePngRgb(const std::string& path, int width, int height, const uint8_t* rgb, std::string& error);
-
-// An 8-bit palette PNG: `indices` (width x height) into `palette` (up to 256 colours).
-bool WritePngIndexed(const std::string& path, int width, int height, const uint8_t* indices,
-                     const std::vector<std::array<uint8_t, 3>>& palette, std::string& error);
 
 }  // namespace swirl
