@@ -1,5 +1,7 @@
 #include "common/cli_app.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,64 @@ std::string ChosenName(const CLI::App& app) {
   return name;
 }
 
+namespace {
+
+// Whether any option of `app` or of its subcommands is named `name`
+// ("--loop", "-o").
+bool KnownOption(const CLI::App& app, const std::string& name) {
+  if (app.get_option_no_throw(name) != nullptr) return true;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    if (KnownOption(*sub, name)) return true;
+  }
+  return false;
+}
+
+// The first word before "--" that looks like an option and that no option
+// of the program has, or "".
+std::string UnknownOption(const CLI::App& app, const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg.size() < 2 || arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.') continue;
+    std::string name = arg.substr(0, arg.find('='));
+    if (name.size() > 2 && name[1] != '-') name = name.substr(0, 2);  // -ovalue
+    if (!KnownOption(app, name)) return arg.substr(0, arg.find('='));
+  }
+  return "";
+}
+
+// "1.000000" as "1".
+std::string Number(const std::string& text) {
+  char out[32];
+  std::snprintf(out, sizeof out, "%.15g", std::strtod(text.c_str(), nullptr));
+  return out;
+}
+
+// CLI11's messages in the programs' own words: a word it found no place
+// for as an unknown option or an unexpected argument, a value out of range
+// with the range it takes.
+std::string Reworded(const std::string& what) {
+  for (const char* lead : {"The following argument was not expected: ", "The following arguments were not expected: "}) {
+    if (what.rfind(lead, 0) != 0) continue;
+    const std::string extras = what.substr(std::string(lead).size());
+    const std::string first = extras.substr(0, extras.find(' '));
+    if (first.size() > 1 && first[0] == '-') return "unknown option " + first;
+    return "unexpected argument " + Quoted(first);
+  }
+  const size_t value = what.find("Value ");
+  const size_t range = what.find(" not in range ");
+  const size_t to = what.rfind(" to ");
+  if (value != std::string::npos && range != std::string::npos && to != std::string::npos && to > range) {
+    const std::string given = what.substr(value + 6, range - value - 6);
+    const std::string low = what.substr(range + 14, to - range - 14);
+    const std::string high = what.substr(to + 4);
+    return what.substr(0, value) + "takes a number from " + Number(low) + " to " + Number(high) + ", not " +
+           Quoted(given);
+  }
+  return what;
+}
+
+}  // namespace
+
 int Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   // A word where a command is due that names none: said as such, rather
   // than as a missing command.
@@ -90,7 +150,10 @@ int Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out
       return kExitOk;
     }
     const std::string name = ChosenName(app);
-    err << name << ": " << e.what() << "\n";
+    // A missing argument or command is said after a wrong option, which is
+    // the likelier mistake ("swirl-tune --bogus").
+    const std::string unknown = dynamic_cast<const CLI::RequiredError*>(&e) != nullptr ? UnknownOption(app, args) : "";
+    err << name << ": " << (unknown.empty() ? Reworded(e.what()) : "unknown option " + unknown) << "\n";
     err << "Try '" << name << " --help' for more information.\n";
     return kExitUsage;
   }
@@ -102,6 +165,13 @@ int Parse(CLI::App& app, int argc, char** argv) {
   const int status = Parse(app, args, std::cout, std::cerr);
   std::cout.flush();
   return status;
+}
+
+bool MayWriteOutput(const std::string& path, bool overwrite, std::string* error) {
+  struct stat info;
+  if (overwrite || path.empty() || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return true;
+  if (error != nullptr) *error = Quoted(path) + " already exists; add --overwrite (or -y) to replace it";
+  return false;
 }
 
 CLI::Validator WholeIn(long long low, long long high, const std::string& what) {

@@ -13,9 +13,9 @@ namespace swirl {
 class Machine;
 
 struct DisplayMode {
-  uint8_t video_mode;           // VideoOutput::VideoMode
-  const AdapterMode* adapter;   // the adapter's row of the mode
-  const char* report;           // a line break, the text, two more, and the DOS string end
+  uint8_t video_mode;          // VideoOutput::VideoMode
+  const AdapterMode* adapter;  // the adapter's row of the mode
+  const char* report;          // a line break, the text, two more, and the DOS string end
   void (*present)(Machine& pc, const uint8_t* frame);
 };
 

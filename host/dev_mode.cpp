@@ -79,9 +79,13 @@ DevMode::DevMode(Show& show, HostLoop& loop, HostClock& clock, SdlWindow* window
       clock_(clock),
       window_(window),
       enabled_(enabled),
+      player_keys_(!enabled && window != nullptr),
       session_(session),
       with_audio_(with_audio),
       audio_buffer_(audio_buffer) {
+  muted_ = session_ != nullptr && session_->muted;
+  clock_.SetMuted(muted_);
+  if (player_keys_) loop_.KeepHostKeys(true, /*dev_keys=*/false);
   if (!enabled_) return;
   loop_.KeepHostKeys(true);
   loop_.SetWindowHook([this](uint8_t* rgb, uint64_t) { DrawOverlay(rgb); });
@@ -95,6 +99,7 @@ void DevMode::DrawOverlay(uint8_t* rgb) {
   const double fps = paused_ ? 0.0 : static_cast<double>(frame_times_.size());
   std::string text = OverlayText(*show_.demo, fps);
   if (paused_) text += "  PAUSED";
+  if (muted_) text += "  MUTED";
   if (session_ != nullptr && session_->looped_run >= 0) text += "  LOOP";
   // A dark band behind the line, so that it reads over any picture.
   for (int y = 0; y < kGlyphHeight + 2; ++y) {
@@ -115,9 +120,17 @@ void DevMode::DrawOverlay(uint8_t* rgb) {
   }
 }
 
+void DevMode::ToggleMuted() {
+  muted_ = !muted_;
+  if (session_ != nullptr) session_->muted = muted_;
+  clock_.SetMuted(muted_);
+  if (player_keys_) std::fprintf(stderr, "swirl: %s\n", muted_ ? "sound off (M turns it on)" : "sound on");
+}
+
 void DevMode::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  if (player_keys_) std::fprintf(stderr, "swirl: %s\n", paused_ ? "paused (Space goes on)" : "playing");
   if (paused_) {
     clock_.Stop();
   } else {
@@ -182,7 +195,7 @@ bool DevMode::LoopsAtEnd() {
 }
 
 bool DevMode::AfterFrame() {
-  if (!enabled_) return true;
+  if (!enabled_ && !player_keys_) return true;
   Machine& pc = *show_.pc;
   for (;;) {
     const uint32_t now_tick = show_.demo->timeline.TickCounter.load(std::memory_order_acquire);
@@ -210,6 +223,7 @@ bool DevMode::AfterFrame() {
       const uint32_t tick = show_.demo->timeline.TickCounter.load(std::memory_order_acquire);
       switch (key) {
         case HostKey::kPause: SetPaused(!paused_); break;
+        case HostKey::kMute: ToggleMuted(); break;
         case HostKey::kSaveFrameBuffer: SaveFrameBuffer(); break;
         case HostKey::kLoopRun:
           if (session_ != nullptr) {

@@ -38,8 +38,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: keep the pixels crisp
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  int height = settings.aspect ? 720 : 600;
-  w->window_ = SDL_CreateWindow("swirl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, height, flags);
+  const int width = settings.width > 0 ? settings.width : 960;
+  const int height = settings.height > 0 ? settings.height : settings.aspect ? 720 : 600;
+  w->window_ = SDL_CreateWindow("swirl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (w->window_ == nullptr) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -114,6 +115,7 @@ namespace {
 std::optional<HostKey> DevKey(SDL_Scancode code) {
   switch (code) {
     case SDL_SCANCODE_SPACE: return HostKey::kPause;
+    case SDL_SCANCODE_M: return HostKey::kMute;
     case SDL_SCANCODE_LEFT: return HostKey::kPreviousRun;
     case SDL_SCANCODE_RIGHT: return HostKey::kNextRun;
     case SDL_SCANCODE_PAGEUP: return HostKey::kBackTenSeconds;
@@ -126,7 +128,7 @@ std::optional<HostKey> DevKey(SDL_Scancode code) {
 
 }  // namespace
 
-void SdlWindow::PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* host_keys) {
+void SdlWindow::PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* host_keys, bool dev_keys) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -148,9 +150,12 @@ void SdlWindow::PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* h
           }
         }
         if (host_keys != nullptr) {
-          if (std::optional<HostKey> dev = DevKey(key.scancode)) {
+          std::optional<HostKey> dev = DevKey(key.scancode);
+          if (dev && !dev_keys && *dev != HostKey::kPause && *dev != HostKey::kMute) dev.reset();
+          if (dev) {
             // A held arrow or page key repeats, so that seeking goes on.
-            const bool repeats = *dev != HostKey::kPause && *dev != HostKey::kSaveFrameBuffer && *dev != HostKey::kLoopRun;
+            const bool repeats = *dev != HostKey::kPause && *dev != HostKey::kMute &&
+                                 *dev != HostKey::kSaveFrameBuffer && *dev != HostKey::kLoopRun;
             if (down && (!event.key.repeat || repeats)) host_keys->push_back(*dev);
             break;
           }

@@ -13,11 +13,21 @@
 
 namespace swirl {
 
-// The keys the host keeps for itself in dev mode instead of passing them to
-// the emulated PC.
-enum class HostKey { kPause, kPreviousRun, kNextRun, kBackTenSeconds, kForwardTenSeconds, kSaveFrameBuffer, kLoopRun };
+// The keys the host keeps for itself instead of passing them to the
+// emulated PC: Space and M in every window, the rest in dev mode.
+enum class HostKey {
+  kPause,
+  kMute,
+  kPreviousRun,
+  kNextRun,
+  kBackTenSeconds,
+  kForwardTenSeconds,
+  kSaveFrameBuffer,
+  kLoopRun
+};
 
 struct WindowSettings {
+  int width = 0, height = 0;    // the window's size; 0: 960x720 (960x600 without aspect correction)
   bool fullscreen = false;
   bool aspect = true;           // show 320x200 at 4:3, as a CRT did
   bool integer_scaling = false;
@@ -36,8 +46,9 @@ class SdlWindow {
   void Show(const uint8_t* rgb);
   // Handles pending events: keys go to `keyboard` as scan codes, the window's
   // own keys (full screen, screenshot) are acted on here; with `host_keys`,
-  // the dev mode's keys are added there instead of reaching the PC.
-  void PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* host_keys = nullptr);
+  // pause and mute are added there instead of reaching the PC, and with
+  // `dev_keys` the dev mode's keys too.
+  void PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* host_keys = nullptr, bool dev_keys = true);
 
  private:
   SdlWindow() = default;

@@ -5,14 +5,17 @@
 namespace swirl {
 namespace {
 
+// What the probe writes at each step of card memory and expects back.
+constexpr uint8_t kProbeByte = 0xAA;
+
 void SetMemoryAddressHigh(PortBus& bus, uint16_t base, uint32_t address) {
   bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressHigh);
-  bus.Out8(base + synth::kPortDataHigh, static_cast<uint8_t>(address >> 16));
+  bus.Out8(base + synth::kPortDataHigh, synth::MemoryAddressHighByte(address));
 }
 
 void SetMemoryAddressLow(PortBus& bus, uint16_t base, uint32_t address) {
   bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressLow);
-  bus.Out16(base + synth::kPortDataLow, static_cast<uint16_t>(address));
+  bus.Out16(base + synth::kPortDataLow, synth::MemoryAddressLowWord(address));
 }
 
 }  // namespace
@@ -25,8 +28,8 @@ uint32_t DetectCard(const PlayerState& state, PortBus& bus) {
     const uint32_t address = k * kMemoryStepBytes;
     SetMemoryAddressHigh(bus, base, address);
     SetMemoryAddressLow(bus, base, address);
-    bus.Out8(base + synth::kPortMemoryData, 0xAA);
-    if (bus.In8(base + synth::kPortMemoryData) != 0xAA) break;
+    bus.Out8(base + synth::kPortMemoryData, kProbeByte);
+    if (bus.In8(base + synth::kPortMemoryData) != kProbeByte) break;
     ++found;
   }
   return found;
@@ -45,7 +48,7 @@ void UploadSamples(const PlayerState& state, PortBus& bus, const uint8_t* block,
     SetMemoryAddressHigh(bus, base, address);
     bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressLow);
     for (uint32_t i = 0; i < 16; ++i) {
-      bus.Out16(base + synth::kPortDataLow, static_cast<uint16_t>(address));
+      bus.Out16(base + synth::kPortDataLow, synth::MemoryAddressLowWord(address));
       bus.Out8(base + synth::kPortMemoryData, block[address]);
       ++address;
     }

@@ -77,12 +77,8 @@ constexpr uint8_t Parameter(uint8_t x, uint8_t y) { return static_cast<uint8_t>(
 
 // The effect number of extended command x.
 inline constexpr uint8_t kExtendedBase = 0x24;
-constexpr uint8_t Extended(uint8_t command) {
-  return static_cast<uint8_t>(kExtendedBase + command);
-}
-constexpr bool IsExtended(uint8_t effect) {
-  return effect >= kExtendedBase && effect < kExtendedBase + ext::kCount;
-}
+constexpr uint8_t Extended(uint8_t command) { return static_cast<uint8_t>(kExtendedBase + command); }
+constexpr bool IsExtended(uint8_t effect) { return effect >= kExtendedBase && effect < kExtendedBase + ext::kCount; }
 
 inline constexpr uint8_t kFilter = Extended(ext::kFilter);
 inline constexpr uint8_t kFinePortamentoUp = Extended(ext::kFinePortamentoUp);

@@ -53,19 +53,16 @@ void TonePortamento(const PlayerState& state, ChannelState& ch) {
     const int64_t gap = static_cast<int64_t>(ch.PortamentoTarget) - ch.Period;
     const int64_t speed = ch.PortamentoSpeed;
     if (gap > 0) {
-      ch.Period = gap <= speed ? ch.PortamentoTarget
-                               : static_cast<int32_t>(ch.Period + speed);
+      ch.Period = gap <= speed ? ch.PortamentoTarget : static_cast<int32_t>(ch.Period + speed);
     } else {
-      ch.Period = -gap <= speed ? ch.PortamentoTarget
-                                : static_cast<int32_t>(ch.Period - speed);
+      ch.Period = -gap <= speed ? ch.PortamentoTarget : static_cast<int32_t>(ch.Period - speed);
     }
   }
   if (ch.Glissando == 0) {
     ch.PeriodOut = ch.Period;
   } else if (state.Header.ModuleFlags & kLinearPitch) {
     const int32_t shifted = WrapAdd(WrapAdd(ch.Period, ch.PitchOffset), 128);
-    ch.PeriodOut = WrapSub(static_cast<int32_t>(static_cast<uint32_t>(shifted) & ~0xFFu),
-                           ch.PitchOffset);
+    ch.PeriodOut = WrapSub(static_cast<int32_t>(static_cast<uint32_t>(shifted) & ~0xFFu), ch.PitchOffset);
   } else {
     ch.PeriodOut = NearestNotePeriod(ch, ch.Period);
   }
@@ -134,29 +131,23 @@ void VolumeColumnRowPart(PlayerState& state, ChannelState& ch, uint8_t k, uint8_
     return;
   }
   switch (k) {
-    case vol::kSlideDown: case vol::kSlideUp: case vol::kPanSlideLeft: case vol::kPanSlideRight:
-      ch.VolumeColumnSlideMemory = n;
-      break;
-    case vol::kFineSlideDown:
-      ch.Volume = ch.VolumeOut = Max0(ch.Volume - n);
-      break;
-    case vol::kFineSlideUp:
-      ch.Volume = ch.VolumeOut = Min64(ch.Volume + n);
-      break;
+    case vol::kSlideDown:
+    case vol::kSlideUp:
+    case vol::kPanSlideLeft:
+    case vol::kPanSlideRight: ch.VolumeColumnSlideMemory = n; break;
+    case vol::kFineSlideDown: ch.Volume = ch.VolumeOut = Max0(ch.Volume - n); break;
+    case vol::kFineSlideUp: ch.Volume = ch.VolumeOut = Min64(ch.Volume + n); break;
     case vol::kVibratoSpeed:
       if (n != 0) ch.VibratoSpeed = static_cast<uint8_t>(4 * n);
       break;
     case vol::kVibrato:
       if (n != 0) ch.VibratoDepth = static_cast<uint8_t>(4 * n);
       break;
-    case vol::kSetPan:
-      ch.Pan = ch.PanOut = static_cast<uint8_t>(17 * n);
-      break;
+    case vol::kSetPan: ch.Pan = ch.PanOut = static_cast<uint8_t>(17 * n); break;
     case vol::kTonePortamento:
       if (n != 0) ch.PortamentoSpeed = 256 * n;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -171,9 +162,7 @@ void VolumeColumnTickPart(PlayerState& state, ChannelState& ch) {
       if (OtherTick(state)) ch.Volume = Min64(ch.Volume + m);
       ch.VolumeOut = ch.Volume;
       break;
-    case vol::kVibrato:
-      Vibrato(state, ch);
-      break;
+    case vol::kVibrato: Vibrato(state, ch); break;
     case vol::kPanSlideLeft:
       if (OtherTick(state)) ch.Pan = static_cast<uint8_t>(ch.Pan < m ? 0 : ch.Pan - m);
       ch.PanOut = ch.Pan;
@@ -182,16 +171,12 @@ void VolumeColumnTickPart(PlayerState& state, ChannelState& ch) {
       if (OtherTick(state)) ch.Pan = static_cast<uint8_t>(ch.Pan + m > 255 ? 255 : ch.Pan + m);
       ch.PanOut = ch.Pan;
       break;
-    case vol::kTonePortamento:
-      TonePortamento(state, ch);
-      break;
-    default:
-      break;
+    case vol::kTonePortamento: TonePortamento(state, ch); break;
+    default: break;
   }
 }
 
-void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
-                   uint8_t p) {
+void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect, uint8_t p) {
   ChannelState& ch = state.Channels[channel];
   const uint8_t x = p >> 4;
   const uint8_t y = p & 15;
@@ -224,16 +209,12 @@ void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
       if (y != 0) ch.TremoloDepth = static_cast<uint8_t>(4 * y);
       if (x != 0) ch.TremoloSpeed = static_cast<uint8_t>(4 * x);
       break;
-    case fx::kSetPan:
-      ch.Pan = ch.PanOut = p;
-      break;
+    case fx::kSetPan: ch.Pan = ch.PanOut = p; break;
     case fx::kPositionJump:
       state.PendingOrder = p;
       state.StartRow = 0;
       break;
-    case fx::kSetVolume:
-      ch.Volume = ch.VolumeOut = Min64(p);
-      break;
+    case fx::kSetVolume: ch.Volume = ch.VolumeOut = Min64(p); break;
     case fx::kPatternBreak:
       if (state.PendingOrder == kNoPendingOrder) {
         state.PendingOrder = state.OrderPosition + 1;
@@ -247,18 +228,14 @@ void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
         state.Speed = p;
       }
       break;
-    case fx::kGlobalVolume:
-      state.GlobalVolume = Min64(p);
-      break;
+    case fx::kGlobalVolume: state.GlobalVolume = Min64(p); break;
     case fx::kGlobalVolumeSlide:
       if (p != 0) ch.GlobalVolumeSlideMemory = p;
       break;
     case fx::kKeyOff:
     case fx::kRetrigger:
     case fx::kNoteCut:
-    case fx::kNoteDelay:
-      ch.TickParameter = p;
-      break;
+    case fx::kNoteDelay: ch.TickParameter = p; break;
     case fx::kEnvelopePosition:
       if (ch.EnvelopeInstrument != nullptr) SetEnvelopePositions(ch, p);
       break;
@@ -273,9 +250,7 @@ void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
       }
       break;
     case fx::kSyncValue:
-    case fx::kExtendedSync:
-      state.SyncValue = p;
-      break;
+    case fx::kExtendedSync: state.SyncValue = p; break;
     case fx::kTremor:
       if (p != 0) {
         ch.TremorOnTime = static_cast<uint8_t>(x + 1);
@@ -304,21 +279,11 @@ void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
       ch.Period = ClampPeriod(state, WrapAdd(ch.Period, 16 * ch.FinePortamentoDownMemory));
       ch.PeriodOut = ch.Period;
       break;
-    case fx::kGlissando:
-      ch.Glissando = p;
-      break;
-    case fx::kVibratoWaveform:
-      ch.VibratoWaveform = p & fx::wave::kMask;
-      break;
-    case fx::kPatternLoop:
-      PatternLoop(state, ch, p);
-      break;
-    case fx::kTremoloWaveform:
-      ch.TremoloWaveform = p & fx::wave::kMask;
-      break;
-    case fx::kSetPanCoarse:
-      ch.Pan = ch.PanOut = static_cast<uint8_t>(17 * p);
-      break;
+    case fx::kGlissando: ch.Glissando = p; break;
+    case fx::kVibratoWaveform: ch.VibratoWaveform = p & fx::wave::kMask; break;
+    case fx::kPatternLoop: PatternLoop(state, ch, p); break;
+    case fx::kTremoloWaveform: ch.TremoloWaveform = p & fx::wave::kMask; break;
+    case fx::kSetPanCoarse: ch.Pan = ch.PanOut = static_cast<uint8_t>(17 * p); break;
     case fx::kFineVolumeUp:
       if (p != 0) ch.FineVolumeUpMemory = p;
       ch.Volume = ch.VolumeOut = Min64(ch.Volume + ch.FineVolumeUpMemory);
@@ -327,9 +292,7 @@ void EffectRowPart(PlayerState& state, uint32_t channel, uint8_t effect,
       if (p != 0) ch.FineVolumeDownMemory = p;
       ch.Volume = ch.VolumeOut = Max0(ch.Volume - ch.FineVolumeDownMemory);
       break;
-    case fx::kPatternDelay:
-      state.PatternDelay = p;
-      break;
+    case fx::kPatternDelay: state.PatternDelay = p; break;
     default:
       // The sample offset acts at the note start; the other numbers do nothing.
       break;
@@ -345,10 +308,8 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
       if (state.Header.ModuleFlags & kLinearPitch) {
         ch.PeriodOut = ClampPeriod(state, WrapSub(ch.PeriodOut, 256 * s));
       } else {
-        const uint64_t product =
-            static_cast<uint64_t>(kPitchT2[s]) * static_cast<uint32_t>(ch.PeriodOut);
-        ch.PeriodOut = ClampPeriod(
-            state, static_cast<int32_t>(static_cast<uint32_t>(product >> 15)));
+        const uint64_t product = static_cast<uint64_t>(kPitchT2[s]) * static_cast<uint32_t>(ch.PeriodOut);
+        ch.PeriodOut = ClampPeriod(state, static_cast<int32_t>(static_cast<uint32_t>(product >> 15)));
       }
       ch.ArpeggioPhase = static_cast<uint8_t>(ch.ArpeggioPhase + 1);
       if (ch.ArpeggioPhase == 3) ch.ArpeggioPhase = 0;
@@ -366,12 +327,8 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
         ch.PeriodOut = ch.Period;
       }
       break;
-    case fx::kTonePortamento:
-      TonePortamento(state, ch);
-      break;
-    case fx::kVibrato:
-      Vibrato(state, ch);
-      break;
+    case fx::kTonePortamento: TonePortamento(state, ch); break;
+    case fx::kVibrato: Vibrato(state, ch); break;
     case fx::kTonePortamentoVolumeSlide:
       TonePortamento(state, ch);
       VolumeSlide(state, ch);
@@ -388,9 +345,7 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
       }
       break;
     }
-    case fx::kVolumeSlide:
-      VolumeSlide(state, ch);
-      break;
+    case fx::kVolumeSlide: VolumeSlide(state, ch); break;
     case fx::kGlobalVolumeSlide:
       if (other) {
         const uint8_t m = ch.GlobalVolumeSlideMemory;
@@ -446,8 +401,7 @@ void EffectTickPart(PlayerState& state, uint32_t channel) {
     case fx::kNoteDelay:
       if (other && state.Tick == ch.TickParameter) StartSavedNote(state, channel);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

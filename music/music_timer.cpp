@@ -18,7 +18,8 @@ void StartPlayback(MusicTimer& timer, uint32_t start_order) {
   if (state.CardPort != 0) {
     ResetSynth(state, pc, state.Header.ChannelCount);
     pc.Out8(state.CardPort + synth::kPortVoiceSelect, 0);
-    pc.Out8(state.CardPort + synth::kPortMixControl, 0x09);
+    // The line input off while the music plays.
+    pc.Out8(state.CardPort + synth::kPortMixControl, synth::kMixLatchesOn | synth::kMixLineInOff);
   }
   StartReplay(state, start_order);
   if (!timer.music) state.TickLength = kFixedTickLength;
@@ -27,7 +28,7 @@ void StartPlayback(MusicTimer& timer, uint32_t start_order) {
 
 void StopPlayback(MusicTimer& timer) {
   RemoveMusicTimer(timer);
-  if (timer.state->CardPort != 0) ResetSynth(*timer.state, *timer.pc, 14);
+  if (timer.state->CardPort != 0) ResetSynth(*timer.state, *timer.pc, synth::kMinActiveVoices);
 }
 
 void InstallMusicTimer(MusicTimer& timer) {

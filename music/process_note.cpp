@@ -15,8 +15,7 @@ int32_t ClampPeriod(const PlayerState& state, int32_t period) {
 
 int32_t NotePeriod(const PlayerState& state, uint32_t note, int16_t pitch_offset) {
   // A linear period counts 1/256 semitones down from note 49, in 16 bits.
-  const uint16_t linear16 = static_cast<uint16_t>(
-      0x3000 - ((note - 1) * 256 + static_cast<uint32_t>(pitch_offset)));
+  const uint16_t linear16 = static_cast<uint16_t>(0x3000 - ((note - 1) * 256 + static_cast<uint32_t>(pitch_offset)));
   const int32_t linear = static_cast<int16_t>(linear16);
   if (state.Header.ModuleFlags & kLinearPitch) return linear;
   return static_cast<int32_t>(PitchCurve(-linear));
@@ -28,9 +27,10 @@ void ProcessNote(PlayerState& state, uint32_t channel) {
   const ModuleHeader& header = state.Header;
 
   // 1. The cell slides to its note instead of starting it.
-  state.PortamentoFlag = (cell.Effect == fx::kTonePortamento ||
-                          cell.Effect == fx::kTonePortamentoVolumeSlide ||
-                          vol::Command(cell.Volume) == vol::kTonePortamento) ? 1 : 0;
+  state.PortamentoFlag = (cell.Effect == fx::kTonePortamento || cell.Effect == fx::kTonePortamentoVolumeSlide ||
+                          vol::Command(cell.Volume) == vol::kTonePortamento)
+                             ? 1
+                             : 0;
   // 2. Key off.
   uint8_t note = cell.Note;
   if (note == kNoteKeyOff) {

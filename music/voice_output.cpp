@@ -10,7 +10,16 @@ namespace {
 
 constexpr uint8_t kStopVoice = synth::kVoiceStopped | synth::kVoiceStop;
 constexpr uint8_t kStopRamp = synth::kRampStopped | synth::kRampStop;
-constexpr uint8_t kFastestRamp = 0x3F;  // increment 63 at every card frame
+constexpr uint8_t kFastestRamp = synth::RampRateValue(0, 63);  // increment 63 at every card frame
+// A fade goes down to near silence; a ramp toward a volume runs within these
+// bounds, and a step smaller than kSmallStep is written at once.
+constexpr uint16_t kFadeFloor = 0x0400;
+constexpr uint16_t kRampCeiling = 0xFC00;
+constexpr uint16_t kRampFloor = 0x1000;
+constexpr uint16_t kSmallStep = 0x1000;
+// The mix control as the driver leaves it after a reset: line input and
+// output on, the latches on.
+constexpr uint8_t kMixAfterReset = synth::kMixLatchesOn;
 
 // The voice update is written once, over any bus: the machine's own
 // instance calls the machine's port functions directly, so that the short
@@ -49,8 +58,8 @@ struct Card {
     Write8(reg, value);
   }
   void WriteAddress(uint8_t high_reg, uint8_t low_reg, uint32_t address) {
-    Write16(high_reg, static_cast<uint16_t>((address >> 7) & 0x1FFF));
-    Write16(low_reg, static_cast<uint16_t>((address & 0x7F) << 9));
+    Write16(high_reg, synth::AddressHighWord(address));
+    Write16(low_reg, synth::AddressLowWord(address));
   }
 };
 
@@ -65,7 +74,7 @@ void ResetSynthOn(PlayerState& state, Bus& bus, uint32_t channels) {
   card.Write8(synth::kRegReset, synth::kResetRunning);
   card.Wait();
   card.Wait();
-  card.Write8(synth::kRegActiveVoices, static_cast<uint8_t>((state.VoiceCount - 1) | 0xC0));
+  card.Write8(synth::kRegActiveVoices, synth::ActiveVoicesValue(static_cast<int>(state.VoiceCount)));
   for (uint32_t voice = 0; voice < kMaxChannels; ++voice) {
     card.Select(voice);
     card.Write16(synth::kRegVolume, 0);
@@ -76,14 +85,14 @@ void ResetSynthOn(PlayerState& state, Bus& bus, uint32_t channels) {
   }
   card.Write8(synth::kRegReset, synth::kResetRunning | synth::kResetOutputOn | synth::kResetInterrupts);
   card.Select(0);
-  bus.Out8(state.CardPort + synth::kPortMixControl, 0x08);
+  bus.Out8(state.CardPort + synth::kPortMixControl, kMixAfterReset);
 }
 
 template <typename Bus>
 void FadeVoiceOutOn(const PlayerState& state, Bus& bus) {
   Card<Bus> card{bus, state.CardPort};
-  card.Write8(synth::kRegRampStart, 0x04);
-  card.Write8(synth::kRegRampEnd, 0xFC);
+  card.Write8(synth::kRegRampStart, synth::RampLimitOf(kFadeFloor));
+  card.Write8(synth::kRegRampEnd, synth::RampLimitOf(kRampCeiling));
   card.WriteTwice(synth::kRegRampControl, synth::kRampDownward);
 }
 
@@ -94,14 +103,14 @@ void RampVolumeToOn(const PlayerState& state, Bus& bus, uint16_t target) {
   if (current == target) return;
   bool downward = current > target;
   uint32_t lo = downward ? target : current, hi = downward ? current : target;
-  if (hi - lo < 0x1000) {
+  if (hi - lo < kSmallStep) {
     card.Write16(synth::kRegVolume, target);
     return;
   }
-  if (lo < 0x1000) lo = 0x1000;
-  if (hi > 0xFC00) hi = 0xFC00;
-  card.Write8(synth::kRegRampStart, static_cast<uint8_t>(lo >> 8));
-  card.Write8(synth::kRegRampEnd, static_cast<uint8_t>(hi >> 8));
+  if (lo < kRampFloor) lo = kRampFloor;
+  if (hi > kRampCeiling) hi = kRampCeiling;
+  card.Write8(synth::kRegRampStart, synth::RampLimitOf(static_cast<uint16_t>(lo)));
+  card.Write8(synth::kRegRampEnd, synth::RampLimitOf(static_cast<uint16_t>(hi)));
   card.WriteTwice(synth::kRegRampControl, downward ? synth::kRampDownward : 0);
 }
 

@@ -29,12 +29,8 @@ constexpr uint8_t Value(uint8_t byte) { return static_cast<uint8_t>(byte & 15); 
 // The byte of `command` with value n (0..15).
 constexpr uint8_t Byte(uint8_t command, uint8_t n) { return static_cast<uint8_t>(command << 4 | n); }
 // The byte that sets volume v, 0..64.
-constexpr uint8_t SetVolumeByte(uint8_t v) {
-  return static_cast<uint8_t>(Byte(kSetVolume, 0) + v);
-}
+constexpr uint8_t SetVolumeByte(uint8_t v) { return static_cast<uint8_t>(Byte(kSetVolume, 0) + v); }
 // True for the bytes that set a volume 0..64 as written (0x10..0x50).
-constexpr bool SetsVolume(uint8_t byte) {
-  return byte >= SetVolumeByte(0) && byte <= SetVolumeByte(kMaxVolume);
-}
+constexpr bool SetsVolume(uint8_t byte) { return byte >= SetVolumeByte(0) && byte <= SetVolumeByte(kMaxVolume); }
 
 }  // namespace swirl::vol

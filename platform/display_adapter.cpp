@@ -82,9 +82,7 @@ void DisplayAdapter::ScanOut(PixelLayout layout, const uint8_t* mem, const std::
         rgb[3 * p + 2] = static_cast<uint8_t>(c[2] * 4);
       }
       break;
-    case PixelLayout::kText:
-      std::fill(rgb, rgb + kPixels * 3, uint8_t{0});
-      break;
+    case PixelLayout::kText: std::fill(rgb, rgb + kPixels * 3, uint8_t{0}); break;
   }
 }
 

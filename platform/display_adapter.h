@@ -15,9 +15,9 @@
 namespace swirl {
 
 enum class VesaOffer : uint8_t {
-  kAll,      // 0x10F and 0x10D
-  kOnly15,   // 0x10D only
-  kNone,     // no VESA BIOS at all
+  kAll,     // 0x10F and 0x10D
+  kOnly15,  // 0x10D only
+  kNone,    // no VESA BIOS at all
 };
 inline constexpr size_t kVesaOfferCount = 3;
 

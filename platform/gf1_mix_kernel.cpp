@@ -235,6 +235,47 @@ __attribute__((target("avx2"))) int HandOutSums16(int32_t* sums, int16_t* out, i
 }
 #endif
 
+inline int32_t HeardGain(int32_t card, int32_t offset) {
+  const int32_t heard = card + (offset >> 16);
+  return heard < 0 ? 0 : (heard > 32767 ? 32767 : heard);
+}
+
+void GlideGainsPlain(SideGains card, SideGains offset, SideGains step, int frames, SideGains* out) {
+  int32_t left = offset.left, right = offset.right;
+  for (int k = 0; k < frames; ++k) {
+    left += step.left;
+    right += step.right;
+    out[k] = {HeardGain(card.left, left), HeardGain(card.right, right)};
+  }
+}
+
+#if defined(SWIRL_MIX_AVX2)
+// Four frames (left, right) at a time.
+__attribute__((target("avx2"))) int GlideGains4(SideGains card, SideGains offset, SideGains step, int frames,
+                                                SideGains* out) {
+  const __m256i cards = _mm256_setr_epi32(card.left, card.right, card.left, card.right, card.left, card.right,
+                                          card.left, card.right);
+  const __m256i steps = _mm256_setr_epi32(step.left, step.right, step.left, step.right, step.left, step.right,
+                                          step.left, step.right);
+  // Offsets of frames 0..3: offset + (k + 1) x step, in 32-bit arithmetic as
+  // the plain form adds.
+  __m256i offsets = _mm256_add_epi32(
+      _mm256_setr_epi32(offset.left, offset.right, offset.left, offset.right, offset.left, offset.right,
+                        offset.left, offset.right),
+      _mm256_mullo_epi32(steps, _mm256_setr_epi32(1, 1, 2, 2, 3, 3, 4, 4)));
+  const __m256i four_steps = _mm256_slli_epi32(steps, 2);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i top = _mm256_set1_epi32(32767);
+  int k = 0;
+  for (; k + 4 <= frames; k += 4) {
+    const __m256i heard = _mm256_add_epi32(cards, _mm256_srai_epi32(offsets, 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_min_epi32(_mm256_max_epi32(heard, zero), top));
+    offsets = _mm256_add_epi32(offsets, four_steps);
+  }
+  return k;
+}
+#endif
+
 template <bool kSixteen, bool kVarying>
 void MixFast(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains, int32_t* sums) {
 #if defined(SWIRL_MIX_AVX2)
@@ -273,6 +314,18 @@ void MixLinear16(const uint8_t* data, int64_t position, int64_t step, int frames
 #else
   MixPlain<true>(data, position, step, frames, gains, varying, sums);
 #endif
+}
+
+void GlideGainsAhead(SideGains card, SideGains offset, SideGains step, int frames, SideGains* out) {
+  int k = 0;
+#if defined(SWIRL_MIX_AVX2)
+  if (frames >= 8 && HasAvx2()) k = GlideGains4(card, offset, step, frames, out);
+#endif
+  // The offset after k frames, as k additions give it (wrapping as they do).
+  const auto after = [k](int32_t from, int32_t by) {
+    return static_cast<int32_t>(static_cast<uint32_t>(from) + static_cast<uint32_t>(k) * static_cast<uint32_t>(by));
+  };
+  GlideGainsPlain(card, {after(offset.left, step.left), after(offset.right, step.right)}, step, frames - k, out + k);
 }
 
 void HandOutSums(int32_t* sums, int16_t* out, int count, int output_shift) {

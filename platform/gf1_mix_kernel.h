@@ -36,6 +36,11 @@ void MixLinear8(const uint8_t* data, int64_t position, int64_t step, int frames,
 void MixLinear16(const uint8_t* data, int64_t position, int64_t step, int frames, const SideGains* gains,
                  bool varying, int32_t* sums);
 
+// The heard gains of a voice gliding toward its card gains `card`: frame k
+// (from 0) is heard at card + (offset + (k + 1) x step) / 2^16, rounded down
+// and kept to 0..32767 on each side, for `frames` frames.
+void GlideGainsAhead(SideGains card, SideGains offset, SideGains step, int frames, SideGains* out);
+
 // The output stage: `count` sums handed out as 16-bit values, each rounded to
 // whole units, shifted right by `output_shift` and saturated; each sum is
 // cleared as it goes.

@@ -43,34 +43,16 @@ void Gf1Synth::ResetState() {
   register_select_ = 0;
   memory_address_ = 0;
   reset_ = 0;
-  SetActiveVoices(static_cast<uint8_t>((kMinActiveVoices - 1) | 0xC0));
+  SetActiveVoices(ActiveVoicesValue(kMinActiveVoices));
   card_phase_ = 0;
 }
 
 namespace {
 
-constexpr bool WideRegister(uint8_t reg) {
-  // Voice registers share their width between the write and the read number.
-  const uint8_t voice_reg = reg >= kReadOffset ? static_cast<uint8_t>(reg - kReadOffset) : reg;
-  switch (voice_reg) {
-    case kRegFrequency:
-    case kRegLoopStartHigh:
-    case kRegLoopStartLow:
-    case kRegEndHigh:
-    case kRegEndLow:
-    case kRegVolume:
-    case kRegPositionHigh:
-    case kRegPositionLow:
-      return true;
-    default:
-      return reg == kRegMemoryAddressLow;
-  }
-}
-
 // Looked up on every data port access.
 constexpr auto kWideRegisters = [] {
   std::array<bool, 256> wide{};
-  for (int reg = 0; reg < 256; ++reg) wide[static_cast<size_t>(reg)] = WideRegister(static_cast<uint8_t>(reg));
+  for (int reg = 0; reg < 256; ++reg) wide[static_cast<size_t>(reg)] = IsWideRegister(static_cast<uint8_t>(reg));
   return wide;
 }();
 
@@ -170,9 +152,7 @@ void Gf1Synth::WriteDataByte(bool high, uint8_t value) {
     if (high) WriteRegister(reg, value);
     return;
   }
-  // The write number of a 16-bit voice register reads back at 0x80 above it.
-  const uint8_t read_number = reg < 0x40 ? static_cast<uint8_t>(reg + kReadOffset) : reg;
-  const uint16_t old = ReadRegister(read_number);
+  const uint16_t old = ReadRegister(ReadNumber(reg));
   const uint16_t merged = high ? static_cast<uint16_t>((old & 0x00FF) | (value << 8))
                                : static_cast<uint16_t>((old & 0xFF00) | value);
   WriteRegister(reg, merged);
@@ -186,13 +166,13 @@ uint16_t Gf1Synth::ReadRegister(uint8_t reg) {
     case kReadOffset + kRegFrequency:
       return voice.frequency;
     case kReadOffset + kRegLoopStartHigh:
-      return static_cast<uint16_t>(voice.loop_start_registers >> 16);
+      return HighWordOf(voice.loop_start_registers);
     case kReadOffset + kRegLoopStartLow:
-      return static_cast<uint16_t>(voice.loop_start_registers);
+      return LowWordOf(voice.loop_start_registers);
     case kReadOffset + kRegEndHigh:
-      return static_cast<uint16_t>(voice.end_registers >> 16);
+      return HighWordOf(voice.end_registers);
     case kReadOffset + kRegEndLow:
-      return static_cast<uint16_t>(voice.end_registers);
+      return LowWordOf(voice.end_registers);
     case kReadOffset + kRegRampRate:
       return voice.ramp.rate;
     case kReadOffset + kRegRampStart:
@@ -202,9 +182,9 @@ uint16_t Gf1Synth::ReadRegister(uint8_t reg) {
     case kReadOffset + kRegVolume:
       return voice.ramp.volume;
     case kReadOffset + kRegPositionHigh:
-      return static_cast<uint16_t>(voice.PositionRegisters() >> 16);
+      return HighWordOf(voice.PositionRegisters());
     case kReadOffset + kRegPositionLow:
-      return static_cast<uint16_t>(voice.PositionRegisters());
+      return LowWordOf(voice.PositionRegisters());
     case kReadOffset + kRegPan:
       return voice.pan;
     case kReadOffset + kRegRampControl:
@@ -212,9 +192,9 @@ uint16_t Gf1Synth::ReadRegister(uint8_t reg) {
     case kReadOffset + kRegActiveVoices:
       return active_voices_register_;
     case kRegMemoryAddressLow:
-      return static_cast<uint16_t>(memory_address_);
+      return MemoryAddressLowWord(memory_address_);
     case kRegMemoryAddressHigh:
-      return static_cast<uint8_t>(memory_address_ >> 16);
+      return MemoryAddressHighByte(memory_address_);
     case kRegReset:
       return reset_;
     default:
@@ -225,8 +205,6 @@ uint16_t Gf1Synth::ReadRegister(uint8_t reg) {
 
 void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
   Voice& voice = selected();
-  // The high word of an address pair holds address bits 7..19.
-  const uint32_t high = uint32_t{value & 0x1FFFu} << 16;
   switch (reg) {
     case kRegVoiceControl:
       voice.WriteControl(static_cast<uint8_t>(value), memory_.get());
@@ -236,16 +214,16 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       UpdateStep(voice);
       break;
     case kRegLoopStartHigh:
-      voice.loop_start_registers = high | (voice.loop_start_registers & 0xFFFF);
+      voice.loop_start_registers = PairWithHighWord(voice.loop_start_registers, value);
       break;
     case kRegLoopStartLow:
-      voice.loop_start_registers = (voice.loop_start_registers & 0xFFFF0000u) | value;
+      voice.loop_start_registers = PairWithLowWord(voice.loop_start_registers, value);
       break;
     case kRegEndHigh:
-      voice.end_registers = high | (voice.end_registers & 0xFFFF);
+      voice.end_registers = PairWithHighWord(voice.end_registers, value);
       break;
     case kRegEndLow:
-      voice.end_registers = (voice.end_registers & 0xFFFF0000u) | value;
+      voice.end_registers = PairWithLowWord(voice.end_registers, value);
       break;
     case kRegRampRate:
       voice.ramp.rate = static_cast<uint8_t>(value);
@@ -271,14 +249,14 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       break;
     }
     case kRegPositionHigh:
-      voice.WritePositionRegisters(high | (voice.PositionRegisters() & 0xFFFF));
+      voice.WritePositionRegisters(PairWithHighWord(voice.PositionRegisters(), value));
       break;
     case kRegPositionLow:
-      voice.WritePositionRegisters((voice.PositionRegisters() & 0xFFFF0000u) | value);
+      voice.WritePositionRegisters(PairWithLowWord(voice.PositionRegisters(), value));
       break;
     case kRegPan: {
       const SideGains before = GainsOf(voice.ramp.volume, voice.pan);
-      voice.pan = static_cast<uint8_t>(value & 0x0F);
+      voice.pan = static_cast<uint8_t>(value & kPanMask);
       const SideGains after = GainsOf(voice.ramp.volume, voice.pan);
       voice.glide.length = GlideLength(0);
       voice.glide.Jump(before.left, before.right, after.left, after.right);
@@ -291,10 +269,10 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       SetActiveVoices(static_cast<uint8_t>(value));
       break;
     case kRegMemoryAddressLow:
-      memory_address_ = (memory_address_ & 0xFF0000u) | value;
+      memory_address_ = WithMemoryAddressLow(memory_address_, value);
       break;
     case kRegMemoryAddressHigh:
-      memory_address_ = (memory_address_ & 0xFFFFu) | (uint32_t{value & 0xFFu} << 16);
+      memory_address_ = WithMemoryAddressHigh(memory_address_, static_cast<uint8_t>(value));
       break;
     case kRegReset:
       reset_ = static_cast<uint8_t>(value);
@@ -307,7 +285,7 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
 // The chip mixes at least 14 voices; fewer asked for count as 14.
 void Gf1Synth::SetActiveVoices(uint8_t value) {
   active_voices_register_ = value;
-  active_voices_ = std::max((value & 0x1F) + 1, kMinActiveVoices);
+  active_voices_ = ActiveVoicesOf(value);
   for (Voice& voice : voices_) UpdateStep(voice);
 }
 

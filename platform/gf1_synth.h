@@ -4,17 +4,18 @@
 // volume with ramps, and pan position, mixed into one stereo output.
 //
 // The processor reaches it through its ports (offsets from the card's base
-// port, see gf1_registers.h): a voice select, a register select, the data
-// ports of the selected register, and a memory data port for the byte at the
-// card address in registers 0x43/0x44. The card's only idea of time is
+// port; the register map is drawn in gf1_registers.h): a voice select, a
+// register select, the data ports of the selected register, and a memory
+// data port for the byte at the card address in the memory address
+// registers. The card's only idea of time is
 // "mix the next n host frames": whoever owns the emulated clock mixes up to
 // the present before each port access, or tells the card how many frames
 // have passed (Catch, below), so that every register write takes effect at
 // the exact frame where it happens.
 //
-// Reset register 0x4C: while bit 0 is clear the chip is held in reset and
-// nothing moves; with bit 0 set the voices and ramps run, and they are heard
-// only while bit 1 (output on) is set too. Registers and card memory stay
+// The reset register: while its running bit is clear the chip is held in
+// reset and nothing moves; with it set the voices and ramps run, and they are
+// heard only while the output bit is set too. Registers and card memory stay
 // reachable in every state. The power-on state is held in reset, every voice
 // stopped at volume 0 with its ramp stopped, 14 active voices.
 #include <cstdint>
@@ -64,11 +65,11 @@ class Gf1Synth final : public SoundCardDevice {
 
   // Port access; `offset` is the port minus the card's base port. Ports the
   // card does not decode read 0xFF and ignore writes. A 16-bit access at the
-  // data port moves the low byte at 0x104 and the high byte at 0x105.
+  // data low port moves the low byte there and the high byte at data high.
   // The short paths (the memory data port and the selects, most of the
   // sample upload and of the voice update's accesses) are defined here, so
   // that the machine inlines them; the rest is out of line.
-  uint16_t PortSpan() const override { return 0x108; }
+  uint16_t PortSpan() const override { return synth::kPortSpan; }
   uint8_t Read8(uint16_t offset) override {
     // The memory data port first: the driver's short waits read it; then the
     // high data port, which its polls of a voice's ramp read.
@@ -108,7 +109,7 @@ class Gf1Synth final : public SoundCardDevice {
     if (offset == synth::kPortDataLow) {
       if (register_select_ == synth::kRegMemoryAddressLow) {
         // Both halves of the memory address at once, as the two byte writes do.
-        memory_address_ = (memory_address_ & 0xFF0000u) | value;
+        memory_address_ = synth::WithMemoryAddressLow(memory_address_, value);
         return;
       }
       return WriteData16(value);

@@ -17,7 +17,7 @@ void Voice::WritePositionRegisters(uint32_t pair) {
 void Voice::WriteControl(uint8_t value, const uint8_t* memory) {
   const bool was_running = running();
   // Bit 7 reports a voice interrupt, which this card never raises.
-  control = static_cast<uint8_t>(value & 0x7F);
+  control = static_cast<uint8_t>(value & kVoiceWritable);
   if (control & kVoiceStop) control |= kVoiceStopped;
   if (was_running && !running()) held = ValueNow(memory);
 }

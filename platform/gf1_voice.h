@@ -44,7 +44,7 @@ namespace swirl::synth {
 inline constexpr int kPositionBits = 32;
 inline constexpr int64_t kPositionOne = int64_t{1} << kPositionBits;
 // The voice's address registers keep 9 fraction bits.
-inline constexpr int kRegisterFractionBits = 9;
+inline constexpr int kRegisterFractionBits = kPairFractionBits;
 
 // Card memory byte offset of the 16-bit value at an address.
 constexpr uint32_t ByteOffset16(uint32_t address) {

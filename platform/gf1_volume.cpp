@@ -4,7 +4,7 @@ namespace swirl::synth {
 
 void VolumeRamp::WriteControl(uint8_t value) {
   // Bit 7 reports a ramp interrupt, which this card never raises.
-  control = static_cast<uint8_t>(value & 0x7F);
+  control = static_cast<uint8_t>(value & kRampWritable);
   if (control & kRampStop) control |= kRampStopped;
   if (running()) countdown = RampInterval(rate);
 }
@@ -15,7 +15,7 @@ void VolumeRamp::Tick() {
   countdown = RampInterval(rate);
   const int32_t step = RampIncrement(rate);
   if (control & kRampDownward) {
-    const int32_t limit = int32_t{start} << 8;
+    const int32_t limit = VolumeOfRampLimit(start);
     const int32_t next = int32_t{volume} - step;
     if (next <= limit) {
       volume = static_cast<uint16_t>(limit);
@@ -24,7 +24,7 @@ void VolumeRamp::Tick() {
       volume = static_cast<uint16_t>(next);
     }
   } else {
-    const int32_t limit = int32_t{end} << 8;
+    const int32_t limit = VolumeOfRampLimit(end);
     const int32_t next = int32_t{volume} + step;
     if (next >= limit) {
       volume = static_cast<uint16_t>(limit);
@@ -38,7 +38,7 @@ void VolumeRamp::Tick() {
 int64_t VolumeRamp::MostFramesToRun() const {
   const int32_t step = RampIncrement(rate);
   if (step == 0) return -1;
-  const int32_t limit = (control & kRampDownward) ? int32_t{start} << 8 : int32_t{end} << 8;
+  const int32_t limit = VolumeOfRampLimit((control & kRampDownward) ? start : end);
   const int32_t distance = volume > limit ? volume - limit : limit - volume;
   // It stops at the update that reaches the limit (the first one, when the
   // volume is there or past it already); the first update comes after the

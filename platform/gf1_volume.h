@@ -36,9 +36,9 @@ constexpr int32_t VolumeGain(uint16_t volume) {
 }
 
 // Output frames of the card between two updates of a ramp at this rate.
-constexpr int32_t RampInterval(uint8_t rate) { return int32_t{1} << (3 * (rate >> 6)); }
+constexpr int32_t RampInterval(uint8_t rate) { return int32_t{1} << (3 * RampScaleOf(rate)); }
 // How far the volume moves at each update.
-constexpr int32_t RampIncrement(uint8_t rate) { return (rate & 0x3F) << 4; }
+constexpr int32_t RampIncrement(uint8_t rate) { return RampIncrementOf(rate) << 4; }
 
 // The volume register of one voice with its ramp.
 struct VolumeRamp {

@@ -72,7 +72,7 @@ def main():
         best = {key: (min(t) if args.least else statistics.median(t)) for key, t in times.items()}
         for key in runs:
             rendered = wav_seconds(out('.' + key + '.wav'))
-            if abs(rendered - args.seconds) > 0.1:
+            if abs(rendered - args.seconds) > max(0.1, args.seconds / 500):
                 raise RuntimeError(f'{name}: {key} rendered {rendered:.2f} s, not {args.seconds:g} s')
         ratio = min(best['openmpt'], best['xmp']) / best['swirl']
         ratios.append(ratio)

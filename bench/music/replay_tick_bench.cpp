@@ -56,10 +56,10 @@ mxm::Module BusyModule(bool linear, bool glissando) {
   inst.Fadeout = 0x100;
   m.Instruments.push_back(inst);
   const uint8_t effects[][2] = {
-      {fx::kVibrato, 0x46}, {fx::kArpeggio, 0x37}, {fx::kTonePortamentoVolumeSlide, 0x02},
-      {fx::kTremolo, 0x35}, {fx::kVibratoVolumeSlide, 0x01}, {fx::kMultiRetrigger, 0x12},
-      {fx::kPanningSlide, 0x02}, {fx::kVolumeSlide, 0x10}, {fx::kTremor, 0x21},
-      {fx::kTonePortamento, 0x08}, {fx::kPortamentoUp, 0x01}, {fx::kPortamentoDown, 0x01}};
+      {fx::kVibrato, 0x46},        {fx::kArpeggio, 0x37},           {fx::kTonePortamentoVolumeSlide, 0x02},
+      {fx::kTremolo, 0x35},        {fx::kVibratoVolumeSlide, 0x01}, {fx::kMultiRetrigger, 0x12},
+      {fx::kPanningSlide, 0x02},   {fx::kVolumeSlide, 0x10},        {fx::kTremor, 0x21},
+      {fx::kTonePortamento, 0x08}, {fx::kPortamentoUp, 0x01},       {fx::kPortamentoDown, 0x01}};
   for (int p = 0; p < 2; ++p) {
     m.Patterns.emplace_back(64, 32);
     for (uint32_t r = 0; r < 64; ++r) {
@@ -94,9 +94,8 @@ std::unique_ptr<Loaded> Load(const mxm::Module& module) {
   loaded->bytes = mxm::WriteModule(module).Bytes;
   CardSetting setting;
   setting.CardPort = 0x220;
-  const LoadResult r = LoadModule(loaded->bytes.data(),
-                                  static_cast<uint32_t>(loaded->bytes.size()),
-                                  *loaded->state, 65536, setting, loaded->card);
+  const LoadResult r = LoadModule(loaded->bytes.data(), static_cast<uint32_t>(loaded->bytes.size()), *loaded->state,
+                                  65536, setting, loaded->card);
   if (!r.Loaded) return nullptr;
   loaded->state->VoiceCount = VoiceCountFor(32);
   StartReplay(*loaded->state, 0);
@@ -117,17 +116,11 @@ void RunTicks(benchmark::State& bench, const mxm::Module& module) {
   bench.SetItemsProcessed(bench.iterations());
 }
 
-void BM_ReplayTickBusy32Linear(benchmark::State& bench) {
-  RunTicks(bench, BusyModule(true, false));
-}
-void BM_ReplayTickBusy32Amiga(benchmark::State& bench) {
-  RunTicks(bench, BusyModule(false, false));
-}
+void BM_ReplayTickBusy32Linear(benchmark::State& bench) { RunTicks(bench, BusyModule(true, false)); }
+void BM_ReplayTickBusy32Amiga(benchmark::State& bench) { RunTicks(bench, BusyModule(false, false)); }
 // Half the channels in a glissando tone portamento with Amiga periods: the
 // nearest-note search is the replay's most expensive step.
-void BM_ReplayTickBusy32AmigaGlissando(benchmark::State& bench) {
-  RunTicks(bench, BusyModule(false, true));
-}
+void BM_ReplayTickBusy32AmigaGlissando(benchmark::State& bench) { RunTicks(bench, BusyModule(false, true)); }
 
 BENCHMARK(BM_ReplayTickBusy32Linear);
 BENCHMARK(BM_ReplayTickBusy32Amiga);

@@ -28,8 +28,8 @@ class Card {
     synth.Write16(kPortDataLow, value);
   }
   void SetAddress(uint8_t high_reg, uint32_t address) {
-    Set16(high_reg, static_cast<uint16_t>((address >> 7) & 0x1FFF));
-    Set16(static_cast<uint8_t>(high_reg + 1), static_cast<uint16_t>((address & 0x7F) << 9));
+    Set16(high_reg, AddressHighWord(address));
+    Set16(static_cast<uint8_t>(high_reg + 1), AddressLowWord(address));
   }
   Gf1Synth synth;
 };
@@ -45,12 +45,12 @@ std::vector<Sample> SetUp(Card& card) {
   std::mt19937 rng(7);
   card.Set8(kRegMemoryAddressHigh, 0);
   for (uint32_t a = 0; a < kMemoryBytes; ++a) {
-    card.Set8(kRegMemoryAddressHigh, static_cast<uint8_t>(a >> 16));
-    card.Set16(kRegMemoryAddressLow, static_cast<uint16_t>(a));
+    card.Set8(kRegMemoryAddressHigh, MemoryAddressHighByte(a));
+    card.Set16(kRegMemoryAddressLow, MemoryAddressLowWord(a));
     card.synth.Write8(kPortMemoryData, static_cast<uint8_t>(rng()));
   }
-  card.Set8(kRegReset, 0x07);
-  card.Set8(kRegActiveVoices, 31 | 0xC0);
+  card.Set8(kRegReset, kResetRunning | kResetOutputOn | kResetInterrupts);
+  card.Set8(kRegActiveVoices, ActiveVoicesValue(kVoices));
   std::vector<Sample> samples;
   for (int v = 0; v < kVoices; ++v) {
     const bool wide = v % 2 == 1;
@@ -60,14 +60,14 @@ std::vector<Sample> SetUp(Card& card) {
                                               (v % 3 == 0 ? kVoiceBidirectional : 0));
     samples.push_back({mode, base, base + length / 3, base + length});
     card.synth.Write8(kPortVoiceSelect, static_cast<uint8_t>(v));
-    card.Set8(kRegVoiceControl, 3);
+    card.Set8(kRegVoiceControl, kVoiceStopped | kVoiceStop);
     card.SetAddress(kRegLoopStartHigh, samples.back().loop_start);
     card.SetAddress(kRegEndHigh, samples.back().end);
     card.SetAddress(kRegPositionHigh, samples.back().start);
     card.Set16(kRegFrequency, static_cast<uint16_t>((200 + 61 * v) & 0xFFFE));
     card.Set16(kRegVolume, 0xE000);
     card.Set8(kRegPan, static_cast<uint8_t>(v % 16));
-    card.Set8(kRegRampRate, 0x3F);
+    card.Set8(kRegRampRate, RampRateValue(0, 63));
     card.Set8(kRegRampControl, 3);
     card.Set8(kRegVoiceControl, mode);
   }
@@ -136,7 +136,7 @@ void BM_Mix32VoicesRetriggered(benchmark::State& state) {
         card.synth.Write8(kPortVoiceSelect, static_cast<uint8_t>(v));
         card.Set8(kRegRampStart, 0x04);
         card.Set8(kRegRampEnd, 0xFC);
-        card.Set8(kRegRampControl, 0x40);
+        card.Set8(kRegRampControl, kRampDownward);
       }
       card.synth.MixStereo16(out.data(), 96, kRate);
       for (int v = 0; v < kVoices; ++v) {

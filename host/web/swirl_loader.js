@@ -47,8 +47,8 @@ async function gunzip(bytes) {
 }
 
 // The bytes of `url`. `progress(got, total)` follows the transfer (total 0
-// when the server does not say). `signal` aborts it.
-export async function fetchFile(url, { progress = () => {}, signal, compressed = true } = {}) {
+// when the server does not say).
+export async function fetchFile(url, { progress = () => {}, compressed = true } = {}) {
   const report = (response) => {
     const total = Number(response.headers.get("Content-Length")) || 0;
     return (got) => progress(got, total);
@@ -56,7 +56,7 @@ export async function fetchFile(url, { progress = () => {}, signal, compressed =
   let response;
   try {
     if (compressed && typeof DecompressionStream === "function") {
-      response = await fetch(`${url}.gz`, { signal });
+      response = await fetch(`${url}.gz`);
       if (response.ok) {
         const packed = await readBody(response, report(response));
         if (packed.length >= 2 && packed[0] === 0x1f && packed[1] === 0x8b) {
@@ -70,9 +70,9 @@ export async function fetchFile(url, { progress = () => {}, signal, compressed =
       }
       if (response.status !== 404) throw new LoadError(`cannot load ${url}.gz: ${describeStatus(response)}`);
     }
-    response = await fetch(url, { signal });
+    response = await fetch(url);
   } catch (e) {
-    if (e instanceof LoadError || e.name === "AbortError") throw e;
+    if (e instanceof LoadError) throw e;
     throw new LoadError(`cannot load ${url}: ${e.message || e}`);
   }
   if (!response.ok) throw new LoadError(`cannot load ${url}: ${describeStatus(response)}`);

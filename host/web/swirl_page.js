@@ -75,7 +75,6 @@ let showSeconds = 0; // the page's clock, paused time left out
 let lastFrameTime = 0;
 let rateWindow = []; // frame times of the last second
 let autoPaused = false; // paused because the page was hidden
-const loaded = { module: null, files: {}, put: false }; // kept across a retry
 let attempt = 0;
 
 const showing = () => page.state === "running" || page.state === "paused";
@@ -107,9 +106,9 @@ function fail(text, { retry = false } = {}) {
 }
 
 // ---- loading
-async function loadModule(signal, progress) {
+async function loadModule(progress) {
   const [wasm] = await Promise.all([
-    fetchFile("swirl.wasm", { signal, progress }),
+    fetchFile("swirl.wasm", { progress }),
     typeof window.createSwirlModule === "function" ? null : loadScript("swirl.js"),
   ]);
   let aborted = "";
@@ -158,6 +157,43 @@ function readScript(m) {
   };
 }
 
+// What has come, or is on its way, is kept across a retry: a retry asks
+// only for what failed. A fetch still going when another failed goes on.
+const pending = {};
+const transfers = {};
+
+function once(name, make) {
+  if (!pending[name]) {
+    pending[name] = make();
+    pending[name].catch(() => delete pending[name]);
+  }
+  return pending[name];
+}
+
+function showProgress() {
+  if (page.state !== "loading") return; // a failure's message stays
+  let sum = 0;
+  let all = 0;
+  let known = true;
+  for (const t of Object.values(transfers)) {
+    sum += t.got;
+    all += t.total;
+    known = known && t.total > 0;
+  }
+  const mb = (n) => (n / 1048576).toFixed(1);
+  if (known && all > 0) {
+    progressBar.value = Math.min(1, sum / all);
+    overlayText.textContent = `Loading… ${mb(Math.min(sum, all))} of ${mb(all)} MB`;
+  } else {
+    overlayText.textContent = `Loading… ${mb(sum)} MB`;
+  }
+}
+
+const progress = (name) => (got, total) => {
+  transfers[name] = { got, total };
+  showProgress();
+};
+
 async function load() {
   const mine = ++attempt;
   page.state = "loading";
@@ -168,48 +204,18 @@ async function load() {
   progressBar.removeAttribute("value");
   overlay.hidden = false;
   announce("Loading…");
-  const controller = new AbortController();
-  const transfers = {};
-  const progress = (name) => (got, total) => {
-    if (mine !== attempt || page.state !== "loading") return; // a failure's message stays
-    transfers[name] = { got, total };
-    let sum = 0;
-    let all = 0;
-    let known = true;
-    for (const t of Object.values(transfers)) {
-      sum += t.got;
-      all += t.total;
-      known = known && t.total > 0;
-    }
-    const mb = (n) => (n / 1048576).toFixed(1);
-    if (known && all > 0) {
-      progressBar.value = Math.min(1, sum / all);
-      overlayText.textContent = `Loading… ${mb(Math.min(sum, all))} of ${mb(all)} MB`;
-    } else {
-      overlayText.textContent = `Loading… ${mb(sum)} MB`;
-    }
-  };
+  showProgress();
   try {
-    const tasks = [];
-    if (!loaded.module) {
-      tasks.push(loadModule(controller.signal, progress("swirl.wasm")).then((m) => {
-        loaded.module = m;
-      }));
-    }
-    for (const name of DATA_FILES) {
-      if (loaded.files[name]) continue;
-      tasks.push(fetchFile(`data/${name}`, { signal: controller.signal, progress: progress(name) }).then((bytes) => {
-        loaded.files[name] = bytes;
-      }));
-    }
-    await Promise.all(tasks);
-    swirl = loaded.module;
-    if (!loaded.put) {
-      for (const name of DATA_FILES) putFile(name, loaded.files[name]);
-      loaded.put = true;
+    const [module, ...files] = await Promise.all([
+      once("swirl.wasm", () => loadModule(progress("swirl.wasm"))),
+      ...DATA_FILES.map((name) => once(name, () => fetchFile(`data/${name}`, { progress: progress(name) }))),
+    ]);
+    if (mine !== attempt) return;
+    if (swirl !== module) {
+      swirl = module;
+      DATA_FILES.forEach((name, i) => putFile(name, files[i]));
     }
   } catch (e) {
-    controller.abort();
     if (mine !== attempt) return;
     fail(`swirl could not load: ${e.message || e}`, { retry: e instanceof LoadError });
     return;

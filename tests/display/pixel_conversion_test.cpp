@@ -41,9 +41,8 @@ TEST(DisplayModes, EachModeShowsTheColourItsPresenterWrote) {
   } colours[] = {{63, 0, 32}, {32, 32, 32}, {0, 0, 63}};
   for (const DisplayMode& mode : kDisplayModes) {
     for (const auto& c : colours) {
-      SCOPED_TRACE(testing::Message() << "mode " << std::hex << mode.adapter->number << std::dec
-                                      << ", colour " << int(c.blue) << " " << int(c.green) << " "
-                                      << int(c.red));
+      SCOPED_TRACE(testing::Message() << "mode " << std::hex << mode.adapter->number << std::dec << ", colour "
+                                      << int(c.blue) << " " << int(c.green) << " " << int(c.red));
       Machine pc;
       VideoOutput video{mode.video_mode};
       SetVideoMode(video, pc);

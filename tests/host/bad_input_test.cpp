@@ -265,7 +265,7 @@ TEST(BadInput, SoundCardSettingRows) {
 
 TEST(BadInput, CommandLineAndEnvironmentRows) {
   CheckRows({
-      {"unknown option", nullptr, kCard, "--bogus", 2, "swirl: The following argument was not expected: --bogus\nTry 'swirl --help'", false},
+      {"unknown option", nullptr, kCard, "--bogus", 2, "swirl: unknown option --bogus\nTry 'swirl --help'", false},
       {"missing option value", nullptr, kCard, "--headless --data-dir", 2,
        "swirl: --data-dir: 1 required DIR missing\nTry 'swirl --help'", false},
       {"turk.raw cannot be written (a folder by that name)",

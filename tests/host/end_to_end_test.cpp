@@ -112,15 +112,32 @@ TEST(EndToEnd, WavHoldsTheSoundOfTheRunAndIsTheSameEveryTime) {
   EXPECT_TRUE(sound);
 }
 
+TEST(EndToEnd, AnOutputThatExistsIsKeptUnlessOverwriteIsGiven) {
+  TempDir dir;
+  std::ofstream(dir.File("out.wav")) << "mine";
+  const std::string args = kData + "--headless --ticks-per-frame 500 --end-tick 1000 --quiet --wav out.wav";
+  RunResult kept = RunSwirl(dir, args);
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_NE(kept.err.find("swirl: \"out.wav\" already exists; add --overwrite (or -y) to replace it"), std::string::npos)
+      << kept.err;
+  EXPECT_EQ(Slurp(dir.File("out.wav")), "mine");
+  for (const char* flag : {" -y", " --overwrite"}) {
+    RunResult replaced = RunSwirl(dir, args + flag);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(Slurp(dir.File("out.wav")).substr(0, 4), "RIFF") << flag;
+  }
+}
+
 TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
   struct Case {
     std::string args;
     std::string says;
   } cases[] = {
       {"--headless --ticks-per-frame 64 --data-dir nowhere", "omena.dat"},
-      {"--bogus", "swirl: The following argument was not expected: --bogus"},
+      {"--bogus", "swirl: unknown option --bogus"},
+      {"--fps abc", "swirl: --fps: takes a number from 1 to 10000, not \"abc\""},
       {"--ticks-per-frame", "swirl: --ticks-per-frame:"},
-      {"--ticks-per-frame 0", "swirl: --ticks-per-frame: Value 0 not in range 1"},
+      {"--ticks-per-frame 0", "swirl: --ticks-per-frame: takes a number from 1 to 1048576, not \"0\""},
       {"--vesa 16", "--vesa"},
       {kData + "--headless --ticks-per-frame 64 --memory 100000", "Not enough memory !"},
       {kData + "--end-tick 10", "cannot open a window (no display found)"},  // no display, no --headless

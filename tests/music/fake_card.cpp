@@ -35,7 +35,7 @@ void FakeCard::Out8(uint16_t port, uint8_t value) {
     selected_register_ = value;
   } else if (port == base_ + synth::kPortDataHigh) {
     if (selected_register_ == synth::kRegMemoryAddressHigh) {
-      address_ = (address_ & 0xFFFF) | (static_cast<uint32_t>(value) << 16);
+      address_ = synth::WithMemoryAddressHigh(address_, value);
     }
   } else if (port == base_ + synth::kPortMemoryData) {
     ++memory_writes;
@@ -61,7 +61,7 @@ void FakeCard::Out16(uint16_t port, uint16_t value) {
     return;
   }
   if (port == base_ + synth::kPortDataLow && selected_register_ == synth::kRegMemoryAddressLow) {
-    address_ = (address_ & 0xFF0000) | value;
+    address_ = synth::WithMemoryAddressLow(address_, value);
   }
 }
 

@@ -88,8 +88,8 @@ TEST(SwirlTune, CommandLineAndModuleErrors) {
       {{good_path, "--ticks", "-3"}, 2, "--ticks: takes a number of ticks"},
       {{good_path, "--ticks", "12x"}, 2, "--ticks: takes a number of ticks"},
       {{good_path, "--ticks=12x"}, 2, "--ticks: takes a number of ticks"},
-      {{good_path, "--loud"}, 2, "not expected: --loud"},
-      {{good_path, good_path}, 2, "not expected: "},
+      {{good_path, "--loud"}, 2, "unknown option --loud"},
+      {{good_path, good_path}, 2, "unexpected argument \""},
       {{"/nonexistent/tune.dat"}, 1, "cannot open"},
       {{bad_path}, 1, "not an MXM module"},
   };

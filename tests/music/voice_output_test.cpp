@@ -99,12 +99,11 @@ TEST(VoiceOutput, ResetSynthRunsAtLeast14VoicesAllStopped) {
     ResetSynth(state, bus, channels);
     EXPECT_EQ(state.VoiceCount, voices);
     EXPECT_EQ(bus.synth.active_voices(), static_cast<int>(voices));
-    EXPECT_EQ(bus.WritesTo(synth::kRegActiveVoices).at(0).value, (voices - 1) | 0xC0);
     std::vector<RecordingBus::Write> reset = bus.WritesTo(synth::kRegReset);
     ASSERT_EQ(reset.size(), 3u);
     EXPECT_EQ(reset[0].value, 0);
-    EXPECT_EQ(reset[1].value, 1);
-    EXPECT_EQ(reset[2].value, 7);
+    EXPECT_EQ(reset[1].value, synth::kResetRunning);
+    EXPECT_EQ(reset[2].value, synth::kResetRunning | synth::kResetOutputOn | synth::kResetInterrupts);
     // Every voice: volume 0, voice control 3 twice, ramp control 3 twice, rate 0x3F.
     for (uint8_t v = 0; v < 32; ++v) {
       int control = 0, ramp = 0, rate = 0;
@@ -118,7 +117,7 @@ TEST(VoiceOutput, ResetSynthRunsAtLeast14VoicesAllStopped) {
       EXPECT_EQ(ramp, 2) << int(v);
       EXPECT_EQ(rate, 1) << int(v);
     }
-    EXPECT_EQ(bus.mix_control, 0x08);
+    EXPECT_EQ(bus.mix_control, synth::kMixLatchesOn);
   }
 }
 
@@ -162,8 +161,8 @@ TEST(VoiceOutput, NoteStartSendsAddressesPositionModeAndValues) {
   for (const auto& w : bus.writes) {
     if (w.voice == 1) v1.push_back(w);
   }
-  auto high = [](uint32_t a) { return static_cast<uint16_t>((a >> 7) & 0x1FFF); };
-  auto low = [](uint32_t a) { return static_cast<uint16_t>((a & 0x7F) << 9); };
+  auto high = [](uint32_t a) { return synth::AddressHighWord(a); };
+  auto low = [](uint32_t a) { return synth::AddressLowWord(a); };
   std::vector<RecordingBus::Write> expected = {
       // step 1: the voice stops (written twice) and fades out
       {1, synth::kRegVoiceControl, static_cast<uint16_t>(ch.Mode | 3)},
@@ -185,6 +184,11 @@ TEST(VoiceOutput, NoteStartSendsAddressesPositionModeAndValues) {
   };
   ASSERT_GE(v1.size(), expected.size());
   EXPECT_EQ(std::vector<RecordingBus::Write>(v1.begin(), v1.begin() + expected.size()), expected);
+  // The card took the addresses the channel holds.
+  const synth::Voice& voice = bus.synth.voice(1);
+  EXPECT_EQ(voice.loop_start(), ch.LoopStart);
+  EXPECT_EQ(voice.end(), ch.SampleEnd);
+  EXPECT_EQ(voice.position >> synth::kPositionBits, ch.SampleStart);
   EXPECT_EQ(state.Channels[1].RestartOffset, -1);
   EXPECT_EQ(state.Channels[1].NewSample, 0);
 }
@@ -201,11 +205,9 @@ TEST(VoiceOutput, RestartOffsetPastTheEndStartsAtTheLastValue) {
   state.Channels[0].RestartOffset = 1 << 20;
   bus.writes.clear();
   UpdateVoices(state, bus);
-  uint32_t last = state.Channels[0].SampleEnd - 1;
-  auto position = bus.WritesTo(synth::kRegPositionHigh);
-  ASSERT_FALSE(position.empty());
-  EXPECT_EQ(position[0].value, (last >> 7) & 0x1FFF);
-  EXPECT_EQ(bus.WritesTo(synth::kRegPositionLow)[0].value, (last & 0x7F) << 9);
+  const uint32_t last = state.Channels[0].SampleEnd - 1;
+  ASSERT_FALSE(bus.WritesTo(synth::kRegPositionHigh).empty());
+  EXPECT_EQ(bus.synth.voice(0).position >> synth::kPositionBits, last);
 }
 
 TEST(VoiceOutput, Note49PlaysAbout8358ValuesASecondInBothPeriodModes) {

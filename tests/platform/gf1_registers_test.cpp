@@ -96,13 +96,46 @@ TEST(Gf1Registers, ByteAccessToAWideRegisterMatchesAWordAccess) {
   EXPECT_EQ(card.Get8(kReadOffset + kRegPan), 0x0C);
 }
 
+// An address pair's two words, written as the voice output writes them, give
+// the card the address back; the words themselves are the register map's.
 TEST(Gf1Registers, VoiceAddressPairsCarryTwentyBits) {
-  TestCard card;
-  for (const uint32_t address : {0x00000u, 0x0007Fu, 0x00080u, 0x12345u, 0xFFFFFu}) {
-    card.SetAddress(kRegPositionHigh, address);
-    EXPECT_EQ(card.Position(), address);
-    EXPECT_EQ(card.Get16(kReadOffset + kRegPositionHigh), (address >> 7) & 0x1FFF);
-    EXPECT_EQ(card.Get16(kReadOffset + kRegPositionLow), (address & 0x7F) << 9);
+  const struct {
+    uint32_t address;
+    uint16_t high, low;
+  } cases[] = {{0x00000, 0x0000, 0x0000}, {0x0007F, 0x0000, 0xFE00}, {0x00080, 0x0001, 0x0000},
+               {0x12345, 0x0246, 0x8A00}, {0xFFFFF, 0x1FFF, 0xFE00}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(AddressHighWord(c.address), c.high);
+    EXPECT_EQ(AddressLowWord(c.address), c.low);
+    for (const uint8_t pair : {kRegLoopStartHigh, kRegEndHigh, kRegPositionHigh}) {
+      TestCard card;
+      card.SetAddress(pair, c.address);
+      EXPECT_EQ(card.Get16(ReadNumber(pair)), c.high);
+      EXPECT_EQ(card.Get16(ReadNumber(static_cast<uint8_t>(pair + 1))), c.low);
+    }
+    TestCard card;
+    card.SetAddress(kRegLoopStartHigh, c.address);
+    card.SetAddress(kRegEndHigh, c.address);
+    card.SetAddress(kRegPositionHigh, c.address);
+    EXPECT_EQ(card.synth.voice(0).loop_start(), c.address);
+    EXPECT_EQ(card.synth.voice(0).end(), c.address);
+    EXPECT_EQ(card.Position(), c.address);
+  }
+}
+
+TEST(Gf1Registers, ActiveVoicesFieldRoundTripsThroughTheCard) {
+  const struct {
+    int asked, mixed;
+    uint8_t value;
+  } cases[] = {{1, 14, 0xC0}, {14, 14, 0xCD}, {15, 15, 0xCE}, {20, 20, 0xD3}, {32, 32, 0xDF}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_EQ(ActiveVoicesValue(c.asked), c.value);
+    TestCard card;
+    card.SetActiveVoices(c.asked);
+    EXPECT_EQ(card.synth.active_voices(), c.mixed);
+    EXPECT_EQ(card.Get8(ReadNumber(kRegActiveVoices)), c.value);
   }
 }
 
@@ -154,12 +187,12 @@ TEST(Gf1Synth, ResetRegisterGatesMotionAndOutput) {
   EXPECT_EQ(out, std::vector<int32_t>(10, 0));
   EXPECT_EQ(card.Position(), 0u);
 
-  card.Set8(kRegReset, 0x01);  // running, output off
+  card.Set8(kRegReset, kResetRunning);  // output off
   out = card.Left(10, kCardRate14);
   EXPECT_EQ(out, std::vector<int32_t>(10, 0));
   EXPECT_EQ(card.Position(), 10u);
 
-  card.Set8(kRegReset, 0x07);
+  card.Run();
   out = card.Left(10, kCardRate14);
   EXPECT_EQ(out, std::vector<int32_t>(10, 0x40 * 256));
   EXPECT_EQ(card.Position(), 20u);

@@ -35,8 +35,8 @@ class TestCard {
   }
 
   void SetMemoryAddress(uint32_t address) {
-    Set8(kRegMemoryAddressHigh, static_cast<uint8_t>(address >> 16));
-    Set16(kRegMemoryAddressLow, static_cast<uint16_t>(address));
+    Set8(kRegMemoryAddressHigh, MemoryAddressHighByte(address));
+    Set16(kRegMemoryAddressLow, MemoryAddressLowWord(address));
   }
   void Poke(uint32_t address, uint8_t value) {
     SetMemoryAddress(address);
@@ -53,17 +53,16 @@ class TestCard {
 
   // A voice address as the two registers of a pair take it.
   void SetAddress(uint8_t high_reg, uint32_t address) {
-    Set16(high_reg, static_cast<uint16_t>((address >> 7) & 0x1FFF));
-    Set16(static_cast<uint8_t>(high_reg + 1), static_cast<uint16_t>((address & 0x7F) << 9));
+    Set16(high_reg, AddressHighWord(address));
+    Set16(static_cast<uint8_t>(high_reg + 1), AddressLowWord(address));
   }
   uint32_t Position() {
-    const uint32_t high = Get16(kReadOffset + kRegPositionHigh);
-    const uint32_t low = Get16(kReadOffset + kRegPositionLow);
-    return ((high & 0x1FFF) << 7) | (low >> 9);
+    const uint16_t high = Get16(kReadOffset + kRegPositionHigh);
+    return AddressOfWords(high, Get16(kReadOffset + kRegPositionLow));
   }
 
-  void Run() { Set8(kRegReset, 0x07); }
-  void SetActiveVoices(int count) { Set8(kRegActiveVoices, static_cast<uint8_t>((count - 1) | 0xC0)); }
+  void Run() { Set8(kRegReset, kResetRunning | kResetOutputOn | kResetInterrupts); }
+  void SetActiveVoices(int count) { Set8(kRegActiveVoices, ActiveVoicesValue(count)); }
 
   // Sets up the selected voice and starts it.
   void Play(uint8_t mode, uint32_t start, uint32_t loop_start, uint32_t end, uint16_t frequency,

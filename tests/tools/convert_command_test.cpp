@@ -85,8 +85,8 @@ TEST(ConvertCommand, RefusesWithAMessageAndAnExitStatus) {
       {{}, 2, "swirl-tune convert: IN.xm is required"},
       {{dir.File("old.xm")}, 2, "--output is required"},
       {{dir.File("old.xm"), "-o"}, 2, "--output: 1 required OUT.dat missing"},
-      {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "not expected: --fast"},
-      {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm\": cannot open: No such file or directory"},
+      {{dir.File("old.xm"), "--fast", "-o", dir.File("x.dat")}, 2, "unknown option --fast"},
+      {{dir.File("none.xm"), "-o", dir.File("x.dat")}, 1, "none.xm\": No such file or directory"},
       {{dir.File("old.xm"), "-o", dir.File("x.dat")}, 1, "XM version 0x0103 is not supported"},
       {{dir.File("big.xm"), "-o", dir.File("x.dat")}, 1,
        "more than the production's 700000-byte module buffer; the largest samples: instrument 1 "

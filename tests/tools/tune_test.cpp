@@ -25,7 +25,8 @@ class Tune : public testing::Test {
     const xm::ReadResult read = xm::ReadXm(xm_bytes_->data(), xm_bytes_->size());
     read_warnings_ = read.Warnings.size();
     ASSERT_TRUE(read.Ok()) << read.Error;
-    converted_ = new xmtest::Converted(xmtest::Convert(read.Xm, false, /*tune_pitch=*/true));  // as the build converts it
+    converted_ =
+        new xmtest::Converted(xmtest::Convert(read.Xm, false, /*tune_pitch=*/true));  // as the build converts it
   }
   static void TearDownTestSuite() {
     delete xm_bytes_;
@@ -40,9 +41,7 @@ std::vector<uint8_t>* Tune::xm_bytes_ = nullptr;
 xmtest::Converted* Tune::converted_ = nullptr;
 size_t Tune::read_warnings_ = 0;
 
-TEST_F(Tune, IsTheSameOnEveryComposition) {
-  EXPECT_EQ(xm::WriteXm(compose::ComposeTune()), *xm_bytes_);
-}
+TEST_F(Tune, IsTheSameOnEveryComposition) { EXPECT_EQ(xm::WriteXm(compose::ComposeTune()), *xm_bytes_); }
 
 TEST_F(Tune, ConvertsWithoutWarningsAndFitsItsLimits) {
   EXPECT_EQ(read_warnings_, 0u);
@@ -89,11 +88,13 @@ TEST(TuneScore, EffectsWrittenByThePlayersNumbersConvertBackToThem) {
   const struct {
     uint8_t effect, parameter;
   } table[] = {
-      {fx::kArpeggio, 0x37},       {fx::kPortamentoDown, 0x18}, {fx::kTremolo, 0xC5},
-      {fx::kMultiRetrigger, 0x82}, {fx::kSpeedTempo, 6},        {fx::kGlissando, 1},
-      {fx::kRetrigger, 3},         {fx::kFineVolumeUp, 2},      {fx::kFineVolumeDown, 4},
-      {fx::kNoteCut, 2},           {fx::kNoteDelay, 2},         {fx::kPatternDelay, 1},
-      {fx::kExtendedSync, 4},      {fx::kTremoloWaveform, fx::wave::kSquare},
+      {fx::kArpeggio, 0x37},    {fx::kPortamentoDown, 0x18},
+      {fx::kTremolo, 0xC5},     {fx::kMultiRetrigger, 0x82},
+      {fx::kSpeedTempo, 6},     {fx::kGlissando, 1},
+      {fx::kRetrigger, 3},      {fx::kFineVolumeUp, 2},
+      {fx::kFineVolumeDown, 4}, {fx::kNoteCut, 2},
+      {fx::kNoteDelay, 2},      {fx::kPatternDelay, 1},
+      {fx::kExtendedSync, 4},   {fx::kTremoloWaveform, fx::wave::kSquare},
   };
   const uint32_t rows = static_cast<uint32_t>(std::size(table));
   xm::Module m = xmtest::SmallXm(1, rows);

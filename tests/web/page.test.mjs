@@ -354,6 +354,30 @@ test("a missing file gives one message with a retry, and no second fetch of the 
   }
 });
 
+test("a page opened as a file says why it cannot run", async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`file://${join(webDir, "index.html")}`);
+  assert.match(await page.locator("#overlay-text").textContent(), /must come from a web server.*http\.server/);
+  await context.close();
+});
+
+test("the picture keeps its shape, in whole device pixels when asked", async () => {
+  const { page, close } = await openPage("");
+  for (const c of [{ scale: "fit", aspect: "on", ratio: 4 / 3 }, { scale: "fit", aspect: "off", ratio: 16 / 10 },
+                   { scale: "whole", aspect: "off", ratio: 16 / 10 }, { scale: "whole", aspect: "on", ratio: 0 }]) {
+    await page.selectOption("#scale", c.scale);
+    await page.selectOption("#aspect", c.aspect);
+    const box = await page.locator("#screen-canvas").boundingBox(); // device pixels: the page's scale is 1
+    const what = `${c.scale}, aspect ${c.aspect}: ${box.width}x${box.height}`;
+    if (c.ratio) assert.ok(Math.abs(box.width / box.height - c.ratio) < 0.01, what);
+    if (c.scale === "whole") {
+      assert.ok(Number.isInteger(box.width / 320) && Number.isInteger(box.height / 200), what);
+    }
+  }
+  await close();
+});
+
 test("a tap pauses and goes on, and the end button ends the show", async () => {
   const { page, problems, close } = await openPage("?no-sound", { touch: true });
   await page.tap("#screen");

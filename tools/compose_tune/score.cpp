@@ -50,8 +50,7 @@ void Score::Effect(uint32_t row, uint32_t channel, uint8_t effect, uint8_t param
   xm::Cell& cell = At(row, channel);
   if (fx::IsExtended(effect)) {
     cell.Effect = xm::kEffectExtended;
-    cell.Parameter =
-        xm::ExtendedParameter(static_cast<uint8_t>(effect - fx::kExtendedBase), parameter);
+    cell.Parameter = xm::ExtendedParameter(static_cast<uint8_t>(effect - fx::kExtendedBase), parameter);
     return;
   }
   cell.Effect = effect;
@@ -70,8 +69,8 @@ void Score::KeyOff(uint32_t row, uint32_t channel) {
   cell.Note = xm::kKeyOff;
 }
 
-void DrumLane(Score& score, uint32_t row, uint32_t rows, uint32_t channel, uint8_t instrument,
-              int note, int volume, const std::string& lane) {
+void DrumLane(Score& score, uint32_t row, uint32_t rows, uint32_t channel, uint8_t instrument, int note, int volume,
+              const std::string& lane) {
   for (uint32_t r = 0; r < rows; ++r) {
     const char ch = lane[r % lane.size()];
     int v = -1;

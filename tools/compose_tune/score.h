@@ -34,16 +34,32 @@ enum Channel : uint32_t {
 };
 
 // Pitch classes and notes: note 1 is C in octave 0, note 49 middle C.
-enum PitchClass : int { C = 0, Cs = 1, Db = 1, D = 2, Ds = 3, Eb = 3, E = 4, F = 5, Fs = 6,
-                        Gb = 6, G = 7, Gs = 8, Ab = 8, A = 9, As = 10, Bb = 10, B = 11 };
+enum PitchClass : int {
+  C = 0,
+  Cs = 1,
+  Db = 1,
+  D = 2,
+  Ds = 3,
+  Eb = 3,
+  E = 4,
+  F = 5,
+  Fs = 6,
+  Gb = 6,
+  G = 7,
+  Gs = 8,
+  Ab = 8,
+  A = 9,
+  As = 10,
+  Bb = 10,
+  B = 11
+};
 constexpr int Nt(int pitch_class, int octave) { return 12 * octave + pitch_class + 1; }
 // A note written as in a tracker: "D-4", "C#5", "Bb3".
 int ParseNote(const std::string& name);
 
 // The volume-column byte that sets volume v, held to 0..64.
 constexpr uint8_t SetVolume(int v) {
-  return vol::SetVolumeByte(
-      static_cast<uint8_t>(v < 0 ? 0 : v > vol::kMaxVolume ? vol::kMaxVolume : v));
+  return vol::SetVolumeByte(static_cast<uint8_t>(v < 0 ? 0 : v > vol::kMaxVolume ? vol::kMaxVolume : v));
 }
 
 class Score {
@@ -51,9 +67,7 @@ class Score {
   explicit Score(uint32_t rows) : rows_(rows), cells_(static_cast<size_t>(rows) * kChannelCount) {}
 
   uint32_t Rows() const { return rows_; }
-  xm::Cell& At(uint32_t row, uint32_t channel) {
-    return cells_.at(static_cast<size_t>(row) * kChannelCount + channel);
-  }
+  xm::Cell& At(uint32_t row, uint32_t channel) { return cells_.at(static_cast<size_t>(row) * kChannelCount + channel); }
   const xm::Cell& At(uint32_t row, uint32_t channel) const {
     return cells_.at(static_cast<size_t>(row) * kChannelCount + channel);
   }
@@ -75,8 +89,8 @@ class Score {
 // A drum lane: one character per row, repeated over `rows` rows from `row`.
 // '.' is nothing; 'X', 'x', 'o' and 'g' are hits at full, 3/4, 1/2 and a
 // ghost's 1/4 of `volume`.
-void DrumLane(Score& score, uint32_t row, uint32_t rows, uint32_t channel, uint8_t instrument,
-              int note, int volume, const std::string& lane);
+void DrumLane(Score& score, uint32_t row, uint32_t rows, uint32_t channel, uint8_t instrument, int note, int volume,
+              const std::string& lane);
 
 // A melodic phrase: notes written "D5:4" (note and rows), rests "r:2", a
 // slide into the note "^E5:2", a volume after '@' ("D5:4@40"). Each note
@@ -96,7 +110,7 @@ struct PhraseStyle {
   uint8_t Instrument;
   int Volume;
   int Transpose = 0;
-  int Pan = -1;            // 0..255 set with each note, -1 = the sample's own
+  int Pan = -1;  // 0..255 set with each note, -1 = the sample's own
   bool ReleaseAtEnd = true;
 };
 void PlacePhrase(Score& score, uint32_t row, uint32_t channel, const std::vector<PhraseNote>& phrase,

@@ -172,7 +172,7 @@ std::vector<Vec3> Lattice() {
     }
   }
   return Paint([&](P2 p) {
-    Vec3 c = Mix(Rgb(0.34, 0.22, 0.6), Rgb(0.2, 0.1, 0.42), Clamp01((p.y + 1.2) / 2.4));
+    Vec3 c = Mix(Rgb(0.5, 0.32, 0.78), Rgb(0.3, 0.16, 0.58), Clamp01((p.y + 1.2) / 2.4));
     double glow = 0;
     double near = 0;
     for (const Edge& e : edges) {
@@ -189,7 +189,7 @@ std::vector<Vec3> Lattice() {
       }
     }
     glow = std::min(1.0, glow);
-    const Vec3 bar = Mix(Rgb(0.45, 0.6, 1.0), Rgb(1.0, 0.62, 0.3), near);
+    const Vec3 bar = Mix(Rgb(0.6, 0.75, 1.0), Rgb(1.0, 0.8, 0.45), near);
     return c * (1 - glow) + bar * glow;
   });
 }

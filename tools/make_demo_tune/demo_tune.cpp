@@ -35,8 +35,8 @@ const uint8_t kKickNote = Nt(C, 4);
 const uint8_t kSnareNote = Nt(D, 4);
 const uint8_t kHatNote = Nt(Fs, 4);
 
-mxm::Sample MakeSample(const std::vector<double>& wave, bool sixteen, mxm::LoopMode loop,
-                       int16_t pitch_offset, uint8_t volume) {
+mxm::Sample MakeSample(const std::vector<double>& wave, bool sixteen, mxm::LoopMode loop, int16_t pitch_offset,
+                       uint8_t volume) {
   mxm::Sample s;
   s.SixteenBit = sixteen;
   s.Data = Quantise(wave, sixteen ? 24000.0 : 110.0);
@@ -55,10 +55,8 @@ std::vector<mxm::Instrument> MakeInstruments() {
 
   mxm::Instrument kit;
   kit.Samples.push_back(MakeSample(Kick(), false, mxm::LoopMode::kNone, kNativePitchOffset, 64));
-  kit.Samples.push_back(
-      MakeSample(Snare(), false, mxm::LoopMode::kNone, kNativePitchOffset - 2 * 256, 52));
-  kit.Samples.push_back(
-      MakeSample(HiHat(), false, mxm::LoopMode::kNone, kNativePitchOffset - 6 * 256, 30));
+  kit.Samples.push_back(MakeSample(Snare(), false, mxm::LoopMode::kNone, kNativePitchOffset - 2 * 256, 52));
+  kit.Samples.push_back(MakeSample(HiHat(), false, mxm::LoopMode::kNone, kNativePitchOffset - 6 * 256, 30));
   for (int n = 1; n <= 96; ++n) {
     kit.Keymap[n - 1] = n < kSnareNote ? 0 : (n < kHatNote ? 1 : 2);
   }
@@ -66,16 +64,14 @@ std::vector<mxm::Instrument> MakeInstruments() {
   list.push_back(kit);
 
   mxm::Instrument bass;
-  bass.Samples.push_back(
-      MakeSample(BassCycles(8), true, mxm::LoopMode::kForward, kNativePitchOffset, 50));
+  bass.Samples.push_back(MakeSample(BassCycles(8), true, mxm::LoopMode::kForward, kNativePitchOffset, 50));
   bass.Volume = mxm::Envelope::Segments({{1, 0}, {5, 64}, {30, 44}, {0, 36}});
   bass.Volume.SustainPoint = 2;
   bass.Fadeout = 0x600;
   list.push_back(bass);
 
   mxm::Instrument pad;
-  pad.Samples.push_back(
-      MakeSample(PadCycles(8), true, mxm::LoopMode::kBidirectional, kNativePitchOffset, 24));
+  pad.Samples.push_back(MakeSample(PadCycles(8), true, mxm::LoopMode::kBidirectional, kNativePitchOffset, 24));
   pad.Volume = mxm::Envelope::Segments({{20, 0}, {30, 64}, {24, 50}, {24, 62}, {0, 40}});
   pad.Volume.LoopStart = 2;
   pad.Volume.LoopEnd = 3;
@@ -87,8 +83,7 @@ std::vector<mxm::Instrument> MakeInstruments() {
   list.push_back(pad);
 
   mxm::Instrument lead;
-  lead.Samples.push_back(
-      MakeSample(LeadCycles(4), false, mxm::LoopMode::kForward, kNativePitchOffset, 40));
+  lead.Samples.push_back(MakeSample(LeadCycles(4), false, mxm::LoopMode::kForward, kNativePitchOffset, 40));
   lead.Volume = mxm::Envelope::Segments({{2, 30}, {4, 64}, {24, 48}, {0, 44}});
   lead.Volume.SustainPoint = 2;
   lead.Vibrato = {0, 60, 5, 10};
@@ -233,17 +228,44 @@ void Melody(Writer& w, int p) {
 }  // namespace
 
 const std::vector<int>& ActingEffects() {
-  static const std::vector<int> list = {
-      fx::kArpeggio, fx::kPortamentoUp, fx::kPortamentoDown, fx::kTonePortamento,
-      fx::kVibrato, fx::kTonePortamentoVolumeSlide, fx::kVibratoVolumeSlide, fx::kTremolo,
-      fx::kSetPan, fx::kSampleOffset, fx::kVolumeSlide, fx::kPositionJump,
-      fx::kSetVolume, fx::kPatternBreak, fx::kSpeedTempo, fx::kGlobalVolume,
-      fx::kGlobalVolumeSlide, fx::kKeyOff, fx::kEnvelopePosition, fx::kPanningSlide,
-      fx::kMultiRetrigger, fx::kSyncValue, fx::kTremor, fx::kExtraFinePortamento,
-      fx::kFinePortamentoUp, fx::kFinePortamentoDown, fx::kGlissando, fx::kVibratoWaveform,
-      fx::kPatternLoop, fx::kTremoloWaveform, fx::kSetPanCoarse, fx::kRetrigger,
-      fx::kFineVolumeUp, fx::kFineVolumeDown, fx::kNoteCut, fx::kNoteDelay,
-      fx::kPatternDelay, fx::kExtendedSync};
+  static const std::vector<int> list = {fx::kArpeggio,
+                                        fx::kPortamentoUp,
+                                        fx::kPortamentoDown,
+                                        fx::kTonePortamento,
+                                        fx::kVibrato,
+                                        fx::kTonePortamentoVolumeSlide,
+                                        fx::kVibratoVolumeSlide,
+                                        fx::kTremolo,
+                                        fx::kSetPan,
+                                        fx::kSampleOffset,
+                                        fx::kVolumeSlide,
+                                        fx::kPositionJump,
+                                        fx::kSetVolume,
+                                        fx::kPatternBreak,
+                                        fx::kSpeedTempo,
+                                        fx::kGlobalVolume,
+                                        fx::kGlobalVolumeSlide,
+                                        fx::kKeyOff,
+                                        fx::kEnvelopePosition,
+                                        fx::kPanningSlide,
+                                        fx::kMultiRetrigger,
+                                        fx::kSyncValue,
+                                        fx::kTremor,
+                                        fx::kExtraFinePortamento,
+                                        fx::kFinePortamentoUp,
+                                        fx::kFinePortamentoDown,
+                                        fx::kGlissando,
+                                        fx::kVibratoWaveform,
+                                        fx::kPatternLoop,
+                                        fx::kTremoloWaveform,
+                                        fx::kSetPanCoarse,
+                                        fx::kRetrigger,
+                                        fx::kFineVolumeUp,
+                                        fx::kFineVolumeDown,
+                                        fx::kNoteCut,
+                                        fx::kNoteDelay,
+                                        fx::kPatternDelay,
+                                        fx::kExtendedSync};
   return list;
 }
 
@@ -269,10 +291,10 @@ mxm::Module ComposeDemoTune() {
   Writer w(m);
 
   // Intro: the pads and the bell fade in, the drums enter in the last bar.
-  w.Fx(0, 0, kKickCh, fx::kSpeedTempo, 6);  // speed
+  w.Fx(0, 0, kKickCh, fx::kSpeedTempo, 6);     // speed
   w.Fx(0, 0, kSnareCh, fx::kSpeedTempo, 125);  // tempo
-  w.Fx(0, 0, kHatCh, fx::kGlobalVolume, 20);  // global volume, then up
-  w.Fx(0, 0, kBassCh, fx::kSyncValue, 1);  // sync: intro
+  w.Fx(0, 0, kHatCh, fx::kGlobalVolume, 20);   // global volume, then up
+  w.Fx(0, 0, kBassCh, fx::kSyncValue, 1);      // sync: intro
   for (int r = 1; r <= 9; ++r) w.Fx(0, r, kHatCh, fx::kGlobalVolumeSlide, 0x10);
   for (int bar = 0; bar < 4; ++bar) {
     Pads(w, 0, bar, kChords[bar], bar == 0 ? vol::SetVolumeByte(0) : 0);
@@ -289,7 +311,7 @@ mxm::Module ComposeDemoTune() {
   for (int r = 32; r < 48; ++r) w.Vol(0, r, kBellCh, vol::Byte(vol::kPanSlideLeft, 2));
   Drums(w, 0, 3, true);
   w.Note(0, 48, kBassCh, Nt(G, 2), kBass, vol::SetVolumeByte(64));
-  w.Fx(0, 48, kBassCh, fx::kSampleOffset, 1);  // into the loop of the wave
+  w.Fx(0, 48, kBassCh, fx::kSampleOffset, 1);                                     // into the loop of the wave
   for (int r = 60; r < 64; ++r) w.Fx(0, r, kBassCh, fx::kFinePortamentoDown, 2);  // bend down
 
   // Groove.
@@ -299,10 +321,10 @@ mxm::Module ComposeDemoTune() {
     Pads(w, 1, bar, kChords[bar], 0);
     if (bar % 2 == 1) BellArpeggio(w, 1, bar, kChords[bar]);
   }
-  w.Fx(1, 0, kBassCh, fx::kExtendedSync, 2);  // sync: groove
-  w.Vol(1, 30, kBassCh, vol::Byte(vol::kFineSlideUp, 3));  // accent
+  w.Fx(1, 0, kBassCh, fx::kExtendedSync, 2);                 // sync: groove
+  w.Vol(1, 30, kBassCh, vol::Byte(vol::kFineSlideUp, 3));    // accent
   w.Vol(1, 46, kBassCh, vol::Byte(vol::kFineSlideDown, 4));  // ghost
-  w.Fx(1, 8, kHatCh, fx::kRetrigger, 3);  // a hat roll
+  w.Fx(1, 8, kHatCh, fx::kRetrigger, 3);                     // a hat roll
   w.Fx(1, 40, kHatCh, fx::kRetrigger, 2);
   // The hats a little right.
   for (int r = 0; r < 16; r += 4) w.Vol(1, r, kHatCh, vol::Byte(vol::kSetPan, 9));
@@ -314,9 +336,9 @@ mxm::Module ComposeDemoTune() {
     Pads(w, 2, bar, kChords[bar], vol::SetVolumeByte(12));
   }
   Melody(w, 2);
-  w.Fx(2, 0, kBassCh, fx::kSyncValue, 3);  // sync: melody
+  w.Fx(2, 0, kBassCh, fx::kSyncValue, 3);       // sync: melody
   w.Fx(2, 24, kPadCh, fx::kFineVolumeDown, 4);  // pads step back under the long note
-  w.Fx(2, 32, kPadCh, fx::kFineVolumeUp, 4);  // and come forward again
+  w.Fx(2, 32, kPadCh, fx::kFineVolumeUp, 4);    // and come forward again
 
   // Bridge: F and G, drums looped, the lead stutters and bends.
   for (int v = 0; v < 3; ++v) {
@@ -364,7 +386,7 @@ mxm::Module ComposeDemoTune() {
   w.Fx(3, 24, kBellCh, fx::kPanningSlide, 0x30);  // pan slides left
   for (int r = 25; r < 32; ++r) w.Fx(3, r, kBellCh, fx::kPanningSlide, 0x00);
   w.Fx(3, 31, kSnareCh, fx::kPatternDelay, 2);  // hold the last row
-  w.Fx(3, 31, kHatCh, fx::kPositionJump, 1);  // and back to the groove
+  w.Fx(3, 31, kHatCh, fx::kPositionJump, 1);    // and back to the groove
 
   // Turnaround: half a bar, then a break into the next order.
   Drums(w, 4, 0, false);

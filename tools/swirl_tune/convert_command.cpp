@@ -47,8 +47,10 @@ int Convert(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<uint8_t> bytes;
   std::string message;
   if (!ReadWholeFile(in_path, size_t{64} << 20, bytes, message)) {
-    if (message.rfind("the file is larger", 0) == 0) message = "the file is larger than 64 MB, more than any XM module holds";
-    err << prefix << message << "\n";
+    if (message.find(" is larger than ") != std::string::npos) {
+      message = cli::Quoted(in_path) + " is larger than 64 MB, more than any XM module holds";
+    }
+    err << "swirl-tune convert: " << message << "\n";
     return 1;
   }
   const xm::ReadResult read = xm::ReadXm(bytes.data(), bytes.size());

@@ -27,7 +27,7 @@ constexpr size_t kShownPerKind = 4;
 bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& message) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    message = std::string("cannot open: ") + std::strerror(errno);
+    message = "cannot open " + cli::Quoted(path) + ": " + std::strerror(errno);
     return false;
   }
   bytes.clear();
@@ -42,7 +42,7 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& 
   while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
     if (bytes.size() + got > limit) {
       std::fclose(file);
-      message = "the file is larger than " + std::to_string(limit) + " bytes";
+      message = cli::Quoted(path) + " is larger than " + std::to_string(limit) + " bytes";
       return false;
     }
     bytes.insert(bytes.end(), chunk, chunk + got);
@@ -50,7 +50,7 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& 
   const int error = std::ferror(file) != 0 ? errno : 0;
   std::fclose(file);
   if (error != 0) {
-    message = std::string("cannot read: ") + std::strerror(error);
+    message = "cannot read " + cli::Quoted(path) + ": " + std::strerror(error);
     return false;
   }
   return true;
@@ -59,10 +59,9 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& 
 bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes,
                     std::string& message) {
   if (!ReadWholeFile(path, kModuleBufferBytes, bytes, message)) {
-    if (message.rfind("the file is larger", 0) == 0) {
-      message = "the file is larger than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
+    if (message.find(" is larger than ") != std::string::npos) {
+      message = cli::Quoted(path) + " is larger than the " + std::to_string(kModuleBufferBytes) + "-byte module buffer";
     }
-    message = cli::Quoted(path) + ": " + message;
     return false;
   }
   return true;
@@ -92,10 +91,7 @@ bool ReadModuleInput(const std::string& path, const std::string& prefix, std::os
   // Read up to the XM limit: an MXM module larger than the module buffer is
   // refused below, an XM one may shrink in the conversion.
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, kLargestXm, bytes, message)) {
-    message = cli::Quoted(path) + ": " + message;
-    return false;
-  }
+  if (!ReadWholeFile(path, kLargestXm, bytes, message)) return false;
   input.file_bytes = bytes.size();
   const std::string where = prefix + cli::Quoted(path) + ": ";
   auto warn_if_beyond = [&](size_t size) {

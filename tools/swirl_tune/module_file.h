@@ -22,8 +22,9 @@ inline constexpr uint32_t kToolModuleBytes = 64u << 20;
 bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes,
                     std::string& message);
 
-// Reads a whole file of at most `limit` bytes; the message says what failed
-// and why (without the path).
+// Reads a whole file of at most `limit` bytes; the message says what failed,
+// on which path and why ("cannot open "x": No such file or directory", the
+// form every program of swirl uses).
 bool ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& message);
 
 // Whether `bytes` begin as an XM module does ("Extended Module: ").

@@ -18,7 +18,7 @@ void SampleMemoryCard::Out8(uint16_t port, uint8_t value) {
     selected_register_ = value;
   } else if (port == base_ + synth::kPortDataHigh &&
              selected_register_ == synth::kRegMemoryAddressHigh) {
-    address_ = (address_ & 0xFFFF) | (static_cast<uint32_t>(value) << 16);
+    address_ = synth::WithMemoryAddressHigh(address_, value);
   } else if (port == base_ + synth::kPortMemoryData && address_ < memory_.size()) {
     memory_[address_] = value;
   }
@@ -28,7 +28,7 @@ uint16_t SampleMemoryCard::In16(uint16_t) { return 0; }
 
 void SampleMemoryCard::Out16(uint16_t port, uint16_t value) {
   if (port == base_ + synth::kPortDataLow && selected_register_ == synth::kRegMemoryAddressLow) {
-    address_ = (address_ & 0xFF0000) | value;
+    address_ = synth::WithMemoryAddressLow(address_, value);
   }
 }
 

@@ -5,9 +5,7 @@ namespace swirl::xm {
 Pattern::Pattern(uint32_t rows, uint32_t channels)
     : rows_(rows), channels_(channels), cells_(static_cast<size_t>(rows) * channels) {}
 
-Cell& Pattern::At(uint32_t row, uint32_t channel) {
-  return cells_.at(static_cast<size_t>(row) * channels_ + channel);
-}
+Cell& Pattern::At(uint32_t row, uint32_t channel) { return cells_.at(static_cast<size_t>(row) * channels_ + channel); }
 
 const Cell& Pattern::At(uint32_t row, uint32_t channel) const {
   return cells_.at(static_cast<size_t>(row) * channels_ + channel);

@@ -31,12 +31,8 @@ inline constexpr uint32_t kKeymapNotes = 96;
 inline constexpr uint8_t kEffectExtended = 0x0E;  // Exy
 inline constexpr uint8_t kEffectLetters = 36;
 // The parameter of extended command `command` (fx::ext) with value y.
-constexpr uint8_t ExtendedParameter(uint8_t command, uint8_t y) {
-  return static_cast<uint8_t>(command << 4 | y);
-}
-constexpr uint8_t ExtendedCommandOf(uint8_t parameter) {
-  return static_cast<uint8_t>(parameter >> 4);
-}
+constexpr uint8_t ExtendedParameter(uint8_t command, uint8_t y) { return static_cast<uint8_t>(command << 4 | y); }
+constexpr uint8_t ExtendedCommandOf(uint8_t parameter) { return static_cast<uint8_t>(parameter >> 4); }
 // XM's vibrato and tremolo waveforms (E4y, E7y): y & kWaveformMask, where 3
 // is random; bit 4 keeps the wave's position across notes.
 inline constexpr uint8_t kWaveformMask = 3;
@@ -133,9 +129,9 @@ struct Module {
   uint16_t RestartPosition = 0;
   uint16_t Channels = 8;
   bool LinearFrequencies = true;
-  uint16_t Speed = 6;    // ticks per row ("tempo" in the file's terms)
-  uint16_t Tempo = 125;  // beats per minute
-  std::vector<uint8_t> Orders;  // the played order list; its size is the song length
+  uint16_t Speed = 6;             // ticks per row ("tempo" in the file's terms)
+  uint16_t Tempo = 125;           // beats per minute
+  std::vector<uint8_t> Orders;    // the played order list; its size is the song length
   std::vector<Pattern> Patterns;  // each of `Channels` channels
   std::vector<Instrument> Instruments;
   bool operator==(const Module&) const = default;

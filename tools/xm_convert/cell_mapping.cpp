@@ -1,7 +1,7 @@
 // XM cells as MXM cells: notes, instruments, the volume column and the
 // effect letters.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/xm_convert/conversion_parts.h"
 
@@ -38,22 +38,32 @@ namespace {
 // (XM's letters and the player's effect numbers count alike up to Z).
 bool CarriedAsIs(uint8_t effect) {
   switch (effect) {
-    case fx::kArpeggio: case fx::kPortamentoUp: case fx::kPortamentoDown:
-    case fx::kTonePortamento: case fx::kVibrato: case fx::kTonePortamentoVolumeSlide:
-    case fx::kVibratoVolumeSlide: case fx::kTremolo: case fx::kSampleOffset:
-    case fx::kVolumeSlide: case fx::kPositionJump: case fx::kSetVolume: case fx::kPatternBreak:
-    case fx::kSpeedTempo: case fx::kGlobalVolume: case fx::kGlobalVolumeSlide: case fx::kKeyOff:
-    case fx::kEnvelopePosition: case fx::kMultiRetrigger:
+    case fx::kArpeggio:
+    case fx::kPortamentoUp:
+    case fx::kPortamentoDown:
+    case fx::kTonePortamento:
+    case fx::kVibrato:
+    case fx::kTonePortamentoVolumeSlide:
+    case fx::kVibratoVolumeSlide:
+    case fx::kTremolo:
+    case fx::kSampleOffset:
+    case fx::kVolumeSlide:
+    case fx::kPositionJump:
+    case fx::kSetVolume:
+    case fx::kPatternBreak:
+    case fx::kSpeedTempo:
+    case fx::kGlobalVolume:
+    case fx::kGlobalVolumeSlide:
+    case fx::kKeyOff:
+    case fx::kEnvelopePosition:
+    case fx::kMultiRetrigger:
     case fx::kSyncValue:  // a marker; XM players ignore it
-    case fx::kTremor:
-      return true;
-    default:
-      return false;
+    case fx::kTremor: return true;
+    default: return false;
   }
 }
 
-void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::string& where,
-               WarningLog& log) {
+void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::string& where, WarningLog& log) {
   out.Effect = 0;
   out.Parameter = 0;
   if (effect == 0 && parameter == 0) return;
@@ -107,13 +117,11 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
       out.Parameter = parameter;
       return;
     }
-    log.Add(where, Format("X%X%X has no counterpart in the player (only X1y and X2y); dropped",
-                          x, y));
+    log.Add(where, Format("X%X%X has no counterpart in the player (only X1y and X2y); dropped", x, y));
     return;
   }
   if (effect < kEffectLetters) {
-    log.Add(where, Format("effect %c%02X has no counterpart in the player; dropped",
-                          EffectLetter(effect), parameter));
+    log.Add(where, Format("effect %c%02X has no counterpart in the player; dropped", EffectLetter(effect), parameter));
   } else {
     log.Add(where, Format("effect number %u is not an XM effect; dropped", effect));
   }
@@ -121,20 +129,35 @@ void MapEffect(uint8_t effect, uint8_t parameter, mxm::Cell& out, const std::str
 
 }  // namespace
 
-bool VolumeCommandHasTickPart(uint8_t volume) {
-  switch (vol::Command(volume)) {
-    case vol::kSlideDown: case vol::kSlideUp:
-    case vol::kVibrato:
-    case vol::kPanSlideLeft: case vol::kPanSlideRight:
-    case vol::kTonePortamento:
-      return true;
-    default:
-      return false;
+bool SlidesInPeriodUnits(const Cell& c) {
+  switch (c.Effect) {
+    case fx::kPortamentoUp:
+    case fx::kPortamentoDown:
+    case fx::kTonePortamento:
+    case fx::kVibrato:
+    case fx::kTonePortamentoVolumeSlide:
+    case fx::kVibratoVolumeSlide:
+    case fx::kExtraFinePortamento: return true;
+    case kEffectExtended:
+      return ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoUp ||
+             ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoDown;
+    default: return vol::Command(c.Volume) == vol::kVibrato || vol::Command(c.Volume) == vol::kTonePortamento;
   }
 }
 
-mxm::Cell MapCell(const Cell& cell, uint32_t instrument_limit, const std::string& where,
-                  WarningLog& log) {
+bool VolumeCommandHasTickPart(uint8_t volume) {
+  switch (vol::Command(volume)) {
+    case vol::kSlideDown:
+    case vol::kSlideUp:
+    case vol::kVibrato:
+    case vol::kPanSlideLeft:
+    case vol::kPanSlideRight:
+    case vol::kTonePortamento: return true;
+    default: return false;
+  }
+}
+
+mxm::Cell MapCell(const Cell& cell, uint32_t instrument_limit, const std::string& where, WarningLog& log) {
   mxm::Cell out;
   if (cell.Note <= kKeyOff) {
     out.Note = cell.Note;

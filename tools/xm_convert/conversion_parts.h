@@ -17,9 +17,7 @@ namespace swirl::xm {
 class WarningLog {
  public:
   explicit WarningLog(std::vector<Warning>& out) : out_(out) {}
-  void Add(std::string where, std::string what) {
-    out_.push_back({std::move(where), std::move(what)});
-  }
+  void Add(std::string where, std::string what) { out_.push_back({std::move(where), std::move(what)}); }
 
  private:
   std::vector<Warning>& out_;
@@ -38,8 +36,13 @@ uint8_t MapPanNibble(uint8_t x);
 // the volume byte kept where the player means the same by it, and the effect
 // mapped to the player's effect number. What is changed or dropped is
 // reported at `where`.
-mxm::Cell MapCell(const Cell& cell, uint32_t instrument_limit, const std::string& where,
-                  WarningLog& log);
+mxm::Cell MapCell(const Cell& cell, uint32_t instrument_limit, const std::string& where, WarningLog& log);
+
+// True when the cell's effect (portamentos, vibratos, fine portamentos) or,
+// without an extended command, its volume-column command (vibrato, tone
+// portamento) moves the period: in Amiga-style periods such a move depends
+// on the sample's rate.
+bool SlidesInPeriodUnits(const Cell& c);
 
 // True when the volume-column command of this byte keeps running on the
 // ticks of a row (slides, vibrato, tone portamento).
@@ -48,8 +51,8 @@ bool VolumeCommandHasTickPart(uint8_t volume);
 // All of a module's patterns as MXM patterns. `played` marks the patterns the
 // order list plays; the others become one empty row. Rows after a volume-column
 // command that runs on ticks get an entry that ends it.
-std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bool>& played,
-                                          uint32_t instrument_limit, WarningLog& log);
+std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bool>& played, uint32_t instrument_limit,
+                                          WarningLog& log);
 
 // Every E5y (set fine tune) of the converted patterns of `m` as a fine
 // portamento on its note's row that moves the period where the XM's fine
@@ -88,7 +91,7 @@ mxm::Instrument EmptyInstrument();
 
 // One envelope as segment lengths; `neutral` is the value that changes
 // nothing (64 volume, 32 panning) and `kind` names it in messages.
-mxm::Envelope ConvertEnvelope(const Envelope& envelope, uint16_t neutral, const std::string& where,
-                              const char* kind, WarningLog& log);
+mxm::Envelope ConvertEnvelope(const Envelope& envelope, uint16_t neutral, const std::string& where, const char* kind,
+                              WarningLog& log);
 
 }  // namespace swirl::xm

@@ -8,8 +8,7 @@ namespace swirl::xm {
 namespace {
 
 bool IsPatternLoop(const Cell& cell) {
-  return cell.Effect == kEffectExtended &&
-         ExtendedCommandOf(cell.Parameter) == fx::ext::kPatternLoop;
+  return cell.Effect == kEffectExtended && ExtendedCommandOf(cell.Parameter) == fx::ext::kPatternLoop;
 }
 
 // True when, after row `row`, playback may continue anywhere but the next
@@ -32,8 +31,7 @@ void MarkPresent(mxm::Pattern& pattern, uint32_t row, uint32_t channel) {
 // player keeps the channel's volume for it. A delayed note with an
 // instrument therefore gets the default volume in its volume column (set
 // when the row is read, a few ticks before the note sounds).
-void GiveDelayedNoteItsVolume(const Module& xm, mxm::Cell& cell, const std::string& where,
-                              WarningLog& log) {
+void GiveDelayedNoteItsVolume(const Module& xm, mxm::Cell& cell, const std::string& where, WarningLog& log) {
   if (cell.Effect != fx::kNoteDelay || cell.Parameter == 0) return;
   if (cell.Note < 1 || cell.Note > 96) return;
   if (cell.Instrument < 1 || cell.Instrument > xm.Instruments.size()) return;
@@ -42,8 +40,9 @@ void GiveDelayedNoteItsVolume(const Module& xm, mxm::Cell& cell, const std::stri
   if (s >= inst.Samples.size()) return;
   if (vol::SetsVolume(cell.Volume)) return;
   if (cell.Volume != 0) {
-    log.Add(where, "a delayed note keeps the channel's volume, since its volume column holds "
-                   "another command");
+    log.Add(where,
+            "a delayed note keeps the channel's volume, since its volume column holds "
+            "another command");
     return;
   }
   cell.Volume = vol::SetVolumeByte(std::min(inst.Samples[s].Volume, vol::kMaxVolume));
@@ -51,8 +50,8 @@ void GiveDelayedNoteItsVolume(const Module& xm, mxm::Cell& cell, const std::stri
 
 }  // namespace
 
-std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bool>& played,
-                                          uint32_t instrument_limit, WarningLog& log) {
+std::vector<mxm::Pattern> ConvertPatterns(const Module& xm, const std::vector<bool>& played, uint32_t instrument_limit,
+                                          WarningLog& log) {
   const uint32_t channels = xm.Channels;
   std::vector<mxm::Pattern> out;
   out.reserve(xm.Patterns.size());

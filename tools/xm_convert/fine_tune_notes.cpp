@@ -33,8 +33,7 @@ void MoveBy(int32_t change, mxm::Cell& out) {
   if (std::abs(size - 4 * extra) <= std::abs(size - 16 * fine)) {
     if (extra == 0) return;
     out.Effect = fx::kExtraFinePortamento;
-    out.Parameter = fx::Parameter(up ? fx::extra_fine::kUp : fx::extra_fine::kDown,
-                                  static_cast<uint8_t>(extra));
+    out.Parameter = fx::Parameter(up ? fx::extra_fine::kUp : fx::extra_fine::kDown, static_cast<uint8_t>(extra));
   } else {
     out.Effect = up ? fx::kFinePortamentoUp : fx::kFinePortamentoDown;
     out.Parameter = static_cast<uint8_t>(fine);
@@ -79,8 +78,7 @@ void CarryFineTune(const Module& xm, mxm::Module& m, WarningLog& log) {
                                PlayerPeriod(cell.Note, offset, m.LinearPitch);
         MoveBy(change, to);
         if (std::abs(change) > 15 * 16 + 8) {
-          const double cents = 100.0 * std::abs(change_offset) / 256 * (std::abs(change) - 15 * 16) /
-                               std::abs(change);
+          const double cents = 100.0 * std::abs(change_offset) / 256 * (std::abs(change) - 15 * 16) / std::abs(change);
           log.Add(where, Format("E5%X (set fine tune) moves the note further than a fine portamento "
                                 "reaches; it plays %.0f cents off",
                                 y, cents));

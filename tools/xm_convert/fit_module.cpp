@@ -19,19 +19,6 @@ constexpr uint32_t kShortestLowered = 64;
 // range.
 constexpr int kHighestRelativeNote = 95;
 
-bool SlidesInPeriodUnits(const Cell& c) {
-  switch (c.Effect) {
-    case fx::kPortamentoUp: case fx::kPortamentoDown: case fx::kTonePortamento:
-    case fx::kVibrato: case fx::kTonePortamentoVolumeSlide: case fx::kVibratoVolumeSlide:
-    case fx::kExtraFinePortamento:
-      return true;
-    case kEffectExtended:
-      return (c.Parameter >> 4) == 1 || (c.Parameter >> 4) == 2;
-    default:
-      return (c.Volume >> 4) == 0xB || (c.Volume >> 4) == 0xF;
-  }
-}
-
 // The samples a halving would change the music of, following the order
 // list with each channel's instrument and the keymap.
 std::set<SampleKey> SamplesKeptAtTheirRate(const Module& xm) {
@@ -45,8 +32,7 @@ std::set<SampleKey> SamplesKeptAtTheirRate(const Module& xm) {
       for (uint32_t c = 0; c < pattern.Channels() && c < xm.Channels; ++c) {
         const Cell& cell = pattern.At(r, c);
         if (cell.Instrument != 0) instrument[c] = cell.Instrument;
-        if (cell.Note >= 1 && cell.Note < kKeyOff && instrument[c] >= 1 &&
-            instrument[c] <= xm.Instruments.size()) {
+        if (cell.Note >= 1 && cell.Note < kKeyOff && instrument[c] >= 1 && instrument[c] <= xm.Instruments.size()) {
           sounding[c] = {instrument[c], xm.Instruments[instrument[c] - 1].Keymap[cell.Note - 1]};
         }
         if (sounding[c].first == 0) continue;
@@ -163,15 +149,16 @@ FitResult FitModule(const Module& xm, const ConvertOptions& options) {
 std::string FitReport(const FitResult& fit) {
   std::string out;
   for (const SamplePitch& p : fit.GivenBack) {
-    out += Format("instrument %u sample %u: kept at factor %u for want of room; its notes are %.1f cents off "
-                  "on average\n",
-                  p.Instrument, p.Sample, p.Factor, p.MeanAfter);
+    out += Format(
+        "instrument %u sample %u: kept at factor %u for want of room; its notes are %.1f cents off "
+        "on average\n",
+        p.Instrument, p.Sample, p.Factor, p.MeanAfter);
   }
   for (const LoweredSample& l : fit.Lowered) {
-    out += Format("instrument %u sample %u: rate divided by %u, %u values for %u; it holds up to %.0f Hz at "
-                  "C-4, not %.0f",
-                  l.Instrument, l.Sample, 1u << l.Halvings, l.ValuesAfter, l.ValuesBefore, l.TopHzAfter,
-                  l.TopHzBefore);
+    out += Format(
+        "instrument %u sample %u: rate divided by %u, %u values for %u; it holds up to %.0f Hz at "
+        "C-4, not %.0f",
+        l.Instrument, l.Sample, 1u << l.Halvings, l.ValuesAfter, l.ValuesBefore, l.TopHzAfter, l.TopHzBefore);
     out += l.Played ? Format("; its notes are %.1f cents off on average, %.1f before\n", l.CentsAfter, l.CentsBefore)
                     : std::string("; the song does not play it\n");
   }

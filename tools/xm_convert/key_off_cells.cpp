@@ -66,8 +66,7 @@ void KeepKeyOffMeaning(const Module& xm, mxm::Module& m, WarningLog& log) {
       for (uint32_t c = 0; c < pattern.Channels() && c < xm.Channels; ++c) {
         const Cell& cell = pattern.At(r, c);
         if (cell.Instrument != 0) instrument[c] = cell.Instrument;
-        const bool key_off =
-            cell.Note == kKeyOff || (cell.Effect == fx::kKeyOff && cell.Parameter != 0);
+        const bool key_off = cell.Note == kKeyOff || (cell.Effect == fx::kKeyOff && cell.Parameter != 0);
         if (!key_off || instrument[c] == 0 || instrument[c] > xm.Instruments.size()) continue;
         const Instrument& inst = xm.Instruments[instrument[c] - 1];
         if (inst.Samples.empty()) continue;
@@ -81,14 +80,16 @@ void KeepKeyOffMeaning(const Module& xm, mxm::Module& m, WarningLog& log) {
     if (!seen.without_envelope) continue;
     const std::string where = Format("pattern %u row %u channel %u", p, r, c);
     if (seen.with_envelope) {
-      log.Add(where, "the key off meets instruments with and without a volume envelope; it only "
-                     "releases the key (a note without envelope falls silent a tick late)");
+      log.Add(where,
+              "the key off meets instruments with and without a volume envelope; it only "
+              "releases the key (a note without envelope falls silent a tick late)");
       continue;
     }
     if (p >= m.Patterns.size() || r >= m.Patterns[p].Rows() || c >= m.Patterns[p].Channels()) continue;
     if (MapKeyOff(m.Patterns[p].At(r, c)) == KeyOffMapping::kNoRoom) {
-      log.Add(where, "the key off has no room for a volume of 0 (volume column and effect both "
-                     "used); the note fades with its instrument's fadeout instead of falling silent");
+      log.Add(where,
+              "the key off has no room for a volume of 0 (volume column and effect both "
+              "used); the note fades with its instrument's fadeout instead of falling silent");
     }
   }
 }

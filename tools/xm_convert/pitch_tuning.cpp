@@ -11,6 +11,7 @@
 #include "music/module_format.h"
 #include "music/pitch_curve.h"
 #include "music/volume_commands.h"
+#include "tools/xm_convert/conversion_parts.h"
 #include "tools/xm_convert/resample.h"
 
 namespace swirl::xm {
@@ -60,21 +61,6 @@ struct SampleUse {
   bool offset_recall = false;  // started with 900, the channel's last offset
   bool period_effect = false;  // slid or vibrated in period units (Amiga-style periods)
 };
-
-bool IsPeriodEffect(const Cell& c) {
-  switch (c.Effect) {
-    case fx::kPortamentoUp: case fx::kPortamentoDown: case fx::kTonePortamento:
-    case fx::kVibrato: case fx::kTonePortamentoVolumeSlide: case fx::kVibratoVolumeSlide:
-    case fx::kExtraFinePortamento:
-      return true;
-    case kEffectExtended:
-      return ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoUp ||
-             ExtendedCommandOf(c.Parameter) == fx::ext::kFinePortamentoDown;
-    default:
-      break;
-  }
-  return vol::Command(c.Volume) == vol::kVibrato || vol::Command(c.Volume) == vol::kTonePortamento;
-}
 
 // The memories of the fine portamentos (E1y, E2y, X1y, X2y), per channel.
 struct FineMemory {
@@ -130,8 +116,7 @@ std::map<std::pair<uint32_t, uint32_t>, SampleUse> PlayedSamples(const Module& x
           finish(r);
           shift = 0;
         }
-        if (cell.Note >= 1 && cell.Note < kKeyOff && instrument[c] >= 1 &&
-            instrument[c] <= xm.Instruments.size()) {
+        if (cell.Note >= 1 && cell.Note < kKeyOff && instrument[c] >= 1 && instrument[c] <= xm.Instruments.size()) {
           const Instrument& inst = xm.Instruments[instrument[c] - 1];
           const uint32_t s = inst.Keymap[cell.Note - 1];
           if (s < inst.Samples.size() && !inst.Samples[s].Data.empty()) {
@@ -144,7 +129,7 @@ std::map<std::pair<uint32_t, uint32_t>, SampleUse> PlayedSamples(const Module& x
             }
           }
         }
-        if (current != nullptr && IsPeriodEffect(cell)) current->period_effect = true;
+        if (current != nullptr && SlidesInPeriodUnits(cell)) current->period_effect = true;
         // With linear periods a fine portamento moves the pitch by a fixed
         // amount, which the tuning holds as a note of its own (a detuned
         // copy of a channel beats against it at the rate of the difference).
@@ -198,8 +183,8 @@ struct Fit {
 
 }  // namespace
 
-double CardPitchCents(uint8_t note, int32_t pitch_offset, uint32_t factor, int32_t xm_offset,
-                      bool linear, uint32_t voices, int32_t min_period, int32_t max_period) {
+double CardPitchCents(uint8_t note, int32_t pitch_offset, uint32_t factor, int32_t xm_offset, bool linear,
+                      uint32_t voices, int32_t min_period, int32_t max_period) {
   int32_t period;
   LinearPeriod(note, pitch_offset, period);
   period = static_cast<int16_t>(static_cast<uint16_t>(period));
@@ -245,8 +230,8 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     double total = 0;
     for (const PlayedNote& n : c.notes) {
       const int32_t offset = c.sample->PitchOffset + kOctave * Log2(factor) + bias;
-      const double cents = CardPitchCents(n.note, offset + n.shift, factor, c.xm_offset + n.shift, linear,
-                                          voices, min_period, max_period);
+      const double cents = CardPitchCents(n.note, offset + n.shift, factor, c.xm_offset + n.shift, linear, voices,
+                                          min_period, max_period);
       f.mean += std::fabs(cents) * n.weight;
       total += n.weight;
       if (std::fabs(cents) > std::fabs(f.worst)) {
@@ -348,9 +333,10 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     return w.Placement.SampleBytes8 + 2 * w.Placement.SampleWords16;
   };
   const int64_t room_start =
-      plain.Ok() ? std::min<int64_t>(static_cast<int64_t>(kModuleBufferBytes) - static_cast<int64_t>(plain.Bytes.size()),
-                                     static_cast<int64_t>(mxm::kCardMemoryBytes) - card_bytes(plain))
-                 : 0;
+      plain.Ok()
+          ? std::min<int64_t>(static_cast<int64_t>(kModuleBufferBytes) - static_cast<int64_t>(plain.Bytes.size()),
+                              static_cast<int64_t>(mxm::kCardMemoryBytes) - card_bytes(plain))
+          : 0;
 
   // Upgrades, largest gains first: the gain is the weighted mean's
   // improvement times how long the sample sounds.
@@ -391,11 +377,10 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     Choice& c = choices[u.choice];
     if (u.f <= chosen[u.choice]) continue;
     const int64_t unit = c.sample->SixteenBit ? 2 : 1;
-    const int64_t extra = unit * static_cast<int64_t>(c.sample->Data.size()) *
-                          (kFactors[u.f] - kFactors[chosen[u.choice]]);
+    const int64_t extra =
+        unit * static_cast<int64_t>(c.sample->Data.size()) * (kFactors[u.f] - kFactors[chosen[u.choice]]);
     // A factor of 4 is only worth its memory over 2 when it helps enough.
-    if (chosen[u.choice] > 0 &&
-        c.fits[chosen[u.choice]].mean - c.fits[u.f].mean < kWorthwhileCents) {
+    if (chosen[u.choice] > 0 && c.fits[chosen[u.choice]].mean - c.fits[u.f].mean < kWorthwhileCents) {
       continue;
     }
     if (extra > room) continue;
@@ -413,12 +398,12 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
       *c.sample = originals[i];
       const int f = chosen[i];
       ResampleUp(*c.sample, kFactors[f]);
-      c.sample->PitchOffset = static_cast<int16_t>(originals[i].PitchOffset + kOctave * Log2(kFactors[f]) +
-                                                   c.fits[f].bias);
+      c.sample->PitchOffset =
+          static_cast<int16_t>(originals[i].PitchOffset + kOctave * Log2(kFactors[f]) + c.fits[f].bias);
     }
     const mxm::WriteResult written = mxm::WriteModule(m);
-    const bool fits = written.Ok() && written.Bytes.size() <= kModuleBufferBytes &&
-                      card_bytes(written) <= mxm::kCardMemoryBytes;
+    const bool fits =
+        written.Ok() && written.Bytes.size() <= kModuleBufferBytes && card_bytes(written) <= mxm::kCardMemoryBytes;
     if (fits || !plain.Ok() || room_start <= 0) break;
     // Drop the raised sample of the smallest gain.
     bool dropped = false;
