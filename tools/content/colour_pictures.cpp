@@ -195,7 +195,9 @@ std::vector<Vec3> Lattice() {
 }
 
 // Entry 27: the sun low over a dark sea, its road of light on the water.
-// Its light is laid over a long glide later, so all but the sun stays dim.
+// Its light is laid over a long glide later, so all but the sun stays dim,
+// though never black: the wobble of that glide bares the screen's edges,
+// and they show this light.
 std::vector<Vec3> SunOverSea() {
   const double horizon = 0.3;
   const P2 sun{-0.35, horizon - 0.25};
@@ -203,7 +205,7 @@ std::vector<Vec3> SunOverSea() {
     if (p.y < horizon) {
       const double ds = Length(p - sun);
       const double h = Clamp01((horizon - p.y) / 1.5);
-      Vec3 c = Mix(Rgb(0.45, 0.24, 0.16), Rgb(0.03, 0.02, 0.08), std::pow(h, 0.4));
+      Vec3 c = Mix(Rgb(0.45, 0.24, 0.16), Rgb(0.09, 0.05, 0.16), std::pow(h, 0.4));
       c = c + Rgb(0.7, 0.45, 0.2) * std::exp(-ds * 2.2);
       const double angle = std::atan2(p.y - sun.y, p.x - sun.x);
       const double rays = std::pow(std::fabs(std::cos(angle * 8)), 30) * std::exp(-ds * 1.6) * 0.3;
@@ -213,7 +215,7 @@ std::vector<Vec3> SunOverSea() {
     }
     // The sea: dark, with the sun's road of glints widening towards us.
     const double depth = p.y - horizon;
-    Vec3 c = Mix(Rgb(0.22, 0.12, 0.16), Rgb(0.04, 0.03, 0.1), Clamp01(depth * 1.4));
+    Vec3 c = Mix(Rgb(0.22, 0.12, 0.16), Rgb(0.09, 0.05, 0.16), Clamp01(depth * 1.4));
     const double road = std::exp(-std::pow((p.x - sun.x) / (0.08 + depth * 0.5), 2));
     const int row = static_cast<int>(std::floor(depth * 120));
     const double wave = std::sin(p.x * 40 / (0.2 + depth) + row * 1.7);
