@@ -80,7 +80,7 @@ def render(args, xm, stem, seconds):
     dat, swirl_wav, mpt_wav = (os.path.join(args.work_dir, stem + e) for e in ('.dat', '.swirl.wav', '.openmpt.wav'))
     subprocess.run([args.swirl_tune, 'convert', xm, '-o', dat], check=True, capture_output=True)
     extra = ['--exact-card'] if args.exact_card else []
-    subprocess.run([args.swirl_tune, 'render', dat, '-o', swirl_wav, '--seconds', str(seconds),
+    subprocess.run([args.swirl_tune, 'render', dat, '-o', swirl_wav, '--overwrite', '--seconds', str(seconds),
                     '--samplerate', str(RATE)] + extra, check=True, capture_output=True)
     subprocess.run(['openmpt123', '--batch', '--quiet', '--force', '--no-float', '--dither', '0', '--filter', '2',
                     '--samplerate', str(RATE), '--end-time', str(seconds), '-o', mpt_wav, xm],
