@@ -320,15 +320,15 @@ GridKeyframes FlowingLight() {
 
 // Entry 44: a lattice of soft light beams that rocks and zooms, a cage of
 // light for the returning gem. The beams are wide and the motion slow, so a
-// step moves them by a fraction of a cell. Their tints run round the circle
+// step moves them by a fraction of a cell. Their tints run twice round the circle
 // with the angle about the centre, so that the lens, turned differently in
 // each of its runs over the lattice, colours every cell differently.
 GridKeyframes Lattice() {
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
-        const double angle = 0.3 + 0.25 * std::sin(kTau * t);
-        const double scale = 2.0 + 0.2 * std::sin(kTau * t);
+        const double angle = 0.3 + 0.18 * std::sin(kTau * t);
+        const double scale = 2.0 + 0.14 * std::sin(kTau * t);
         const double c = std::cos(angle), sn = std::sin(angle);
         auto beams = [&](Point p) {
           const double u = (c * p.x - sn * p.y) * scale, v = (sn * p.x + c * p.y) * scale;
@@ -342,14 +342,16 @@ GridKeyframes Lattice() {
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double w = std::min(1.0, beams(p));
           const double around = std::atan2(p.y, p.x) / kTau;
-          Tint(around + 0.2 * std::sin(kTau * t) + 0.25 * w, 2.1 - 0.5 * w, red, blue);
+          Tint(2 * around + 0.2 * std::sin(kTau * t) + 0.25 * w, 2.4 - 0.6 * w, red, blue);
         });
       },
-      96, 0.85, 0.8);
+      96, 0.95, 1.0);
 }
 
-// Entry 45: a vortex: spiral arms of warm light wheeling into the dark
-// centre, cycling as a triangle, two cycles per loop.
+// Entry 45: a vortex: two spiral arms of warm light wheeling into the dark
+// centre, cycling as a triangle, two cycles per loop. The arms are a whole
+// number of cycles round the centre, so the bands meet themselves where the
+// angle wraps, with no seam.
 GridKeyframes Vortex() {
   constexpr int kTop = 8, kSteps = 2 * 2 * kTop * kCyclePhases;
   return QuantiseLoop(
@@ -358,9 +360,9 @@ GridKeyframes Vortex() {
         ForLuma(f, [&](Point p) {
           const double r = std::max(0.02, std::hypot(p.x, p.y));
           const double a = std::atan2(p.y, p.x) / kTau;
-          const double phase = 3 * a + 1.6 * std::log(r);
+          const double cycles = 2 * a + 0.8 * std::log(r);
           const double fade = SmoothStep(0.03, 0.35, r);
-          return std::round(fade * (4.0 + Triangle(Band(phase * 0.5, kTop), CycleUpdates(s, LumaRow(p)), kTop)));
+          return std::round(fade * (4.0 + Triangle(Band(cycles, kTop), CycleUpdates(s, LumaRow(p)), kTop)));
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double r = std::hypot(p.x, p.y);

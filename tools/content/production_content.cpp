@@ -16,12 +16,12 @@ void Fill(EntryContent& e, int n) {
   using namespace entry;
   if (n >= kObjectFirstFrame && n < kObjectFirstFrame + kObjectFrames) {
     // The frame that is also the emblem of runs 16-18 and 28 is drawn for
-    // addition over their bright grounds, and so is the middle one of the
-    // three that run 26 strobes, so that the strobe shows over a ground the
-    // bright frames burn out: in the loop they are two dim beats of nine,
-    // a flash of the turning stone.
+    // addition over their bright grounds, and so is the last of the three
+    // that run 26 strobes, so that the strobe shows over a ground the bright
+    // frames burn out: in the loop they are two dim beats of nine, a flash
+    // of the turning stone.
     const bool pair = n == kObjectPair || n == kObjectPair + 1;
-    const bool dim = n == kObjectEmblem || n == kObjectReturn + 1;
+    const bool dim = n == kObjectEmblem || n == kObjectReturn + 2;
     e.pixels = MakeGemFrame(n - kObjectFirstFrame,
                             pair ? GemStyle::kPair : dim ? GemStyle::kEmblem : GemStyle::kLoop);
     if (pair) {

@@ -180,7 +180,6 @@ std::vector<uint8_t> MakeGemFrame(int frame, GemStyle style) {
     }
     return lined;
   }
-  return out;
 }
 
 }  // namespace swirl::content
