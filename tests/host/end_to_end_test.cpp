@@ -29,10 +29,14 @@ std::string Slurp(const std::string& path) {
 }
 
 // Runs swirl in `dir` with `args` (no shell-sensitive characters in them),
-// after the shell commands `before` (such as a file size limit).
-RunResult RunSwirl(const TempDir& dir, const std::string& args, const std::string& before = "") {
+// after the shell commands `before` (such as a file size limit), with the
+// variables `environment` ("NAME=value ...") and no others of the sound
+// card's or the display's.
+RunResult RunSwirl(const TempDir& dir, const std::string& args, const std::string& before = "",
+                   const std::string& environment = "") {
   std::string command = "cd '" + dir.path().string() + "' && " + before +
-                        " /usr/bin/env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" SWIRL_BINARY "' " + args +
+                        " /usr/bin/env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + environment +
+                        " '" SWIRL_BINARY "' " + args +
                         " >stdout.txt 2>stderr.txt </dev/null";
   int raw = std::system(command.c_str());
   RunResult run;
@@ -43,6 +47,22 @@ RunResult RunSwirl(const TempDir& dir, const std::string& args, const std::strin
 }
 
 const std::string kData = std::string("--data-dir '") + SWIRL_DATA_DIR + "' ";
+
+uint32_t Le32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
+  return v;
+}
+
+std::vector<uint8_t> PngRgb(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
 
 TEST(EndToEnd, DeterministicHeadlessRunReportsWritesTurkRawAndExitsZero) {
   TempDir dir;
@@ -115,6 +135,54 @@ TEST(EndToEnd, WavHoldsTheSoundOfTheRunAndIsTheSameEveryTime) {
   EXPECT_TRUE(sound);
 }
 
+TEST(EndToEnd, EverySoundSettingReachesTheCardAndTheSound) {
+  // The sound of the same stretch under each sound setting, against the
+  // usual card's: at the ends of the sample rates, the card's base port
+  // at the ends of its range, the exact card, no card, and ports no card
+  // can have. The WAV's header says the rate, and its length follows it.
+  struct Case {
+    const char* what;
+    std::string args;
+    const char* ultrasnd;
+    int rate;
+    enum { kSame, kOther, kSilent } heard;
+  } cases[] = {
+      {"the usual card", "", "220,1,1,5,5", 48000, Case::kSame},
+      {"the lowest base port", "", "210,1,1,5,5", 48000, Case::kSame},
+      {"the highest base port", "", "260,3,3,11,11", 48000, Case::kSame},
+      {"the exact card", "--exact-card", "220,1,1,5,5", 48000, Case::kOther},
+      {"the lowest rate", "--samplerate 8000", "220,1,1,5,5", 8000, Case::kOther},
+      {"the highest rate", "--samplerate 192000", "220,1,1,5,5", 192000, Case::kOther},
+      {"no card", "--no-sound", "220,1,1,5,5", 48000, Case::kSilent},
+      {"below the base ports", "", "200,1,1,5,5", 48000, Case::kSilent},
+      {"above the base ports", "", "270,1,1,5,5", 48000, Case::kSilent},
+      {"between the base ports", "", "228,1,1,5,5", 48000, Case::kSilent},
+  };
+  const std::string args = kData + "--headless --ticks-per-frame 50 --end-tick 400 --quiet --wav a.wav ";
+  std::string usual;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    RunResult run = RunSwirl(dir, args + c.args, "", std::string("ULTRASND=") + c.ultrasnd);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string wav = Slurp(dir.File("a.wav"));
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(Le32(wav, 24), static_cast<uint32_t>(c.rate));
+    // 400 ticks after the first interval: as in the test of the WAV above.
+    const uint64_t counts = 65536 + 399ull * 23868;
+    EXPECT_EQ(wav.size(), 44 + counts * static_cast<uint64_t>(c.rate) / 1193182 * 4);
+    const std::string samples = wav.substr(44);
+    if (usual.empty()) usual = samples;
+    const bool silent = samples.find_first_not_of('\0') == std::string::npos;
+    EXPECT_EQ(silent, c.heard == Case::kSilent);
+    if (c.heard == Case::kSame) {
+      EXPECT_TRUE(samples == usual) << "not the usual card's sound";
+    } else if (c.heard == Case::kOther) {
+      EXPECT_FALSE(samples == usual) << "the setting made no difference";
+    }
+  }
+}
+
 TEST(EndToEnd, AnOutputThatExistsIsKeptUnlessOverwriteIsGiven) {
   TempDir dir;
   std::ofstream(dir.File("out.wav")) << "mine";
@@ -161,12 +229,6 @@ TEST(EndToEnd, TurkRawThatCannotBeWrittenFailsAfterTheShow) {
   EXPECT_NE(run.err.find("turk.raw"), std::string::npos) << run.err;
 }
 
-uint32_t Le32(const std::string& s, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
-  return v;
-}
-
 TEST(EndToEnd, AFullDiskStopsTheRunAndLeavesNothingThatLooksComplete) {
   // A file size limit of 100 KB stands in for a full disk: the WAV's first
   // stretch and the 192,000-byte turk.raw cannot be written.
@@ -181,6 +243,34 @@ TEST(EndToEnd, AFullDiskStopsTheRunAndLeavesNothingThatLooksComplete) {
   EXPECT_EQ(Le32(wav, 40) + 44u, wav.size());  // the header tells what the file holds
   EXPECT_EQ(Slurp(dir.File("turk.raw")), "the previous screenshot");
   EXPECT_FALSE(std::filesystem::exists(dir.File("turk.raw.part")));
+}
+
+TEST(EndToEnd, AFailedWriteOfTheLastFrameFailsTheRun) {
+  // At 100 ticks a frame up to tick 2,700, frames 0 to 26 are small
+  // pictures and the last, 27, a large one: under a file size limit of
+  // 40 KB only it (and turk.raw) cannot be written. Its write fails after
+  // the show has ended, while the capture finishes; the run says so and
+  // fails, and the frames before it are all there, whole.
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    TempDir dir;
+    RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 100 --end-tick 2700 --quiet --frames f "
+                                          "--threads " + threads, "ulimit -f 80 &&");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("000027.png\": File too large"), std::string::npos) << run.err;
+    std::set<std::string> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "f")) {
+      frames.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected;
+    for (int n = 0; n < 27; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "%06d.png", n);
+      expected.insert(name);
+      EXPECT_EQ(PngRgb(dir.File("f/") + name).size(), 320u * 200 * 3) << name;
+    }
+    EXPECT_EQ(frames, expected);
+  }
 }
 
 TEST(EndToEnd, OutputsAreCheckedBeforeTheRunAndFramesAreNeverMixed) {
@@ -332,16 +422,6 @@ TEST(EndToEnd, FfmpegsEndDecidesTheExitStatusAndWhatIsLeft) {
     }
     EXPECT_TRUE(left.empty()) << "left behind: " << *left.begin();
   }
-}
-
-std::vector<uint8_t> PngRgb(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  return rgb;
 }
 
 TEST(EndToEnd, TheVideoHasTheColoursOnTheScreenInEveryMode) {
