@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,20 +149,22 @@ uint32_t Le32(const std::string& s, size_t at) {
   return v;
 }
 
-TEST(EndToEnd, AFullDiskStopsTheRunAndLeavesNothingThatLooksComplete) {
+TEST(EndToEnd, AFullDiskStopsTheRunAndKeepsWhatWasThere) {
   // A file size limit of 100 KB stands in for a full disk: the WAV's first
-  // stretch and the 192,000-byte turk.raw cannot be written.
+  // stretch and the 192,000-byte turk.raw cannot be written. Both old files
+  // stay as they were, and no temporary is left.
   TempDir dir;
   { std::ofstream(dir.File("turk.raw")) << "the previous screenshot"; }
+  { std::ofstream(dir.File("out.wav")) << "the previous sound"; }
   RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 100 --end-tick 3000 --quiet --wav out.wav",
                            "ulimit -f 200 &&");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("cannot write \"out.wav\": File too large"), std::string::npos) << run.err;
-  const std::string wav = Slurp(dir.File("out.wav"));
-  ASSERT_GE(wav.size(), 44u);
-  EXPECT_EQ(Le32(wav, 40) + 44u, wav.size());  // the header tells what the file holds
+  EXPECT_EQ(Slurp(dir.File("out.wav")), "the previous sound");
   EXPECT_EQ(Slurp(dir.File("turk.raw")), "the previous screenshot");
-  EXPECT_FALSE(std::filesystem::exists(dir.File("turk.raw.part")));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"out.wav", "stderr.txt", "stdout.txt", "turk.raw"}));
 }
 
 TEST(EndToEnd, OutputsAreCheckedBeforeTheRunAndFramesAreNeverMixed) {
