@@ -69,6 +69,7 @@ void AudioClock::Fill(int16_t* out, int frames) {
   machine_.AdvanceTo(until);
   size_t got = buffer_.Take(out, static_cast<size_t>(frames));
   if (got < static_cast<size_t>(frames)) std::memset(out + 2 * got, 0, (static_cast<size_t>(frames) - got) * 4);
+  if (muted_.load(std::memory_order_relaxed)) std::memset(out, 0, static_cast<size_t>(frames) * 4);
 }
 
 }  // namespace swirl

@@ -29,6 +29,8 @@ class AudioClock {
   // Holds the device (and with it the machine's clock) still, or lets it go
   // on.
   void Pause(bool paused);
+  // Plays silence while the machine goes on as before (the mute key).
+  void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
   void Close();
   bool is_open() const { return device_ != 0; }
   // What the device plays: attached to the machine while the device runs.
@@ -47,6 +49,7 @@ class AudioClock {
   uint64_t frames_played_ = 0;  // host frames handed to the device so far
   uint64_t base_time_ = 0;      // emulated time when the device started
   uint64_t base_frames_ = 0;    // the machine's mixed frames then
+  std::atomic<bool> muted_{false};
 };
 
 }  // namespace swirl

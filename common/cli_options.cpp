@@ -1,5 +1,7 @@
 #include "common/cli_options.h"
 
+#include "common/cli_app.h"  // named here too, so that the sanitizer builds compile it light
+
 namespace swirl::cli {
 
 CLI::Option* AddSampleRate(CLI::App& app, int& rate) {
@@ -38,6 +40,10 @@ CLI::Option* AddQuiet(CLI::App& app, bool& quiet, const std::string& help) {
 
 CLI::Option* AddForce(CLI::App& app, bool& force, const std::string& help) {
   return app.add_flag("--force", force, help);
+}
+
+CLI::Option* AddOverwrite(CLI::App& app, bool& overwrite, const std::string& help) {
+  return app.add_flag("-y,--overwrite", overwrite, help);
 }
 
 CLI::Option* AddOutput(CLI::App& app, std::string& path, const std::string& type_name, const std::string& help) {

@@ -34,6 +34,9 @@ CLI::Option* AddLoop(CLI::App& app, bool& loop, const std::string& help);
 CLI::Option* AddQuiet(CLI::App& app, bool& quiet, const std::string& help);
 // --force
 CLI::Option* AddForce(CLI::App& app, bool& force, const std::string& help);
+// Replacing an output file that exists: refused without it, as ffmpeg's
+// users expect (swirl's outputs, swirl-tune render).
+CLI::Option* AddOverwrite(CLI::App& app, bool& overwrite, const std::string& help);  // -y, --overwrite
 // -o,--output FILE (`type_name` in place of FILE).
 CLI::Option* AddOutput(CLI::App& app, std::string& path, const std::string& type_name, const std::string& help);
 

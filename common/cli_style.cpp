@@ -1,5 +1,7 @@
 #include "common/cli_app.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +165,13 @@ int Parse(CLI::App& app, int argc, char** argv) {
   const int status = Parse(app, args, std::cout, std::cerr);
   std::cout.flush();
   return status;
+}
+
+bool MayWriteOutput(const std::string& path, bool overwrite, std::string* error) {
+  struct stat info;
+  if (overwrite || path.empty() || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return true;
+  if (error != nullptr) *error = Quoted(path) + " already exists; add --overwrite (or -y) to replace it";
+  return false;
 }
 
 CLI::Validator WholeIn(long long low, long long high, const std::string& what) {

@@ -110,7 +110,13 @@ std::optional<CardSetting> SetUpSoundCard(Machine& pc, bool exact_card) {
 }
 
 void PrintSecondaryDisplay(Machine& pc) {
-  for (const auto& [row, text] : pc.mono_text().NonBlankRows()) std::fprintf(stderr, "%s\n", text.c_str());
+  const auto rows = pc.mono_text().NonBlankRows();
+  if (rows.empty()) return;
+  // What the rows hold is said first: without it, two hex numbers mean
+  // nothing to a viewer.
+  std::fprintf(stderr, "swirl: the secondary display at exit (the program's check of -47 / 8: quotient, "
+                       "remainder, in hex):\n");
+  for (const auto& [row, text] : rows) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 }  // namespace swirl

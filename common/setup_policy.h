@@ -69,7 +69,7 @@ bool IsCardBasePort(uint16_t port);
 std::optional<CardSetting> SetUpSoundCard(Machine& pc, bool exact_card);
 
 // The lines the program left on the secondary monochrome display, to
-// standard error (no such display here).
+// standard error (no such display here), after a line saying what they are.
 void PrintSecondaryDisplay(Machine& pc);
 
 }  // namespace swirl

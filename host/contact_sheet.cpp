@@ -5,10 +5,26 @@
 #include <cstring>
 
 #include "common/bitmap_font.h"
+#include "common/png_encoder.h"
 #include "common/png_file.h"
 #include "core/scenes.h"
 
 namespace swirl {
+
+SheetLayout::SheetLayout(int cells, int columns)
+    : columns_(std::max(1, columns)), rows_((std::max(0, cells) + columns_ - 1) / columns_) {
+  // Rows that would make the picture taller than a PNG may be go on in
+  // blocks side by side.
+  const int blocks = std::max(1, (rows_ * kCellH + kGap + kPngMaxSide - 1) / kPngMaxSide);
+  rows_per_block_ = std::max(1, (rows_ + blocks - 1) / blocks);
+  blocks_ = std::max(1, (rows_ + rows_per_block_ - 1) / rows_per_block_);
+}
+
+void SheetLayout::Origin(int cell, int& x, int& y) const {
+  const int c = cell % columns_, row = cell / columns_;
+  x = kGap + (row / rows_per_block_) * columns_ * kCellW + c * kCellW;
+  y = kGap + (row % rows_per_block_) * kCellH;
+}
 
 ContactSheetHost::ContactSheetHost(Machine& machine, const TimelineState& timeline, int frames_per_run)
     : machine_(machine),
@@ -43,16 +59,13 @@ void ContactSheetHost::FramePresented(uint64_t) {
 }
 
 bool ContactSheetHost::Write(const std::string& path, int png_level, std::string* error) const {
-  const int columns = frames_per_run_ > 1 ? frames_per_run_ : 6;
-  const int rows = static_cast<int>((kept_.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
-  constexpr int kGap = 4, kLabel = 12;
-  constexpr int kCellW = 320 + kGap, kCellH = 200 + kLabel + kGap;
-  const int width = columns * kCellW + kGap, height = rows * kCellH + kGap;
+  const SheetLayout layout(static_cast<int>(kept_.size()), frames_per_run_ > 1 ? frames_per_run_ : 6);
+  const int width = layout.width(), height = layout.height();
   std::vector<uint8_t> sheet(static_cast<size_t>(width) * height * 3, 24);
   const uint8_t kText[3] = {230, 230, 230};
   for (size_t i = 0; i < kept_.size(); ++i) {
-    const int c = static_cast<int>(i % static_cast<size_t>(columns)), row = static_cast<int>(i / static_cast<size_t>(columns));
-    const int x0 = kGap + c * kCellW, y0 = kGap + row * kCellH;
+    int x0 = 0, y0 = 0;
+    layout.Origin(static_cast<int>(i), x0, y0);
     const Kept& k = kept_[i];
     if (k.present) {
       for (int y = 0; y < 200; ++y) {

@@ -16,6 +16,24 @@
 
 namespace swirl {
 
+// Where the sheet's cells go: `columns` to a row, each a frame with its
+// label under it; rows that would make the sheet taller than a PNG may be
+// are laid out in blocks side by side.
+class SheetLayout {
+ public:
+  static constexpr int kGap = 4, kLabel = 12;
+  static constexpr int kCellW = 320 + kGap, kCellH = 200 + kLabel + kGap;
+
+  SheetLayout(int cells, int columns);
+  int width() const { return blocks_ * columns_ * kCellW + kGap; }
+  int height() const { return rows_per_block_ * kCellH + kGap; }
+  // The top left corner of cell `cell`'s frame.
+  void Origin(int cell, int& x, int& y) const;
+
+ private:
+  int columns_, rows_, rows_per_block_ = 1, blocks_ = 1;
+};
+
 class ContactSheetHost final : public FrameHost {
  public:
   // The last tick the sheet needs a frame of; runs end after it.

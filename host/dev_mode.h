@@ -23,6 +23,7 @@ class SdlWindow;
 struct DevSession {
   LiveData* live = nullptr;  // the watched data files; null: none
   int looped_run = -1;       // the Timeline run L loops (0-based); -1: none
+  bool muted = false;        // M: silence, kept across the shows a run builds
 };
 
 // The first tick after Timeline run `run` (0-based), where a looped run
@@ -56,6 +57,7 @@ class DevMode {
   void DrawOverlay(uint8_t* rgb);
   bool SeekTo(uint32_t tick);
   void SetPaused(bool paused);
+  void ToggleMuted();
   void SaveFrameBuffer();
 
   Show& show_;
@@ -63,10 +65,12 @@ class DevMode {
   HostClock& clock_;
   SdlWindow* window_;
   bool enabled_;
+  bool player_keys_;  // a window without dev mode: Space and M alone
   DevSession* session_;
   bool with_audio_;
   int audio_buffer_;
   bool paused_ = false;
+  bool muted_ = false;
   std::optional<uint32_t> restart_tick_;
   std::deque<std::chrono::steady_clock::time_point> frame_times_;
 };

@@ -24,6 +24,7 @@ class HostClock {
   void Poll();
   void Stop();
   bool audio() const { return audio_running_; }
+  void SetMuted(bool muted) { audio_.SetMuted(muted); }
 
  private:
   Machine& machine_;

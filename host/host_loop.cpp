@@ -45,7 +45,7 @@ void HostLoop::ShowAgain() {
   std::vector<uint8_t> copy = rgb_;
   if (window_hook_) window_hook_(copy.data(), demo_.frames_presented);
   window_->Show(copy.data());
-  window_->PumpEvents(machine_.keyboard(), window_keys_ ? &host_keys_ : nullptr);
+  window_->PumpEvents(machine_.keyboard(), window_keys_ ? &host_keys_ : nullptr, dev_keys_);
 }
 
 void HostLoop::BeforeFrame(uint64_t pass) {

@@ -53,7 +53,11 @@ class HostLoop final : public FrameHost {
   // shown (the dev mode's overlay draws there, outside the display memory).
   void SetWindowHook(std::function<void(uint8_t* rgb, uint64_t pass)> hook) { window_hook_ = std::move(hook); }
   // Whether the window keeps the host's own keys (dev mode) for TakeHostKeys.
-  void KeepHostKeys(bool keep) { window_keys_ = keep; }
+  // With `dev_keys` false, only pause and mute are kept.
+  void KeepHostKeys(bool keep, bool dev_keys = true) {
+    window_keys_ = keep;
+    dev_keys_ = dev_keys;
+  }
   std::vector<HostKey> TakeHostKeys() { return std::exchange(host_keys_, {}); }
   // Shows the last frame again (with the window hook's drawing) and handles
   // the window's events: a paused show.
@@ -63,6 +67,9 @@ class HostLoop final : public FrameHost {
 
   // Ends the show after the current frame, as Esc does.
   void RequestEnd();
+  // Removes the progress line, so that what is printed at the end starts on
+  // a line of its own.
+  void EndProgress() { progress_.Clear(); }
   // The first output error, if any (the show ends on it; the exit status says so).
   const std::string& error() const { return error_; }
   void SetError(const std::string& error);
@@ -85,6 +92,7 @@ class HostLoop final : public FrameHost {
   std::function<std::string()> sink_failure_;
   std::function<void(uint8_t*, uint64_t)> window_hook_;
   bool window_keys_ = false;
+  bool dev_keys_ = true;
   std::vector<HostKey> host_keys_;
   std::vector<uint8_t> rgb_;
   std::string error_;

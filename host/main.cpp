@@ -20,6 +20,7 @@
 #include "host/run_list.h"
 #include "host/run_measures.h"
 #include "host/run_outputs.h"
+#include "host/run_summary.h"
 #include "host/sdl_window.h"
 #include "host/show.h"
 #include "host/stop_signals.h"
@@ -36,6 +37,8 @@ int Fail(const std::string& what) { return cli::Fail("swirl", what); }
 std::unique_ptr<SdlWindow> OpenWindow(const HostOptions& o, std::string* error) {
   WindowSettings ws;
   ws.fullscreen = o.fullscreen;
+  ws.width = o.window_width;
+  ws.height = o.window_height;
   ws.aspect = o.aspect;
   ws.integer_scaling = o.integer_scaling;
   ws.vsync = !o.unpaced;
@@ -157,7 +160,9 @@ Ending RunShow(Run& run, uint32_t start_tick, bool first) {
     while (go_on && demo.seek.active) go_on = DemoFrame(demo);
     clock.Start(/*with_audio=*/sound, o.audio_buffer);
   }
-  while (go_on) go_on = DemoFrame(demo) && (!o.dev || dev.AfterFrame());
+  // Pause and mute in every window; the dev mode's keys with --dev.
+  const bool keys = o.dev || run.window != nullptr;
+  while (go_on) go_on = DemoFrame(demo) && (!keys || dev.AfterFrame());
   clock.Stop();
   if (o.dev && !dev.restart_tick()) dev.LoopsAtEnd();
   // Rebuilt from the data files, and brought to the same place.
@@ -166,10 +171,17 @@ Ending RunShow(Run& run, uint32_t start_tick, bool first) {
   if (o.loop && !ended_by_user && loop.error().empty()) return {0, "", 0u};
 
   Ending ending;
+  loop.EndProgress();
   ending.status = DemoFinish(demo);
   if (!o.quiet) PrintSecondaryDisplay(pc);
   ending.output_error = run.outputs.Finish(pc, loop);
   Report(run, sheet, bench, pc, loop, ending);
+  if (!o.quiet && ending.status == 0 && ending.output_error.empty()) {
+    const double wall = std::chrono::duration<double>(Clock::now() - run.run_started).count();
+    const double shown = static_cast<double>(pc.Now() - loop.first_frame_time()) / Machine::kTimerHz;
+    const std::string summary = RunSummary(o, loop.frames_taken(), shown, wall);
+    if (!summary.empty()) std::fprintf(stderr, "%s\n", summary.c_str());
+  }
   return ending;
 }
 

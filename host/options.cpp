@@ -21,9 +21,10 @@ constexpr const char* kDescription =
     "or, deterministically, into PNG frames, a WAV file or a video.";
 
 constexpr const char* kFooter = R"(
-Keys: Esc ends the production; Alt+Enter or F11 toggles full screen;
-PrintScreen or Ctrl+F5 saves a screenshot under capture/.
-With --dev: Space pauses and resumes; Left and Right jump to the previous and
+Keys: Esc ends the production; Space pauses and resumes; M turns the sound
+off and on; Alt+Enter or F11 toggles full screen; PrintScreen or Ctrl+F5
+saves a screenshot under capture/.
+With --dev also: Left and Right jump to the previous and
 next Timeline run; PgUp and PgDn jump ten seconds; L loops the current run
 (L again ends the loop); F12 saves the FrameBuffer (turk.raw-style and PNG)
 under capture/.
@@ -50,6 +51,17 @@ void AddDisplayOptions(CLI::App& app, HostOptions& o) {
          "4:3 aspect correction of the 320x200 picture")
       ->check(CLI::IsMember({"on", "off"}))
       ->default_str("on")
+      ->group(group);
+  app.add_option_function<std::string>(
+         "--window-size",
+         [&o](const std::string& size) {
+           if (!ParseSize(size, o.window_width, o.window_height)) {
+             throw CLI::ValidationError("--window-size", "needs WIDTH x HEIGHT, both even, from 16x16 to 7680x4320, not " +
+                                                             cli::Quoted(size));
+           }
+         },
+         "The window's size (default 960x720; 960x600 with --aspect off)")
+      ->type_name("WxH")
       ->group(group);
   app.add_flag("--integer-scaling", o.integer_scaling, "Scale both axes by whole numbers only")->group(group);
   app.add_flag("--unpaced", o.unpaced,
@@ -131,7 +143,10 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
   app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")
       ->type_name("DIR")
       ->group(group);
-  app.add_flag("--overwrite", o.overwrite, "Let --frames remove the frame files a folder already holds")->group(group);
+  cli::AddOverwrite(app, o.overwrite,
+                    "Replace outputs that exist: the --render, --wav and --contact-sheet files, and the frame files "
+                    "a --frames folder holds (removed first)")
+      ->group(group);
   app.add_option("--threads", o.threads, "PNG encoding threads (default: one per processor swirl may use)")
       ->type_name("N")
       ->check(CLI::Range(1, 256))
@@ -272,7 +287,9 @@ void Settle(HostOptions& o, bool size_given, bool png_level_given) {
                                      std::to_string(end) + "); give an --end-tick past " + std::to_string(start));
     }
   }
-  if (o.overwrite && o.frames_dir.empty()) throw CLI::ValidationError("--overwrite", "goes with --frames");
+  if (o.overwrite && o.frames_dir.empty() && !render && o.wav_path.empty() && o.contact_sheet.empty()) {
+    throw CLI::ValidationError("--overwrite", "goes with an output: --frames, --wav, --render or --contact-sheet");
+  }
   if (png_level_given && o.frames_dir.empty() && o.contact_sheet.empty()) {
     throw CLI::ValidationError("--png-level", "goes with --frames or --contact-sheet");
   }

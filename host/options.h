@@ -57,6 +57,7 @@ struct HostOptions {
   bool csv = false;
   uint64_t memory = 0;  // 0: the default pool
   bool fullscreen = false;
+  int window_width = 0, window_height = 0;  // 0: the window's default size
   bool aspect = true;
   bool integer_scaling = false;
   bool unpaced = false;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/cli_style.h"
 #include "common/wav_stream.h"
 #include "host/frame_capture.h"
 #include "host/host_loop.h"
@@ -36,6 +37,9 @@ std::unique_ptr<RunOutputs> RunOutputs::Open(const HostOptions& options, std::st
     outputs->capture_ = FrameCapture::Open(options.frames_dir, options.overwrite, options.threads, options.png_level,
                                              error);
     if (!outputs->capture_) return nullptr;
+  }
+  for (const std::string* path : {&options.contact_sheet, &options.render_path, &options.wav_path}) {
+    if (!cli::MayWriteOutput(*path, options.overwrite, error)) return nullptr;
   }
   for (const std::string* path : {&options.contact_sheet, &options.render_path}) {
     if (!path->empty() && !CheckCanCreateFile(*path, error)) return nullptr;

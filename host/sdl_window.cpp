@@ -6,10 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "common/bitmap_font.h"
 #include "common/png_file.h"
 #include "host/scan_codes.h"
+#include "host/text_wrap.h"
 #include "host/window_scaling.h"
 
 namespace swirl {
@@ -38,8 +41,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: keep the pixels crisp
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  int height = settings.aspect ? 720 : 600;
-  w->window_ = SDL_CreateWindow("swirl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, height, flags);
+  const int width = settings.width > 0 ? settings.width : 960;
+  const int height = settings.height > 0 ? settings.height : settings.aspect ? 720 : 600;
+  w->window_ = SDL_CreateWindow("swirl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (w->window_ == nullptr) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -61,6 +65,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
 }
 
 SdlWindow::~SdlWindow() {
+  if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -90,7 +95,52 @@ void SdlWindow::Show(const uint8_t* rgb) {
   SDL_RenderClear(renderer_);
   SDL_Rect dst = Destination();
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  DrawOverlay();
   SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::SetOverlay(std::vector<std::string> top, std::vector<std::string> bottom) {
+  overlay_top_ = std::move(top);
+  overlay_bottom_ = std::move(bottom);
+}
+
+void SdlWindow::DrawOverlay() {
+  if (overlay_top_.empty() && overlay_bottom_.empty()) return;
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  // Glyphs about a fortieth of the window's height, never below 2x.
+  const int scale = std::max(2, out_h / 300);
+  DrawTextBlock(overlay_top_, scale, out_w, 0, false);
+  DrawTextBlock(overlay_bottom_, scale, out_w, out_h, true);
+}
+
+void SdlWindow::DrawTextBlock(const std::vector<std::string>& lines, int scale, int out_w, int y, bool from_bottom) {
+  const int columns = std::max(1, (out_w / scale - 4) / kGlyphAdvance);
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    for (std::string& part : WrapText(line, columns)) wrapped.push_back(std::move(part));
+  }
+  if (wrapped.empty()) return;
+  // The lines on a dark band, drawn at 1:1 into a picture of their own and
+  // scaled up whole, so that the glyphs stay crisp.
+  const int line_h = kGlyphHeight + 3;
+  const int w = std::max(1, out_w / scale), h = static_cast<int>(wrapped.size()) * line_h + 1;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 16);
+  static const uint8_t kWhite[3] = {255, 255, 255};
+  for (size_t i = 0; i < wrapped.size(); ++i) DrawText(rgb.data(), w, h, 2, 2 + static_cast<int>(i) * line_h, wrapped[i], kWhite);
+  if (text_texture_ == nullptr || text_w_ < w || text_h_ < h) {
+    if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+    text_w_ = std::max(text_w_, w);
+    text_h_ = std::max(text_h_, h);
+    text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, text_w_, text_h_);
+    if (text_texture_ == nullptr) return;
+    SDL_SetTextureBlendMode(text_texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(text_texture_, 200);
+  }
+  SDL_Rect source{0, 0, w, h};
+  SDL_UpdateTexture(text_texture_, &source, rgb.data(), w * 3);
+  SDL_Rect target{0, from_bottom ? y - h * scale : y, w * scale, h * scale};
+  SDL_RenderCopy(renderer_, text_texture_, &source, &target);
 }
 
 void SdlWindow::ToggleFullscreen() {
@@ -114,6 +164,7 @@ namespace {
 std::optional<HostKey> DevKey(SDL_Scancode code) {
   switch (code) {
     case SDL_SCANCODE_SPACE: return HostKey::kPause;
+    case SDL_SCANCODE_M: return HostKey::kMute;
     case SDL_SCANCODE_LEFT: return HostKey::kPreviousRun;
     case SDL_SCANCODE_RIGHT: return HostKey::kNextRun;
     case SDL_SCANCODE_PAGEUP: return HostKey::kBackTenSeconds;
@@ -126,7 +177,7 @@ std::optional<HostKey> DevKey(SDL_Scancode code) {
 
 }  // namespace
 
-void SdlWindow::PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* host_keys) {
+void SdlWindow::PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* host_keys, bool dev_keys) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -148,9 +199,12 @@ void SdlWindow::PumpEvents(KeyboardController& keyboard, std::vector<HostKey>* h
           }
         }
         if (host_keys != nullptr) {
-          if (std::optional<HostKey> dev = DevKey(key.scancode)) {
+          std::optional<HostKey> dev = DevKey(key.scancode);
+          if (dev && !dev_keys && *dev != HostKey::kPause && *dev != HostKey::kMute) dev.reset();
+          if (dev) {
             // A held arrow or page key repeats, so that seeking goes on.
-            const bool repeats = *dev != HostKey::kPause && *dev != HostKey::kSaveFrameBuffer && *dev != HostKey::kLoopRun;
+            const bool repeats = *dev != HostKey::kPause && *dev != HostKey::kMute &&
+                                 *dev != HostKey::kSaveFrameBuffer && *dev != HostKey::kLoopRun;
             if (down && (!event.key.repeat || repeats)) host_keys->push_back(*dev);
             break;
           }

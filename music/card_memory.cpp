@@ -1,6 +1,7 @@
 #include "music/card_memory.h"
 
 #include "platform/gf1_registers.h"
+#include "platform/machine.h"
 
 namespace swirl {
 namespace {
@@ -8,12 +9,14 @@ namespace {
 // What the probe writes at each step of card memory and expects back.
 constexpr uint8_t kProbeByte = 0xAA;
 
-void SetMemoryAddressHigh(PortBus& bus, uint16_t base, uint32_t address) {
+template <typename Bus>
+void SetMemoryAddressHigh(Bus& bus, uint16_t base, uint32_t address) {
   bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressHigh);
   bus.Out8(base + synth::kPortDataHigh, synth::MemoryAddressHighByte(address));
 }
 
-void SetMemoryAddressLow(PortBus& bus, uint16_t base, uint32_t address) {
+template <typename Bus>
+void SetMemoryAddressLow(Bus& bus, uint16_t base, uint32_t address) {
   bus.Out8(base + synth::kPortRegisterSelect, synth::kRegMemoryAddressLow);
   bus.Out16(base + synth::kPortDataLow, synth::MemoryAddressLowWord(address));
 }
@@ -35,8 +38,12 @@ uint32_t DetectCard(const PlayerState& state, PortBus& bus) {
   return found;
 }
 
-void UploadSamples(const PlayerState& state, PortBus& bus, const uint8_t* block,
-                   uint32_t length) {
+namespace {
+
+// Written once over any bus: on the emulated PC the machine's port functions
+// are called directly, so that the short path of each access is inlined.
+template <typename Bus>
+void UploadOn(const PlayerState& state, Bus& bus, const uint8_t* block, uint32_t length) {
   const uint16_t base = state.CardPort;
   if (base == 0) return;
   const uint32_t units = length / 16;
@@ -54,6 +61,14 @@ void UploadSamples(const PlayerState& state, PortBus& bus, const uint8_t* block,
     }
     bus.EnableInterrupts();
   }
+}
+
+}  // namespace
+
+void UploadSamples(const PlayerState& state, PortBus& bus, const uint8_t* block,
+                   uint32_t length) {
+  if (auto* pc = dynamic_cast<Machine*>(&bus)) return UploadOn(state, *pc, block, length);
+  UploadOn(state, bus, block, length);
 }
 
 }  // namespace swirl

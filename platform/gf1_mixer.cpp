@@ -113,13 +113,6 @@ void Move(Voice& voice, const uint8_t* memory, int frames) {
 
 }  // namespace
 
-SideGains GainsOf(uint16_t volume, uint8_t pan) {
-  const int64_t gain = VolumeGain(volume);
-  const PanGains& sides = kPanLaw[pan & 0x0F];
-  constexpr int kDrop = kGainBits + kPanBits - kSideGainBits;
-  return {static_cast<int32_t>((gain * sides.left) >> kDrop), static_cast<int32_t>((gain * sides.right) >> kDrop)};
-}
-
 namespace {
 
 // The card's side gains of the last volume seen, worked out again only when

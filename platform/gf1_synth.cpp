@@ -412,6 +412,20 @@ void Gf1Synth::MixOneVoice(int index) {
     }
     if (gains.left == 0 && gains.right == 0 && voice.limit.At(gains)) return;
   }
+  // Nor does a stopped voice heard at zero gains whose ramp takes its volume
+  // down (the note handling's fade of a voice it has let go): its gains stay
+  // at zero, and only the ramp moves, at each card frame begun, until it
+  // stops.
+  if (!voice.running() && voice.ramp.running() && (voice.ramp.control & kRampDownward) != 0 &&
+      voice.glide.remaining == 0) {
+    const SideGains gains = GainsOf(voice.ramp.volume, voice.pan);
+    if (gains.left == 0 && gains.right == 0 && voice.limit.At(gains)) {
+      for (int f = start; f < to && voice.ramp.running(); ++f) {
+        for (int t = window_ticks_[static_cast<size_t>(f)]; t > 0; --t) voice.ramp.Tick();
+      }
+      return;
+    }
+  }
   // Running but not heard: the voices move, their sound goes nowhere.
   int32_t* sums = window_sums_.data();
   if ((reset_ & kResetOutputOn) == 0) {

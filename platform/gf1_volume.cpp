@@ -9,32 +9,6 @@ void VolumeRamp::WriteControl(uint8_t value) {
   if (running()) countdown = RampInterval(rate);
 }
 
-void VolumeRamp::Tick() {
-  if (!running()) return;
-  if (--countdown > 0) return;
-  countdown = RampInterval(rate);
-  const int32_t step = RampIncrement(rate);
-  if (control & kRampDownward) {
-    const int32_t limit = VolumeOfRampLimit(start);
-    const int32_t next = int32_t{volume} - step;
-    if (next <= limit) {
-      volume = static_cast<uint16_t>(limit);
-      control |= kRampStopped;
-    } else {
-      volume = static_cast<uint16_t>(next);
-    }
-  } else {
-    const int32_t limit = VolumeOfRampLimit(end);
-    const int32_t next = int32_t{volume} + step;
-    if (next >= limit) {
-      volume = static_cast<uint16_t>(limit);
-      control |= kRampStopped;
-    } else {
-      volume = static_cast<uint16_t>(next);
-    }
-  }
-}
-
 int64_t VolumeRamp::MostFramesToRun() const {
   const int32_t step = RampIncrement(rate);
   if (step == 0) return -1;

@@ -54,8 +54,33 @@ struct VolumeRamp {
   // A write with neither stop bit set starts a ramp from the current volume;
   // a write with the stop bit set stops it where it is.
   void WriteControl(uint8_t value);
-  // One output frame of the card.
-  void Tick();
+  // One output frame of the card (inline: the mixer ticks a running ramp at
+  // every frame).
+  void Tick() {
+    if (!running()) return;
+    if (--countdown > 0) return;
+    countdown = RampInterval(rate);
+    const int32_t step = RampIncrement(rate);
+    if (control & kRampDownward) {
+      const int32_t limit = VolumeOfRampLimit(start);
+      const int32_t next = int32_t{volume} - step;
+      if (next <= limit) {
+        volume = static_cast<uint16_t>(limit);
+        control |= kRampStopped;
+      } else {
+        volume = static_cast<uint16_t>(next);
+      }
+    } else {
+      const int32_t limit = VolumeOfRampLimit(end);
+      const int32_t next = int32_t{volume} + step;
+      if (next >= limit) {
+        volume = static_cast<uint16_t>(limit);
+        control |= kRampStopped;
+      } else {
+        volume = static_cast<uint16_t>(next);
+      }
+    }
+  }
   // The most card frames a running ramp goes on for before it stops (it
   // stops at the update that reaches its limit); -1 for one that never
   // stops (increment 0).

@@ -113,6 +113,22 @@ TEST(EndToEnd, WavHoldsTheSoundOfTheRunAndIsTheSameEveryTime) {
   EXPECT_TRUE(sound);
 }
 
+TEST(EndToEnd, AnOutputThatExistsIsKeptUnlessOverwriteIsGiven) {
+  TempDir dir;
+  std::ofstream(dir.File("out.wav")) << "mine";
+  const std::string args = kData + "--headless --ticks-per-frame 500 --end-tick 1000 --quiet --wav out.wav";
+  RunResult kept = RunSwirl(dir, args);
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_NE(kept.err.find("swirl: \"out.wav\" already exists; add --overwrite (or -y) to replace it"), std::string::npos)
+      << kept.err;
+  EXPECT_EQ(Slurp(dir.File("out.wav")), "mine");
+  for (const char* flag : {" -y", " --overwrite"}) {
+    RunResult replaced = RunSwirl(dir, args + flag);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(Slurp(dir.File("out.wav")).substr(0, 4), "RIFF") << flag;
+  }
+}
+
 TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
   struct Case {
     std::string args;

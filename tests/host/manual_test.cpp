@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "tools/manual/man_options.h"
-#include "tools/manual/programs.h"
+#include "manual/man_options.h"
+#include "manual/programs.h"
 
 namespace swirl::manual {
 namespace {

@@ -128,7 +128,7 @@ TEST(SwirlTuneRender, WritesTheSongOnceTheSameEveryRun) {
   const std::vector<uint8_t> module = Write(TwoPatternSong());
   const std::string path = WriteFile("render.mxm", module);
   const std::string wav = TestPath("render.wav");
-  const CommandRun run = RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"});
+  const CommandRun run = RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--overwrite"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.err.empty());
   EXPECT_NE(run.out.find("the song comes back to order 0, row 0"), std::string::npos) << run.out;
@@ -143,21 +143,25 @@ TEST(SwirlTuneRender, WritesTheSongOnceTheSameEveryRun) {
   for (size_t i = 44; i < first.size(); i += 2) sounds = sounds || (first[i] | first[i + 1]) != 0;
   EXPECT_TRUE(sounds);
 
-  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"}).status, 0);
+  // An existing file is kept unless --overwrite (or -y) is given.
+  const CommandRun refused = RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("already exists; add --overwrite (or -y) to replace it"), std::string::npos) << refused.err;
+  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "-y"}).status, 0);
   EXPECT_EQ(ReadFile(wav), first);
 
   // The exact card changes volume at once: another sound of the same length,
   // the same on every run.
-  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--exact-card"}).status, 0);
+  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--exact-card", "-y"}).status, 0);
   const std::vector<uint8_t> exact = ReadFile(wav);
   EXPECT_EQ(exact.size(), first.size());
   EXPECT_NE(exact, first);
-  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--exact-card"}).status, 0);
+  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--exact-card", "-y"}).status, 0);
   EXPECT_EQ(ReadFile(wav), exact);
 
   // A length asked for: exactly that many frames, starting where the song
   // itself does; the sound of the start order.
-  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--seconds", "0.25"}).status, 0);
+  ASSERT_EQ(RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--seconds", "0.25", "-y"}).status, 0);
   const std::vector<uint8_t> quarter = ReadFile(wav);
   ASSERT_EQ(quarter.size(), 44 + 4 * 5513u);
   EXPECT_TRUE(std::equal(quarter.begin() + 44, quarter.end(), first.begin() + 44));
@@ -208,7 +212,7 @@ TEST(SwirlTuneRender, PlaysAModuleLargerThanTheModuleBuffer) {
   const std::vector<uint8_t> bytes = Write(large);
   ASSERT_GT(bytes.size(), kModuleBufferBytes);
   const std::string path = WriteFile("large.mxm", bytes);
-  const CommandRun run = RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050"});
+  const CommandRun run = RunCommand(tune::RunRender, {path, "-o", wav, "--samplerate", "22050", "--overwrite"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("the production will refuse it"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(wav), expected);
@@ -258,7 +262,7 @@ TEST(SwirlTuneRender, CommandLineAndModuleErrors) {
 TEST(SwirlTuneRender, PlaysOnTheCardUltrasndNames) {
   const std::string path = WriteFile("card.mxm", Write(TwoPatternSong()));
   const std::string wav = TestPath("card.wav");
-  const tune::Args args = {path, "-o", wav, "--samplerate", "22050"};
+  const tune::Args args = {path, "-o", wav, "--samplerate", "22050", "-y"};
   std::vector<uint8_t> usual;
   {
     ScopedEnv card("ULTRASND", "220,1,1,5,5");

@@ -319,6 +319,54 @@ TEST(Gf1Mixer, CaughtFramesSoundAsIfMixedBeforeEveryAccess) {
   }
 }
 
+// A stopped voice heard at zero gains while its ramp takes the volume down
+// (a voice let go and faded) is not mixed by the card, only ramped: it must
+// end as the plain mixer leaves it, having added nothing. One whose ramp
+// rises is mixed and heard.
+TEST(Gf1Mixer, AFadeUnheardRampsAsThePlainMixerRampsIt) {
+  struct Case {
+    const char* what;
+    bool exact;
+    uint16_t volume;
+    uint8_t rate, limit, control;
+    int frames;
+    int host_rate;  // 44,100 or 22,050 Hz: one or two card frames (at 14 voices) a frame
+  };
+  const Case cases[] = {
+      {"stops at once", false, 0x0300, RampRateValue(0, 63), 0x04, kRampDownward, 40, kCardRate14},
+      {"half-way", false, 0x0F00, RampRateValue(0, 1), 0x04, kRampDownward, 120, kCardRate14},
+      {"stops within the stretch", true, 0x0F00, RampRateValue(0, 3), 0x02, kRampDownward, 400, kCardRate14},
+      {"two card frames a frame", false, 0x0F00, RampRateValue(0, 1), 0x04, kRampDownward, 60, kCardRate14 / 2},
+      {"every eighth card frame", false, 0x0A00, RampRateValue(1, 5), 0x01, kRampDownward, 300, kCardRate14 / 2},
+      {"rising: heard", false, 0x0300, RampRateValue(0, 40), 0xC0, 0, 100, kCardRate14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestCard card;
+    card.synth.SetExactCard(c.exact);
+    card.Run();
+    for (uint32_t a = 0; a < 256; ++a) card.Poke(a, 0x70);
+    card.Select(3);
+    card.Play(0, 10, 10, 200, kOneValuePerFrame, c.volume, 5);
+    card.Set8(kRegVoiceControl, kVoiceStopped | kVoiceStop);
+    card.Mix(200, c.host_rate);  // the volume's glide is over
+    card.Set8(kRegRampRate, c.rate);
+    card.Set8(c.control == kRampDownward ? kRegRampStart : kRegRampEnd, c.limit);
+    card.Set8(kRegRampControl, c.control);
+    Voice plain = card.synth.voice(3);
+    ASSERT_TRUE(plain.ramp.running());
+    ASSERT_NE(plain.held, 0);
+    const std::vector<int32_t> heard = card.Mix(c.frames, c.host_rate);
+    const std::vector<uint8_t> ticks(static_cast<size_t>(c.frames), static_cast<uint8_t>(kCardRate14 / c.host_rate));
+    std::vector<int32_t> sums(2 * static_cast<size_t>(c.frames), 0);
+    MixVoicePlain(plain, card.synth.memory(), ticks.data(), c.frames, sums.data());
+    for (int32_t& sum : sums) sum = RoundSum(sum);
+    EXPECT_EQ(heard, sums);
+    EXPECT_EQ(heard == std::vector<int32_t>(heard.size(), 0), c.control == kRampDownward);
+    ExpectSameVoice(card.synth.voice(3), plain);
+  }
+}
+
 // A ramp moves once per card frame, and the card begins 617,400 / active
 // voices of them a second: from its start to any read, a ramp has moved as
 // many times as card frames began, however the frames were caught and

@@ -210,9 +210,9 @@ GridKeyframes Checker() {
         };
         ForLuma(f, [&](Point p) {
           const double vignette = 1 - 0.3 * (p.x * p.x + p.y * p.y) / 2.8;
-          return vignette * (2.0 + 8.0 * square(p));
+          return vignette * (3.0 + 8.5 * square(p));
         });
-        ForColour(f, [&](Point p, double& red, double& blue) { Tint(Mix(0.38, 0.02, square(p)), 1.1, red, blue); });
+        ForColour(f, [&](Point p, double& red, double& blue) { Tint(Mix(0.38, 0.02, square(p)), 1.4, red, blue); });
       },
       40, 0.6, 0.7);
 }
@@ -242,7 +242,10 @@ GridKeyframes Rings() {
 }
 
 // Entry 42: glowing blobs that drift, meet and merge, each with its own hue,
-// a bright rim round each and a brighter core.
+// a bright rim round each and a brighter core. The hues turn once round the
+// circle over the loop and the blobs take turns to swell, so the long run
+// of the climax that plays it twice over shows other colours and shapes
+// than the short run that plays its first three quarters.
 GridKeyframes Metaballs() {
   struct Ball {
     double ax, ay, fx, fy, phase, hue;
@@ -255,30 +258,32 @@ GridKeyframes Metaballs() {
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
         Point centre[5];
+        double size[5];
         for (int k = 0; k < 5; ++k) {
           centre[k] = {balls[k].ax * std::sin(kTau * balls[k].fx * t + balls[k].phase),
                        balls[k].ay * std::cos(kTau * balls[k].fy * t + balls[k].phase * 0.7)};
+          size[k] = 0.07 * (0.75 + 0.5 * (0.5 + 0.5 * std::sin(kTau * (t + k / 5.0))));
         }
         auto field = [&](Point p, int k) {
           const double dx = p.x - centre[k].x, dy = p.y - centre[k].y;
-          return 0.07 / (dx * dx + dy * dy + 0.01);
+          return size[k] / (dx * dx + dy * dy + 0.01);
         };
         ForLuma(f, [&](Point p) {
           double sum = 0;
           for (int k = 0; k < 5; ++k) sum += field(p, k);
           // A wide glow, a bright rim where a blob's surface lies and a
-          // brighter core inside it.
+          // brighter core inside it, over a lit ground.
           const double glow = 1 - std::exp(-0.45 * sum);
           const double rim = std::exp(-std::pow((sum - 1.0) / 0.22, 2));
           const double core = SmoothStep(1.1, 2.6, sum);
-          return 3.0 + 6 * glow + 3.5 * rim + 3.5 * core;
+          return 4.5 + 5 * glow + 3.0 * rim + 2.5 * core;
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           double sum = 0, r = 0, b = 0;
           for (int k = 0; k < 5; ++k) {
             const double w = field(p, k);
             double kr, kb;
-            Tint(balls[k].hue, 1.0, kr, kb);
+            Tint(balls[k].hue + t, 2.1, kr, kb);
             sum += w;
             r += w * kr;
             b += w * kb;
@@ -287,7 +292,7 @@ GridKeyframes Metaballs() {
           blue = b / sum;
         });
       },
-      96, 0.75, 0.8);
+      96, 0.85, 0.9);
 }
 
 // Entry 43: bands of light flowing through a plasma, cycling as a triangle
@@ -315,13 +320,15 @@ GridKeyframes FlowingLight() {
 
 // Entry 44: a lattice of soft light beams that rocks and zooms, a cage of
 // light for the returning gem. The beams are wide and the motion slow, so a
-// step moves them by a fraction of a cell.
+// step moves them by a fraction of a cell. Their tints run twice round the circle
+// with the angle about the centre, so that the lens, turned differently in
+// each of its runs over the lattice, colours every cell differently.
 GridKeyframes Lattice() {
   return QuantiseLoop(
       [](int s, int n, Fields& f) {
         const double t = static_cast<double>(s) / n;
-        const double angle = 0.3 + 0.25 * std::sin(kTau * t);
-        const double scale = 2.0 + 0.2 * std::sin(kTau * t);
+        const double angle = 0.3 + 0.18 * std::sin(kTau * t);
+        const double scale = 2.0 + 0.14 * std::sin(kTau * t);
         const double c = std::cos(angle), sn = std::sin(angle);
         auto beams = [&](Point p) {
           const double u = (c * p.x - sn * p.y) * scale, v = (sn * p.x + c * p.y) * scale;
@@ -330,18 +337,21 @@ GridKeyframes Lattice() {
         };
         ForLuma(f, [&](Point p) {
           const double r = std::hypot(p.x, p.y);
-          return 1.5 + 2.0 * (1 - 0.4 * r) + 6.5 * std::min(1.3, beams(p));
+          return 3.5 + 1.5 * (1 - 0.4 * r) + 6.5 * std::min(1.3, beams(p));
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double w = std::min(1.0, beams(p));
-          Tint(Mix(0.55 + 0.1 * std::sin(kTau * t + p.x), 0.08, w), 0.9, red, blue);
+          const double around = std::atan2(p.y, p.x) / kTau;
+          Tint(2 * around + 0.2 * std::sin(kTau * t) + 0.25 * w, 2.4 - 0.6 * w, red, blue);
         });
       },
-      96, 0.85, 0.8);
+      96, 0.95, 1.0);
 }
 
-// Entry 45: a vortex: spiral arms of warm light wheeling into the dark
-// centre, cycling as a triangle, two cycles per loop.
+// Entry 45: a vortex: two spiral arms of warm light wheeling into the dark
+// centre, cycling as a triangle, two cycles per loop. The arms are a whole
+// number of cycles round the centre, so the bands meet themselves where the
+// angle wraps, with no seam.
 GridKeyframes Vortex() {
   constexpr int kTop = 8, kSteps = 2 * 2 * kTop * kCyclePhases;
   return QuantiseLoop(
@@ -350,13 +360,13 @@ GridKeyframes Vortex() {
         ForLuma(f, [&](Point p) {
           const double r = std::max(0.02, std::hypot(p.x, p.y));
           const double a = std::atan2(p.y, p.x) / kTau;
-          const double phase = 3 * a + 1.6 * std::log(r);
+          const double cycles = 2 * a + 0.8 * std::log(r);
           const double fade = SmoothStep(0.03, 0.35, r);
-          return std::round(fade * (4.0 + Triangle(Band(phase * 0.5, kTop), CycleUpdates(s, LumaRow(p)), kTop)));
+          return std::round(fade * (4.0 + Triangle(Band(cycles, kTop), CycleUpdates(s, LumaRow(p)), kTop)));
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double r = std::hypot(p.x, p.y);
-          Tint(0.02 + 0.12 * r + 0.04 * std::sin(kTau * t), 1.0, red, blue);
+          Tint(0.02 + 0.12 * r + 0.04 * std::sin(kTau * t), 1.5, red, blue);
         });
       },
       kSteps, 0.5, 0.8);

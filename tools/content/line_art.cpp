@@ -31,16 +31,19 @@ StrokeText Word(const char* text, double cap, double baseline, double most = 2.8
 StrokeText Credit(const char* text, double baseline) { return StrokeText(text, 0.1, 2.2, 0, baseline, 2.4); }
 
 // The word's letters (and a line of credits, if any) over line art, with a
-// gap of two pixels round the letters so that the lines stop short of them.
+// gap of two pixels round the letters so that the lines stop short of them,
+// all over a dim `ground` (a value at each point; none by default). The
+// ground fills what a warp beneath leaves bare.
 std::vector<uint8_t> Compose(const StrokeText& word, const std::function<bool(P2)>& line,
-                             const StrokeText* credit = nullptr) {
+                             const StrokeText* credit = nullptr,
+                             const std::function<uint8_t(P2)>& ground = nullptr) {
   std::vector<uint8_t> out(kWidth * kHeight, 0);
   const double pixel = PixelSize(kWidth);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const P2 p = Unit(x, y);
       double d = word.Distance(p.x, p.y);
-      uint8_t v = 0;
+      uint8_t v = ground ? ground(p) : 0;
       if (d < 0) {
         v = kBody;
       } else if (credit != nullptr && credit->Distance(p.x, p.y) < 0) {
@@ -93,11 +96,25 @@ std::vector<uint8_t> Motion() {
   }, &credit);
 }
 
-// Entry 23: "DEPTH" above a floor of lines running to the horizon.
+// Entry 23: "DEPTH" above a floor of lines running to the horizon, under a
+// dim night sky with a few stars and a dim floor: the wobble beneath bares
+// the screen's edges, and they show sky and floor, not black.
 std::vector<uint8_t> Depth() {
   const StrokeText word = Word("DEPTH", 0.55, -0.05);
   const StrokeText credit = Credit("MUSIC MADE WITH COMPOSE-TUNE", 1.12);
   const P2 vanish{0.0, 0.12};
+  const auto ground = [&](P2 p) -> uint8_t {
+    if (p.y >= vanish.y) return 2;
+    // Stars on a coarse lattice, one pixel each; the sky brightens towards
+    // the horizon.
+    const double cell = 0.11;
+    const int sx = static_cast<int>(std::floor(p.x / cell + 100)), sy = static_cast<int>(std::floor(p.y / cell + 100));
+    if (HashUnit(sx, sy, 23) > 0.6) {
+      const P2 star{(sx - 100 + 0.2 + 0.6 * HashUnit(sx, sy, 24)) * cell, (sy - 100 + 0.2 + 0.6 * HashUnit(sx, sy, 25)) * cell};
+      if (std::fabs(p.x - star.x) < 0.5 * PixelSize(kWidth) && std::fabs(p.y - star.y) < 0.6 * PixelSize(kWidth)) return 9;
+    }
+    return p.y > vanish.y - 0.35 ? 3 : 2;
+  };
   return Compose(word, [&](P2 p) {
     if (p.y < vanish.y + 0.04) return false;
     const double pixel = PixelSize(kWidth) * 1.2;
@@ -111,7 +128,7 @@ std::vector<uint8_t> Depth() {
       if (OnSegment(p, vanish, {vanish.x + k * 0.9, 1.3})) return true;
     }
     return false;
-  }, &credit);
+  }, &credit, ground);
 }
 
 // Entry 25: "GRID" in a frame with marks at its corners.
@@ -142,7 +159,13 @@ std::vector<uint8_t> Grid() {
       if (std::fabs(p.y - y) < 0.55 * py && std::fabs(std::fabs(p.x) - (fx + ix) / 2) < 0.06) return true;
     }
     return false;
-  }, &credit);
+  }, &credit, [](P2 p) -> uint8_t {
+    // A dim ruled sheet under it all, for the edges the wobble bares
+    // (lines across only: a squared sheet would not fit the slot).
+    const double py = PixelSize(kWidth) * 1.2;
+    const double gy = std::fabs(p.y / 0.1 - std::round(p.y / 0.1)) * 0.1;
+    return gy < 0.55 * py ? 4 : 2;
+  });
 }
 
 // Entry 26: "GLOW" inside rings of a halo.

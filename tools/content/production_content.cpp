@@ -15,12 +15,20 @@ namespace {
 void Fill(EntryContent& e, int n) {
   using namespace entry;
   if (n >= kObjectFirstFrame && n < kObjectFirstFrame + kObjectFrames) {
-    e.pixels = MakeGemFrame(n - kObjectFirstFrame);
-    if (n == kObjectPair || n == kObjectPair + 1) {
+    // The frame that is also the emblem of runs 16-18 and 28 is drawn for
+    // addition over their bright grounds, and so is the last of the three
+    // that run 26 strobes, so that the strobe shows over a ground the bright
+    // frames burn out: in the loop they are two dim beats of nine, a flash
+    // of the turning stone.
+    const bool pair = n == kObjectPair || n == kObjectPair + 1;
+    const bool dim = n == kObjectEmblem || n == kObjectReturn + 2;
+    e.pixels = MakeGemFrame(n - kObjectFirstFrame,
+                            pair ? GemStyle::kPair : dim ? GemStyle::kEmblem : GemStyle::kLoop);
+    if (pair) {
       // The pair alternates every tick as a double image: both keep only
       // what lies inside both outlines, so the outline does not flicker.
       const int other = n == kObjectPair ? kObjectPair + 1 : kObjectPair;
-      const std::vector<uint8_t> partner = MakeGemFrame(other - kObjectFirstFrame);
+      const std::vector<uint8_t> partner = MakeGemFrame(other - kObjectFirstFrame, GemStyle::kPair);
       for (size_t i = 0; i < e.pixels.size(); ++i) {
         if (partner[i] == 0) e.pixels[i] = 0;
       }

@@ -48,22 +48,37 @@ std::vector<Plane> GemPlanes() {
 }
 
 // Brightness of the surroundings in direction `r` (camera space, y up, z
-// into the screen): a dark room with a ceiling lit over the viewer and three
-// softboxes. Their reflections flash across the facets as the gem turns.
+// into the screen): a dark room with a ceiling lit over the viewer, three
+// softboxes and a ring of small bright lamps. A facet turned by five
+// degrees moves its reflection by ten, so the lamps flash on and off across
+// the facets from one frame to the next: the stone sparkles.
 double Environment(Vec3 r) {
   double v = 0.08 + 0.3 * SmoothStep(0.2, 0.9, r.y) * SmoothStep(0.3, -0.1, r.z);
   const Vec3 boxes[] = {Normalise({-0.6, 0.5, -0.6}), Normalise({0.75, 0.3, -0.55}), Normalise({0.35, 0.9, -0.25})};
   const double power[] = {1.0, 0.8, 0.7};
   for (int k = 0; k < 3; ++k) v += power[k] * SmoothStep(0.80, 0.93, Dot(r, boxes[k]));
+  for (int k = 0; k < 11; ++k) {
+    const double a = k * kTau / 11;
+    const Vec3 lamp = Normalise({std::cos(a), 0.45 + 0.25 * std::sin(3 * a), std::sin(a) - 0.3});
+    v += 0.9 * SmoothStep(0.955, 0.985, Dot(r, lamp));
+  }
   return v;
 }
 
 }  // namespace
 
-std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
-  constexpr int kBody = 9, kPeak = 12;
+std::vector<uint8_t> MakeGemFrame(int frame, GemStyle style) {
+  constexpr int kPeak = 12;
+  // The loop's body in levels 6 to 12, so its facets flash between dark and
+  // bright; the pair's in 9 to 12 only: the double image of runs 2 and 4 is
+  // shown less 8 levels, and there the body still shows and the peaks do
+  // not burn.
+  const int body = style == GemStyle::kPair ? 9 : 6;
   static const std::vector<Plane> planes = GemPlanes();
   std::vector<uint8_t> out(16000, 0);
+  // Which face each pixel shows (-1: none), for the emblem's outlines.
+  std::vector<int> faces(16000, -1);
+  const bool emblem = style == GemStyle::kEmblem;
   // One eighth of a turn over the nine frames: frame 9 would be frame 0.
   const double turn = (frame % kGemFrames) * (kTau / 8) / kGemFrames;
   const double tilt = 30 * kPi / 180;  // the camera looks down on the crown
@@ -101,6 +116,7 @@ std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
         }
       }
       if (face < 0 || t_in > t_out) continue;
+      faces[y * 160 + x] = face;
       // Back to camera space for the shading.
       const Vec3 n = planes[face].n;
       const Vec3 a{cr * n.x - sr * n.z, n.y, sr * n.x + cr * n.z};
@@ -111,7 +127,7 @@ std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
         // The pavilion shows light bounced inside the stone: bright and dark
         // facets alternate round it and travel as it turns.
         const double around = std::atan2(nc.x, -nc.z);
-        v = 0.12 + 0.2 * diffuse + 0.7 * std::pow(0.5 + 0.5 * std::cos(5 * around + 1.0), 3);
+        v = 0.12 + 0.2 * diffuse + 0.7 * std::pow(0.5 + 0.5 * std::cos(9 * around + 1.0), 4);
       } else if (face == 0) {
         // Through the table the pavilion's facets show as a star of bright
         // and dark wedges round the centre, turning with the stone: the
@@ -120,6 +136,16 @@ std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
         const double around = std::atan2(hit.z, hit.x);
         const double r = std::hypot(hit.x, hit.z) / 0.55;
         const double wedge = std::pow(0.5 + 0.5 * std::cos(8 * around), 2) * SmoothStep(0.05, 0.35, r);
+        if (emblem) {
+          // Bold spokes on a dim table, a dark line between spoke and wedge
+          // and a dark hub: magnified three to four times, the star still
+          // reads, and added to a bright ground it never burns out.
+          const double spoke = 0.5 + 0.5 * std::cos(8 * around);
+          const double hub = SmoothStep(0.10, 0.16, r);
+          const bool line = std::fabs(spoke - 0.5) < 0.14 || (r > 0.08 && r < 0.12);
+          out[y * 160 + x] = static_cast<uint8_t>(line ? 0 : (spoke > 0.5 && hub > 0 ? 8 + std::lround(hub * spoke) : 2));
+          continue;
+        }
         // Its dark wedges go below the body's levels, so that the grid
         // shows through them where the star is magnified, and only its
         // bright spokes show in the faded double image.
@@ -128,12 +154,32 @@ std::vector<uint8_t> MakeGemFrame(int frame, int levels) {
       } else {
         v = 0.06 + 0.12 * diffuse + 0.8 * Environment(Reflect({0, 0, 1}, nc));
       }
-      // Levels 9 to 12 only: the double image of runs 2 and 4 is shown less
-      // 8 levels, and there the body still shows and the peaks do not burn.
-      out[y * 160 + x] = static_cast<uint8_t>(kBody + QuantiseLevels(v, std::min(levels, kPeak - kBody + 1), kPeak - kBody));
+      if (emblem) {
+        // Facets in levels 4 to 7: at most about half the range added.
+        out[y * 160 + x] = static_cast<uint8_t>(4 + QuantiseLevels(v, 4, 3));
+        continue;
+      }
+      out[y * 160 + x] = static_cast<uint8_t>(body + QuantiseLevels(v, kPeak - body + 1, kPeak - body));
     }
   }
-  return out;
+  {
+    // A dark line round the stone and between its facets, like leading in
+    // a window: over any ground the facets stay apart. Every frame has it,
+    // so that the emblem's frame in the loop differs only in its levels.
+    std::vector<uint8_t> lined = out;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 160; ++x) {
+        const int f = faces[y * 160 + x];
+        if (f < 0) continue;
+        const int right = x + 1 < 160 ? faces[y * 160 + x + 1] : -1;
+        const int below = y + 1 < 100 ? faces[(y + 1) * 160 + x] : -1;
+        const int left = x > 0 ? faces[y * 160 + x - 1] : -1;
+        const int above = y > 0 ? faces[(y - 1) * 160 + x] : -1;
+        if (right != f || below != f || left != f || above != f) lined[y * 160 + x] = 0;
+      }
+    }
+    return lined;
+  }
 }
 
 }  // namespace swirl::content

@@ -9,8 +9,13 @@ namespace swirl::content {
 
 inline constexpr int kGemFrames = 9;
 
-// Frame `frame` (0..8) of the loop as a 160x100 intensity picture: the gem
-// in levels 9..12 on black. `levels` (2..4) limits the distinct facet shades.
-std::vector<uint8_t> MakeGemFrame(int frame, int levels = 16);
+// How a frame is drawn, always with dark lines between its facets and round
+// its outline: for the loop, facets flashing in levels 6..12; for the
+// double image, which is shown less 8 levels, in 9..12; as an emblem added
+// over a lit ground, dim (levels 1..9, mostly 4..7).
+enum class GemStyle { kLoop, kPair, kEmblem };
+
+// Frame `frame` (0..8) of the loop as a 160x100 intensity picture on black.
+std::vector<uint8_t> MakeGemFrame(int frame, GemStyle style = GemStyle::kLoop);
 
 }  // namespace swirl::content

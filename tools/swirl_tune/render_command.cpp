@@ -60,6 +60,10 @@ int Render(const RenderOptions& o, std::ostream& out, std::ostream& err) {
   settings.exact_card = o.exact_card;
   ModuleInput input;
   std::string message;
+  if (!cli::MayWriteOutput(wav_path, o.overwrite, &message)) {
+    err << "swirl-tune render: " << message << "\n";
+    return 1;
+  }
   if (!ReadModuleInput(path, "swirl-tune render: ", err, input, message)) {
     err << "swirl-tune render: " << message << "\n";
     return 1;

@@ -82,6 +82,7 @@ CLI::App* AddRender(CLI::App& app, RenderOptions& o, double& seconds) {
       "goes to standard error.");
   AddModule(*c, o.module);
   cli::AddOutput(*c, o.output, "FILE.wav", "The WAV file to write")->required();
+  cli::AddOverwrite(*c, o.overwrite, "Replace FILE.wav when it exists");
   cli::AddSeconds(*c, seconds, 3600, "Length of the sound");
   cli::AddSampleRate(*c, o.sample_rate);
   cli::AddStartOrder(*c, o.start_order);

@@ -46,6 +46,7 @@ struct RenderOptions {
   uint32_t start_order = 0;
   std::optional<double> seconds;
   bool exact_card = false;
+  bool overwrite = false;  // replace FILE.wav when it exists
 };
 
 struct ConvertOptions {

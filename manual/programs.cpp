@@ -1,4 +1,4 @@
-#include "tools/manual/programs.h"
+#include "manual/programs.h"
 
 #include "host/options.h"
 #include "tools/compose_tune/command_line.h"

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "tools/manual/bash_completion.h"
-#include "tools/manual/man_options.h"
-#include "tools/manual/programs.h"
+#include "manual/bash_completion.h"
+#include "manual/man_options.h"
+#include "manual/programs.h"
 
 namespace {
 

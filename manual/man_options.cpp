@@ -1,4 +1,4 @@
-#include "tools/manual/man_options.h"
+#include "manual/man_options.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "tools/manual/bash_completion.h"
+#include "manual/bash_completion.h"
 
 namespace swirl::manual {
 
