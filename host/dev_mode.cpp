@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/bitmap_font.h"
@@ -15,8 +16,11 @@
 #include "host/host_clock.h"
 #include "host/host_loop.h"
 #include "host/live_data.h"
+#include "host/run_list.h"
+#include "host/scene_words.h"
 #include "host/sdl_window.h"
 #include "host/stop_signals.h"
+#include "host/tick_time.h"
 
 namespace swirl {
 
@@ -45,6 +49,16 @@ uint32_t SeekTarget(SeekKey key, uint32_t tick) {
   return tick;
 }
 
+namespace {
+
+// The overlay's font has capitals and few small letters.
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
 std::string OverlayText(Demo& demo, double frames_per_second) {
   const uint32_t tick = demo.timeline.TickCounter.load(std::memory_order_acquire);
   const int run = TimelineRunOf(tick);
@@ -58,11 +72,12 @@ std::string OverlayText(Demo& demo, double frames_per_second) {
   }
   char text[128];
   if (run >= 0) {
-    std::snprintf(text, sizeof(text), "TICK %u  RUN %d CUE%02d %s  ORDER %u ROW %u  %.0f FPS", tick, run + 1,
-                  kTimelineRuns[run].cue, SceneName(demo.timeline.SceneRoutine.load()).c_str(), order, row,
+    std::snprintf(text, sizeof(text), "TICK %u (%s)  RUN %d OF %zu  MUSIC ORDER %u ROW %u  %.0f FPS", tick,
+                  MinutesSeconds(SecondsAtTick(tick)).c_str(), run + 1, kTimelineRuns.size(), order, row,
                   frames_per_second);
   } else {
-    std::snprintf(text, sizeof(text), "TICK %u  END  ORDER %u ROW %u  %.0f FPS", tick, order, row, frames_per_second);
+    std::snprintf(text, sizeof(text), "TICK %u  END  MUSIC ORDER %u ROW %u  %.0f FPS", tick, order, row,
+                  frames_per_second);
   }
   return text;
 }
@@ -92,6 +107,8 @@ DevMode::DevMode(Show& show, HostLoop& loop, HostClock& clock, SdlWindow* window
 }
 
 void DevMode::DrawOverlay(uint8_t* rgb) {
+  (void)rgb;  // the window draws the lines at its own resolution, over the picture
+  if (window_ == nullptr) return;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point now = Clock::now();
   if (!paused_) frame_times_.push_back(now);
@@ -101,23 +118,14 @@ void DevMode::DrawOverlay(uint8_t* rgb) {
   if (paused_) text += "  PAUSED";
   if (muted_) text += "  MUTED";
   if (session_ != nullptr && session_->looped_run >= 0) text += "  LOOP";
-  // A dark band behind the line, so that it reads over any picture.
-  for (int y = 0; y < kGlyphHeight + 2; ++y) {
-    for (int x = 0; x < 320 * 3; ++x) rgb[y * 320 * 3 + x] /= 4;
-  }
-  static const uint8_t kWhite[3] = {255, 255, 255};
-  DrawText(rgb, 320, 200, 1, 1, text, kWhite);
+  std::vector<std::string> top = {text, Upper(SceneWords(show_.demo->timeline.SceneRoutine.load()))};
   // What the last change of the data files did, for a few seconds.
+  std::vector<std::string> bottom;
   if (session_ != nullptr && session_->live != nullptr && !session_->live->message().empty() &&
       now - session_->live->message_time() < std::chrono::seconds(5)) {
-    std::string notice = session_->live->message();
-    for (char& c : notice) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const int y = 200 - kGlyphHeight - 3;
-    for (int row = y - 1; row < 200; ++row) {
-      for (int x = 0; x < 320 * 3; ++x) rgb[row * 320 * 3 + x] /= 4;
-    }
-    DrawText(rgb, 320, 200, 1, y, notice, kWhite);
+    bottom.push_back(Upper(session_->live->message()));
   }
+  window_->SetOverlay(std::move(top), std::move(bottom));
 }
 
 void DevMode::ToggleMuted() {

@@ -167,8 +167,13 @@ bool FrameCapture::TakeFrame(const DisplayAdapter& display, uint64_t index) {
     last_ = picture;
     queue_.push_back(Job{index, picture, true});
   }
+  // A worker is woken only when the queue holds more frames than the
+  // workers awake will take: waking one is a system call and, on another
+  // processor, an interrupt there, which would cost the frame loop more
+  // than the copy of the frame.
+  const bool wake = queue_.size() > workers_.size() - static_cast<size_t>(sleeping_);
   lock.unlock();
-  work_ready_.notify_one();
+  if (wake) work_ready_.notify_one();
   return true;
 }
 
@@ -193,7 +198,11 @@ void FrameCapture::Work() {
   Worker worker(png_level_);
   std::unique_lock lock(lock_);
   for (;;) {
-    work_ready_.wait(lock, [&] { return !queue_.empty() || closing_; });
+    if (queue_.empty() && !closing_) {
+      ++sleeping_;
+      work_ready_.wait(lock, [&] { return !queue_.empty() || closing_; });
+      --sleeping_;
+    }
     if (queue_.empty()) return;
     const Job job = queue_.front();
     queue_.pop_front();

@@ -92,6 +92,7 @@ class FrameCapture final : public FrameOutput {
   Picture* last_ = nullptr;  // what the frame loop took last; its thread only
   size_t capacity_;
   int busy_ = 0;
+  int sleeping_ = 0;  // workers waiting for a frame
   bool closing_ = false;
   CaptureCounts counts_;
   std::string error_;

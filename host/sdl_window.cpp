@@ -6,10 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "common/bitmap_font.h"
 #include "common/png_file.h"
 #include "host/scan_codes.h"
+#include "host/text_wrap.h"
 #include "host/window_scaling.h"
 
 namespace swirl {
@@ -62,6 +65,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
 }
 
 SdlWindow::~SdlWindow() {
+  if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -91,7 +95,52 @@ void SdlWindow::Show(const uint8_t* rgb) {
   SDL_RenderClear(renderer_);
   SDL_Rect dst = Destination();
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  DrawOverlay();
   SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::SetOverlay(std::vector<std::string> top, std::vector<std::string> bottom) {
+  overlay_top_ = std::move(top);
+  overlay_bottom_ = std::move(bottom);
+}
+
+void SdlWindow::DrawOverlay() {
+  if (overlay_top_.empty() && overlay_bottom_.empty()) return;
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  // Glyphs about a fortieth of the window's height, never below 2x.
+  const int scale = std::max(2, out_h / 300);
+  DrawTextBlock(overlay_top_, scale, out_w, 0, false);
+  DrawTextBlock(overlay_bottom_, scale, out_w, out_h, true);
+}
+
+void SdlWindow::DrawTextBlock(const std::vector<std::string>& lines, int scale, int out_w, int y, bool from_bottom) {
+  const int columns = std::max(1, (out_w / scale - 4) / kGlyphAdvance);
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    for (std::string& part : WrapText(line, columns)) wrapped.push_back(std::move(part));
+  }
+  if (wrapped.empty()) return;
+  // The lines on a dark band, drawn at 1:1 into a picture of their own and
+  // scaled up whole, so that the glyphs stay crisp.
+  const int line_h = kGlyphHeight + 3;
+  const int w = std::max(1, out_w / scale), h = static_cast<int>(wrapped.size()) * line_h + 1;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 16);
+  static const uint8_t kWhite[3] = {255, 255, 255};
+  for (size_t i = 0; i < wrapped.size(); ++i) DrawText(rgb.data(), w, h, 2, 2 + static_cast<int>(i) * line_h, wrapped[i], kWhite);
+  if (text_texture_ == nullptr || text_w_ < w || text_h_ < h) {
+    if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+    text_w_ = std::max(text_w_, w);
+    text_h_ = std::max(text_h_, h);
+    text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, text_w_, text_h_);
+    if (text_texture_ == nullptr) return;
+    SDL_SetTextureBlendMode(text_texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(text_texture_, 200);
+  }
+  SDL_Rect source{0, 0, w, h};
+  SDL_UpdateTexture(text_texture_, &source, rgb.data(), w * 3);
+  SDL_Rect target{0, from_bottom ? y - h * scale : y, w * scale, h * scale};
+  SDL_RenderCopy(renderer_, text_texture_, &source, &target);
 }
 
 void SdlWindow::ToggleFullscreen() {

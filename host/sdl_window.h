@@ -42,8 +42,14 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Shows one 320x200 RGB picture (red, green, blue bytes).
+  // Shows one 320x200 RGB picture (red, green, blue bytes), and over it the
+  // overlay's lines.
   void Show(const uint8_t* rgb);
+  // Text drawn over the picture at the window's own resolution, in a size
+  // that reads at any window size, each line broken to the window's width:
+  // `top` from the top edge down, `bottom` up from the bottom edge. Kept
+  // until replaced; screenshots never hold it.
+  void SetOverlay(std::vector<std::string> top, std::vector<std::string> bottom);
   // Handles pending events: keys go to `keyboard` as scan codes, the window's
   // own keys (full screen, screenshot) are acted on here; with `host_keys`,
   // pause and mute are added there instead of reaching the PC, and with
@@ -55,11 +61,16 @@ class SdlWindow {
   void ToggleFullscreen();
   void SaveScreenshot();
   SDL_Rect Destination() const;
+  void DrawOverlay();
+  void DrawTextBlock(const std::vector<std::string>& lines, int scale, int out_w, int y, bool from_bottom);
 
   WindowSettings settings_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* text_texture_ = nullptr;  // the overlay's lines, drawn 1:1 and scaled up
+  int text_w_ = 0, text_h_ = 0;
+  std::vector<std::string> overlay_top_, overlay_bottom_;
   uint8_t last_[320 * 200 * 3] = {};
 };
 

@@ -45,7 +45,12 @@ TEST(XmPitch, LowNotesPlayInTuneOnTheCard) {
   EXPECT_LE(p.MeanAfter, 1.5);
   const mxm::Sample& out = tuned.result.Module.Instruments[0].Samples[0];
   ASSERT_EQ(out.Data.size(), 256u * p.Factor);
-  for (uint32_t i = 0; i < 256; ++i) ASSERT_EQ(out.Data[i * p.Factor], m.Instruments[0].Samples[0].Data[i]);
+  // With room to spare the raised 8-bit sample is widened to 16 bits: its
+  // own values times 256, the ones between on the lines unrounded to 8 bits.
+  EXPECT_TRUE(out.SixteenBit);
+  for (uint32_t i = 0; i < 256; ++i) ASSERT_EQ(out.Data[i * p.Factor], 256 * m.Instruments[0].Samples[0].Data[i]);
+  const int16_t* raw = m.Instruments[0].Samples[0].Data.data();
+  EXPECT_EQ(out.Data[1], (256 * raw[0] * (int(p.Factor) - 1) + 256 * raw[1] + int(p.Factor) / 2) / int(p.Factor));
   EXPECT_EQ(out.LoopEnd, 256u * p.Factor);
 
   // What the card is sent, measured against the XM's pitch: the plain

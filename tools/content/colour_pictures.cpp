@@ -210,7 +210,9 @@ std::vector<Vec3> SunOverSea() {
       const double angle = std::atan2(p.y - sun.y, p.x - sun.x);
       const double rays = std::pow(std::fabs(std::cos(angle * 8)), 30) * std::exp(-ds * 1.6) * 0.3;
       c = c + Rgb(0.6, 0.45, 0.25) * rays;
-      if (ds < 0.22) c = Mix(Rgb(1.0, 0.95, 0.7), Rgb(1.0, 0.8, 0.45), ds / 0.22);
+      // A large sun with a white core: its light is laid over the long
+      // glide of a later run, and there it has to stand out.
+      if (ds < 0.3) c = Mix(Rgb(1.0, 1.0, 0.95), Rgb(1.0, 0.85, 0.55), std::pow(ds / 0.3, 2));
       return c;
     }
     // The sea: dark, with the sun's road of glints widening towards us.
@@ -224,36 +226,61 @@ std::vector<Vec3> SunOverSea() {
   });
 }
 
-// Entry 48: the end screen, the title once more in the warm light of noon.
-std::vector<Vec3> EndScreen() {
-  const double stroke = 2.7, tracking = 1.9;
-  const double cap = 10 * 2.6 / StrokeText::Width("SWIRL", 10, stroke, tracking);
-  // Laid out in square units; the font's y runs downwards like ours.
-  const StrokeText title("SWIRL", cap, stroke, 0, cap / 2 - 0.42, tracking);
-  // The credits under it: what made the code, the pictures and the music.
-  const double small = 10 * 2.5 / StrokeText::Width("PICTURES - DRAWN IN CODE", 10, 2.8, 2.4);
-  const StrokeText credits[] = {
-      StrokeText("CODE - THE SWIRL PROJECT", small, 2.8, 0, 0.4, 2.4),
-      StrokeText("PICTURES - DRAWN IN CODE", small, 2.8, 0, 0.66, 2.4),
-      StrokeText("MUSIC - COMPOSE-TUNE", small, 2.8, 0, 0.92, 2.4),
-  };
+// Entry 48: the end screen, the title once more in the warm light of noon:
+// a sky that glows brightest round the sun of the overlay, in the upper
+// right, and deepens to orange away from it, with the title and the credits
+// in thick dark letters of the sky's own hue. Burnt to white at the end, the
+// sky goes first, from the sun outwards as its glow falls off, and the dark
+// letters last. The title and the credits keep clear of the sun.
+std::vector<Vec3> EndScreenSky() {
+  const P2 sun{0.98, -0.6};
   return Paint([&](P2 p) {
-    const double h = Clamp01((p.y + 1.2) / 2.4);
-    Vec3 c = Mix(Rgb(0.95, 0.82, 0.55), Rgb(1.0, 0.62, 0.3), h);
-    for (const StrokeText& line : credits) {
-      if (line.Distance(p.x, p.y) < 0) return Rgb(0.42, 0.12, 0.04);
-    }
-    const double d = title.Distance(p.x, p.y);
-    // The letters: deep amber, lit from above, with a bright rim.
-    if (d < 0) {
-      const double t = Clamp01((p.y - title.Top()) / (title.Bottom() - title.Top()));
-      c = Mix(Rgb(0.5, 0.16, 0.04), Rgb(0.22, 0.03, 0.0), t);
-      if (d > -0.03) c = Rgb(1.0, 0.95, 0.8);
-    } else if (d < 0.06) {
-      c = c * (0.7 + 0.3 * d / 0.06);  // a soft shadow round the letters
-    }
-    return c;
+    const double d = Length(p - sun);
+    const double t = Clamp01(d / 2.9);
+    Vec3 c = Mix(Rgb(1.0, 0.86, 0.55), Rgb(0.98, 0.42, 0.06), std::pow(t, 0.7));
+    return c + Rgb(0.0, 0.1, 0.12) * std::exp(-d * 3.0);
   });
+}
+
+std::vector<Vec3> EndScreen() {
+  const double stroke = 3.0, tracking = 1.9;
+  const double cap = 10 * 2.3 / StrokeText::Width("SWIRL", 10, stroke, tracking);
+  // Laid out in square units; the font's y runs downwards like ours.
+  const StrokeText title("SWIRL", cap, stroke, -0.22, 0.2, tracking);
+  // The credits under it: what made the code, the pictures and the music,
+  // in capitals about eleven pixels tall with strokes three wide.
+  const double credit_stroke = 3.2, credit_tracking = 2.4;
+  const double small = 10 * 2.6 / StrokeText::Width("PICTURES - DRAWN IN CODE", 10, credit_stroke, credit_tracking);
+  const StrokeText credits[] = {
+      StrokeText("CODE - THE SWIRL PROJECT", small, credit_stroke, -0.2, 0.55, credit_tracking),
+      StrokeText("PICTURES - DRAWN IN CODE", small, credit_stroke, -0.2, 0.8, credit_tracking),
+      StrokeText("MUSIC - COMPOSE-TUNE", small, credit_stroke, -0.2, 1.05, credit_tracking),
+  };
+  const std::vector<Vec3> sky = EndScreenSky();
+  const double unit = PixelSize(kWidth);
+  std::vector<Vec3> out = sky;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      // Coverage of the letters from 4x4 samples, so their edges are smooth.
+      double title_cover = 0, credit_cover = 0;
+      for (int s = 0; s < 16; ++s) {
+        const P2 p{(x + (s % 4 + 0.5) / 4 - kWidth / 2.0) * unit, (y + (s / 4 + 0.5) / 4 - kHeight / 2.0) * unit * 1.2};
+        if (title.Distance(p.x, p.y) < 0) title_cover += 1.0 / 16;
+        for (const StrokeText& line : credits) {
+          if (line.Distance(p.x, p.y) < 0) {
+            credit_cover += 1.0 / 16;
+            break;
+          }
+        }
+      }
+      Vec3& c = out[y * kWidth + x];
+      // The letters in the sky's hue, dark: lit a little from above.
+      const double lit = Clamp01((y * 1.2 * unit - (title.Top() + 1.2)) / (title.Bottom() - title.Top()));
+      c = Mix(c, c * Mix(0.34, 0.2, lit), title_cover);
+      c = Mix(c, c * 0.22, credit_cover);
+    }
+  }
+  return out;
 }
 
 // Entry 35: the night before: a moon over a calm sea, and stars.
@@ -286,8 +313,10 @@ std::vector<Vec3> Moonlight() {
 
 }  // namespace
 
-std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb, double chroma) {
+std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb, double chroma,
+                                     const std::vector<Vec3>* colour_source) {
   std::vector<uint8_t> out(18000);
+  const std::vector<Vec3>& colour = colour_source != nullptr ? *colour_source : rgb;
   auto luma = [](Vec3 c) { return (c.x + c.y + c.z) / 3; };
   // A grid value sits on half-size pixel (4x, 4y) and ramps to the next, so
   // each takes a tent-weighted mean of the offsets around that pixel. The
@@ -303,7 +332,7 @@ std::vector<uint8_t> ToColourPicture(const std::vector<Vec3>& rgb, double chroma
           const int x = 4 * gx + dx, y = 4 * gy + dy;
           if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
           const double w = (4 - std::abs(dx)) * (4 - std::abs(dy));
-          const Vec3 c = rgb[y * kWidth + x];
+          const Vec3 c = colour[y * kWidth + x];
           const double l = luma(c);
           r += w * (c.x - l);
           b += w * (c.z - l);
@@ -366,7 +395,10 @@ std::vector<uint8_t> MakeColourPicture(int entry) {
     case entry::kGridColour: return ToColourPicture(Lattice(), 1.5);
     case entry::kGlowColour: return ToColourPicture(SunOverSea(), 1.6);
     case entry::kSpareColour: return ToColourPicture(Moonlight(), 1.5);
-    case entry::kEndScreen: return ToColourPicture(EndScreen(), 1.5);
+    case entry::kEndScreen: {
+      const std::vector<Vec3> sky = EndScreenSky();
+      return ToColourPicture(EndScreen(), 1.5, &sky);
+    }
     default: return std::vector<uint8_t>(18000, 8);
   }
 }

@@ -134,7 +134,7 @@ struct Landscape {
         const double tr = March(p + Vec3{0, 0.01, 0}, r, far);
         const Vec3 reflected = tr > 0 ? Ground(p + r * tr, r, tw + tr) : Sky(r);
         const double fresnel = 0.25 + 0.75 * std::pow(1 - std::fabs(d.y), 6);
-        Vec3 c = Mix(Vec3{0.08, 0.16, 0.22}, reflected, fresnel);
+        Vec3 c = Mix(Vec3{0.05, 0.3, 0.42}, reflected, fresnel);
         const double fog = 1 - std::exp(-tw * 0.028);
         return Mix(c, Sky({d.x, 0.02, d.z}), fog);
       }
@@ -169,20 +169,18 @@ void Saturate(std::vector<Vec3>& rgb, double gain) {
 
 std::vector<uint8_t> MakeLandscapeImage() {
   const Landscape land;
-  // The camera stands above a lake and looks at the highest peak some way
-  // ahead.
-  const double cx = 20.0, cz = 3.0;
-  const Vec3 from{cx, std::max(land.terrain.Height(cx, cz), land.water) + 3.0, cz};
-  Vec3 peak{cx, -1, cz + 20};
+  // Seen from high above, nearly straight down: peaks with snow, ridges,
+  // valleys and lakes in the morning sun, a picture with no up or down, so
+  // it reads at every angle the turning lens shows it at. The view is
+  // centred on the highest summit of a stretch of the terrain.
+  Vec3 peak{20, -1, 3};
   for (int k = 0; k < 400; ++k) {
-    const double a = -0.35 + 0.7 * (k % 20) / 19.0, d = 14 + 14 * (k / 20) / 19.0;
-    const double x = cx + d * std::sin(a), z = cz + d * std::cos(a);
+    const double x = 12 + 16 * (k % 20) / 19.0, z = 12 * (k / 20) / 19.0 - 3;
     const double h = land.terrain.Height(x, z);
     if (h > peak.y) peak = {x, h, z};
   }
-  // The summit at the picture's centre, the sky above it: the lens
-  // magnifies a peak against the sky, not the slope below it.
-  const Vec3 to{peak.x, peak.y * 0.97, peak.z};
+  const Vec3 from{peak.x, land.water + 24.0, peak.z - 4.0};
+  const Vec3 to{peak.x, land.water, peak.z};
   std::vector<Vec3> rgb(kWidth * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {

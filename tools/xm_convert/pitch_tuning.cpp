@@ -388,8 +388,22 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     chosen[u.choice] = u.f;
   }
 
+  // Raised 8-bit samples are widened to 16 bits where the room left allows
+  // it and a bank holds them, largest gains first: the values between the
+  // sample's own are then not rounded to 8-bit steps.
+  std::vector<bool> widen(choices.size(), false);
+  for (const Upgrade& u : upgrades) {
+    Choice& c = choices[u.choice];
+    const int f = chosen[u.choice];
+    if (f == 0 || widen[u.choice] || c.sample->SixteenBit) continue;
+    const int64_t values = static_cast<int64_t>(c.sample->Data.size()) * kFactors[f];
+    if (values > static_cast<int64_t>(kBankValues16) || values > room) continue;
+    room -= values;
+    widen[u.choice] = true;
+  }
+
   // Apply; if bank padding makes the result larger than estimated, give up
-  // the smallest gains until it fits.
+  // the widening, then the smallest gains, until it fits.
   std::vector<mxm::Sample> originals;
   for (const Choice& c : choices) originals.push_back(*c.sample);
   for (;;) {
@@ -397,7 +411,7 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
       Choice& c = choices[i];
       *c.sample = originals[i];
       const int f = chosen[i];
-      ResampleUp(*c.sample, kFactors[f]);
+      ResampleUp(*c.sample, kFactors[f], widen[i]);
       c.sample->PitchOffset =
           static_cast<int16_t>(originals[i].PitchOffset + kOctave * Log2(kFactors[f]) + c.fits[f].bias);
     }
@@ -405,6 +419,10 @@ std::vector<SamplePitch> TunePitch(const Module& xm, mxm::Module& m) {
     const bool fits =
         written.Ok() && written.Bytes.size() <= kModuleBufferBytes && card_bytes(written) <= mxm::kCardMemoryBytes;
     if (fits || !plain.Ok() || room_start <= 0) break;
+    if (std::find(widen.begin(), widen.end(), true) != widen.end()) {
+      std::fill(widen.begin(), widen.end(), false);
+      continue;
+    }
     // Drop the raised sample of the smallest gain.
     bool dropped = false;
     for (auto u = upgrades.rbegin(); u != upgrades.rend(); ++u) {

@@ -24,8 +24,15 @@ int32_t ValueAt(const mxm::Sample& s, int64_t i) {
 
 }  // namespace
 
-void ResampleUp(mxm::Sample& sample, uint32_t factor) {
+void ResampleUp(mxm::Sample& sample, uint32_t factor, bool widen) {
   if (factor <= 1 || sample.Data.empty()) return;
+  if (widen && !sample.SixteenBit) {
+    // The card interpolates 8-bit values at 16-bit precision; values on
+    // the lines between them rounded to 8-bit steps add the noise of that
+    // rounding, heard as a brighter, hissier sound on a quiet pad.
+    for (int16_t& v : sample.Data) v = static_cast<int16_t>(v * 256);
+    sample.SixteenBit = true;
+  }
   const int64_t size = static_cast<int64_t>(sample.Data.size());
   const int64_t f = factor;
   std::vector<int16_t> out(static_cast<size_t>(size * f));

@@ -16,7 +16,9 @@ namespace swirl::xm {
 // waveform the unraised sample would, with the images above its band kept
 // as a tracker plays them; a band-limited filter would make the sound duller
 // than the tracker's. Values are rounded (halves away from 0); the loop points
-// scale by the factor.
-void ResampleUp(mxm::Sample& sample, uint32_t factor);
+// scale by the factor. With `widen` an 8-bit sample is raised into 16-bit
+// values (its own values times 256), so that the values between its own are
+// not rounded to 8-bit steps (whose noise brightens a quiet sound).
+void ResampleUp(mxm::Sample& sample, uint32_t factor, bool widen = false);
 
 }  // namespace swirl::xm
