@@ -29,10 +29,11 @@ std::string Slurp(const std::string& path) {
 }
 
 // Runs swirl in `dir` with `args` (no shell-sensitive characters in them),
-// after the shell commands `before` (such as a file size limit).
+// after the shell commands `before` (such as a file size limit). A run that
+// does not end within two minutes fails.
 RunResult RunSwirl(const TempDir& dir, const std::string& args, const std::string& before = "") {
   std::string command = "cd '" + dir.path().string() + "' && " + before +
-                        " /usr/bin/env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" SWIRL_BINARY "' " + args +
+                        " /usr/bin/timeout -s KILL 120 /usr/bin/env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" SWIRL_BINARY "' " + args +
                         " >stdout.txt 2>stderr.txt </dev/null";
   int raw = std::system(command.c_str());
   RunResult run;
@@ -131,6 +132,17 @@ TEST(EndToEnd, AnOutputThatExistsIsKeptUnlessOverwriteIsGiven) {
   }
 }
 
+// A frame of a million interrupts stops at the end tick: the sound ends at
+// the 100th interrupt, as it would at one interrupt a frame.
+TEST(EndToEnd, AFrameOfManyInterruptsEndsAtTheEndTick) {
+  TempDir dir;
+  RunResult run =
+      RunSwirl(dir, kData + "--headless --ticks-per-frame 1000000 --end-tick 100 --quiet --wav out.wav");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const uint64_t counts = 65536 + 99ull * 23868;
+  EXPECT_EQ(std::filesystem::file_size(dir.File("out.wav")), 44 + counts * 48000 / 1193182 * 4);
+}
+
 TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
   struct Case {
     std::string args;
@@ -139,6 +151,15 @@ TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
       {"--headless --ticks-per-frame 64 --data-dir nowhere", "omena.dat"},
       {"--bogus", "swirl: unknown option --bogus"},
       {"--fps abc", "swirl: --fps: takes a number from 1 to 10000, not \"abc\""},
+      // Not a number, which a range check alone lets through, and the
+      // spellings of numbers other than plain decimals.
+      {"--fps NaN", "swirl: --fps: takes a number from 1 to 10000, not \"NaN\""},
+      {"--fps nan", "swirl: --fps: takes a number from 1 to 10000, not \"nan\""},
+      {"--fps -nan", "swirl: --fps: takes a number from 1 to 10000, not \"-nan\""},
+      {"--fps NAN", "swirl: --fps: takes a number from 1 to 10000, not \"NAN\""},
+      {"--fps inf", "swirl: --fps: takes a number from 1 to 10000, not \"inf\""},
+      {"--fps 0x10", "swirl: --fps: takes a number from 1 to 10000, not \"0x10\""},
+      {"--fps 1e3", "swirl: --fps: takes a number from 1 to 10000, not \"1e3\""},
       {"--ticks-per-frame", "swirl: --ticks-per-frame:"},
       {"--ticks-per-frame 0", "swirl: --ticks-per-frame: takes a number from 1 to 1048576, not \"0\""},
       {"--vesa 16", "--vesa"},
@@ -167,20 +188,23 @@ uint32_t Le32(const std::string& s, size_t at) {
   return v;
 }
 
-TEST(EndToEnd, AFullDiskStopsTheRunAndLeavesNothingThatLooksComplete) {
+TEST(EndToEnd, AFullDiskStopsTheRunAndKeepsWhatWasThere) {
   // A file size limit of 100 KB stands in for a full disk: the WAV's first
-  // stretch and the 192,000-byte turk.raw cannot be written.
+  // stretch and the 192,000-byte turk.raw cannot be written. Both old files
+  // stay as they were, and no temporary is left.
   TempDir dir;
   { std::ofstream(dir.File("turk.raw")) << "the previous screenshot"; }
-  RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 100 --end-tick 3000 --quiet --wav out.wav",
-                           "ulimit -f 200 &&");
+  { std::ofstream(dir.File("out.wav")) << "the previous sound"; }
+  RunResult run = RunSwirl(
+      dir, kData + "--headless --ticks-per-frame 100 --end-tick 3000 --quiet --wav out.wav --overwrite",
+      "ulimit -f 200 &&");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("cannot write \"out.wav\": File too large"), std::string::npos) << run.err;
-  const std::string wav = Slurp(dir.File("out.wav"));
-  ASSERT_GE(wav.size(), 44u);
-  EXPECT_EQ(Le32(wav, 40) + 44u, wav.size());  // the header tells what the file holds
+  EXPECT_EQ(Slurp(dir.File("out.wav")), "the previous sound");
   EXPECT_EQ(Slurp(dir.File("turk.raw")), "the previous screenshot");
-  EXPECT_FALSE(std::filesystem::exists(dir.File("turk.raw.part")));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"out.wav", "stderr.txt", "stdout.txt", "turk.raw"}));
 }
 
 TEST(EndToEnd, OutputsAreCheckedBeforeTheRunAndFramesAreNeverMixed) {

@@ -210,7 +210,9 @@ std::vector<Vec3> SunOverSea() {
       const double angle = std::atan2(p.y - sun.y, p.x - sun.x);
       const double rays = std::pow(std::fabs(std::cos(angle * 8)), 30) * std::exp(-ds * 1.6) * 0.3;
       c = c + Rgb(0.6, 0.45, 0.25) * rays;
-      if (ds < 0.22) c = Mix(Rgb(1.0, 0.95, 0.7), Rgb(1.0, 0.8, 0.45), ds / 0.22);
+      // A large sun with a white core: its light is laid over the long
+      // glide of a later run, and there it has to stand out.
+      if (ds < 0.3) c = Mix(Rgb(1.0, 1.0, 0.95), Rgb(1.0, 0.85, 0.55), std::pow(ds / 0.3, 2));
       return c;
     }
     // The sea: dark, with the sun's road of glints widening towards us.
