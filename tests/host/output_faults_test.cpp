@@ -222,5 +222,102 @@ TEST(OutputFaults, OverwriteOfFramesIsAllOrNothing) {
   EXPECT_EQ(FrameNames(dir.path() / "f"), FramesUpTo(5));
 }
 
+// ---- the files written whole
+
+// Runs `command` (sh: $SWIRL, $TUNE, $DATA) in `dir`.
+RunResult Tool(const TempDir& dir, const std::string& command) {
+  return Shell(dir, "export TUNE='" SWIRL_TUNE_BINARY "' DATA='" SWIRL_DATA_DIR "'; " + command);
+}
+
+// Every program's file outputs, each with a command that writes OUT.
+struct FileOutput {
+  const char* name;
+  const char* command;
+};
+const FileOutput kFileOutputs[] = {
+    {"swirl-tune convert", "$TUNE convert tune.xm -o OUT"},
+    {"swirl-tune render", "$TUNE render tune.dat -o OUT -y --seconds 2"},
+    {"swirl --wav", "$SWIRL --data-dir \"$DATA\" --quiet --headless --ticks-per-frame 100 --end-tick 200 --wav OUT -y"},
+    {"swirl's turk.raw", "ln -sf OUT turk.raw && $SWIRL --data-dir \"$DATA\" --quiet --headless --ticks-per-frame 500 --end-tick 500"},
+};
+
+std::string With(const char* command, const std::string& out) {
+  std::string c = command;
+  for (size_t at; (at = c.find("OUT")) != std::string::npos;) c.replace(at, 3, out);
+  return "timeout -s KILL 60 sh -c '" + c + "'";
+}
+
+// A full disk (a file size limit standing in) leaves the old file as it
+// was, and no temporary beside it.
+TEST(OutputFaults, AFullDiskKeepsTheOldFile) {
+  for (const FileOutput& o : kFileOutputs) {
+    SCOPED_TRACE(o.name);
+    TempDir dir;
+    { std::ofstream(dir.File("old.out")) << "what was there"; }
+    Tool(dir, "cp \"$DATA/tune.xm\" \"$DATA/tune.dat\" . && touch stderr.txt stdout.txt");
+    const std::set<std::string> before = Names(dir.path());
+    const RunResult r = Tool(dir, "ulimit -f 40 && " + With(o.command, "old.out"));
+    EXPECT_NE(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(dir.File("old.out")), "what was there");
+    std::set<std::string> after = Names(dir.path());
+    after.erase("turk.raw");
+    EXPECT_EQ(after, before);
+  }
+}
+
+// A link is followed and kept; a FIFO is written straight into.
+TEST(OutputFaults, LinksAreFollowedAndFifosWrittenInto) {
+  for (const FileOutput& o : kFileOutputs) {
+    SCOPED_TRACE(o.name);
+    TempDir dir;
+    fs::create_directories(dir.path() / "real");
+    { std::ofstream(dir.path() / "real" / "file") << "old"; }
+    fs::create_symlink("real/file", dir.path() / "link");
+    Tool(dir, "cp \"$DATA/tune.xm\" \"$DATA/tune.dat\" .");
+    RunResult r = Tool(dir, With(o.command, "link"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link"));
+    EXPECT_GT(fs::file_size(dir.path() / "real" / "file"), 1000u);
+    EXPECT_EQ(Names(dir.path() / "real"), std::set<std::string>{"file"});
+
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0666), 0);
+    r = Tool(dir, "(cat fifo >got &) && " + With(o.command, "fifo"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat info;
+    EXPECT_TRUE(stat(dir.File("fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    Tool(dir, "sleep 0.2");
+    EXPECT_GT(fs::file_size(dir.path() / "got"), 1000u);
+  }
+}
+
+// A FIFO that nothing reads holds the run before the show, and a single
+// stop signal ends the wait.
+TEST(OutputFaults, AFifoWithNoReaderWaitsUntilAStopSignal) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0666), 0);
+  const RunResult r = Tool(dir, "(timeout --foreground -s KILL 60 $SWIRL --data-dir \"$DATA\" --headless "
+                                "--ticks-per-frame 100 --wav fifo & pid=$!; sleep 0.5; kill -TERM $pid; wait $pid)");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot create \"fifo\": the run was stopped while no program read the pipe"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir.File("turk.raw")));  // the show never started
+}
+
+// On a real full disk, turk.raw says so.
+TEST(OutputFaults, TurkRawOnAFullDiskSaysNoSpace) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "disk");
+  const RunResult r = Shell(dir, "unshare -m sh -c 'mount -t tmpfs -o size=100k tmpfs disk || exit 99; cd disk && "
+                                 "timeout -s KILL 60 \"$SWIRL\" " + kData +
+                                     "--headless --ticks-per-frame 500 --end-tick 500; echo $? >../status.txt'");
+  if (!fs::exists(dir.File("status.txt"))) GTEST_SKIP() << "no file system of its own can be mounted here: " << r.err;
+  EXPECT_EQ(Slurp(dir.File("status.txt")), "1\n") << r.err;
+  EXPECT_NE(r.err.find("cannot write \"turk.raw\" in the working directory: No space left on device"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace
 }  // namespace swirl
