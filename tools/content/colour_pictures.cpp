@@ -189,7 +189,7 @@ std::vector<Vec3> Lattice() {
       }
     }
     glow = std::min(1.0, glow);
-    const Vec3 bar = Mix(Rgb(0.6, 0.75, 1.0), Rgb(1.0, 0.8, 0.45), near);
+    const Vec3 bar = Mix(Rgb(0.5, 0.68, 1.0), Rgb(1.0, 0.7, 0.32), near);
     return c * (1 - glow) + bar * glow;
   });
 }
@@ -392,7 +392,7 @@ std::vector<uint8_t> MakeColourPicture(int entry) {
     case entry::kLightColour: return ToColourPicture(Spheres(), 1.8);
     case entry::kMotionColour: return ToColourPicture(Dawn(), 1.8);
     case entry::kDepthColour: return ToColourPicture(Glass(), 2.4);
-    case entry::kGridColour: return ToColourPicture(Lattice(), 1.5);
+    case entry::kGridColour: return ToColourPicture(Lattice(), 2.0);
     case entry::kGlowColour: return ToColourPicture(SunOverSea(), 1.6);
     case entry::kSpareColour: return ToColourPicture(Moonlight(), 1.5);
     case entry::kEndScreen: {
