@@ -79,7 +79,7 @@ def main():
     dat, swirl_wav, mpt_wav = (os.path.join(args.work_dir, n) for n in ('probe.dat', 'probe.swirl.wav', 'probe.openmpt.wav'))
     subprocess.run([args.swirl_tune, 'convert', xm, '-o', dat], check=True, capture_output=True)
     extra = ['--exact-card'] if args.exact_card else []
-    subprocess.run([args.swirl_tune, 'render', dat, '-o', swirl_wav, '--seconds', '4'] + extra, check=True,
+    subprocess.run([args.swirl_tune, 'render', dat, '-o', swirl_wav, '--overwrite', '--seconds', '4'] + extra, check=True,
                    capture_output=True)
     subprocess.run(['openmpt123', '--batch', '--quiet', '--force', '--no-float', '--dither', '0', '--filter', '2',
                     '--samplerate', '48000', '--end-time', '4', '-o', mpt_wav, xm], check=True, capture_output=True)

@@ -89,7 +89,7 @@ def main():
         out = lambda ext: os.path.join(args.work_dir, name + ext)
         _, report = run_timed([args.swirl_tune, 'convert', xm, '-o', out('.dat'), '--pitch-report'])
         extra = ['--exact-card'] if args.exact_card else []
-        t_swirl, _ = run_timed([args.swirl_tune, 'render', out('.dat'), '-o', out('.swirl.wav'),
+        t_swirl, _ = run_timed([args.swirl_tune, 'render', out('.dat'), '-o', out('.swirl.wav'), '--overwrite',
                                 '--seconds', str(args.seconds), '--samplerate', '48000'] + extra)
         t_mpt, _ = run_timed(['openmpt123', '--batch', '--quiet', '--force', '--no-float', '--dither', '0', '--filter', '2', '--samplerate', '48000',
                               '--end-time', str(args.seconds), '-o', out('.openmpt.wav'), xm])

@@ -12,6 +12,9 @@ usage: scripts/xm_note_edge_probe.py WORK_DIR [--swirl-tune PATH] [--exact-card]
   (mean over the hits, relative to the energy of the hit itself).
 - onset: a constant (DC) sample at half scale, started eight times. Prints
   the 10 %..90 % rise time of the note's level.
+- retrigger: the same sample started anew every other row on one channel.
+  Prints how long the level stays below half at each new note (the old note
+  fading out before the new one starts).
 
 All renders are 48 kHz; openmpt123 uses linear interpolation (--filter 2)
 and its own default volume ramping. Needs openmpt123 and python3-numpy.
@@ -80,7 +83,7 @@ def render(args, xm, stem, seconds):
     dat, swirl_wav, mpt_wav = (os.path.join(args.work_dir, stem + e) for e in ('.dat', '.swirl.wav', '.openmpt.wav'))
     subprocess.run([args.swirl_tune, 'convert', xm, '-o', dat], check=True, capture_output=True)
     extra = ['--exact-card'] if args.exact_card else []
-    subprocess.run([args.swirl_tune, 'render', dat, '-o', swirl_wav, '--seconds', str(seconds),
+    subprocess.run([args.swirl_tune, 'render', dat, '-o', swirl_wav, '--overwrite', '--seconds', str(seconds),
                     '--samplerate', str(RATE)] + extra, check=True, capture_output=True)
     subprocess.run(['openmpt123', '--batch', '--quiet', '--force', '--no-float', '--dither', '0', '--filter', '2',
                     '--samplerate', str(RATE), '--end-time', str(seconds), '-o', mpt_wav, xm],
@@ -164,6 +167,28 @@ def onset(args):
     print(f"onset: 10-90 % rise {results['swirl']:.2f} ms in swirl, {results['openmpt123']:.2f} ms in openmpt123")
 
 
+def runs_below(x, threshold):
+    """Lengths, in frames, of the stretches where |x| stays below `threshold`."""
+    low = np.abs(x) < threshold
+    edges = np.diff(np.concatenate(([0], low.astype(np.int8), [0])))
+    return list(np.nonzero(edges == -1)[0] - np.nonzero(edges == 1)[0])
+
+
+def retrigger(args):
+    dc = [16384] * 2048
+    xm = os.path.join(args.work_dir, 'retrigger.xm')
+    xm_module(xm, {2 * k: (49, 1, 0) for k in range(12)}, dc, loop=True, bits16=True, title=b'retrigger probe')
+    results = {}
+    for name, x in zip(('swirl', 'openmpt123'), render(args, xm, 'retrigger', 3)):
+        start = onsets(x, 100)[0]
+        level = np.median(np.abs(x[start + RATE // 20:start + RATE // 10]))
+        # The notes after the first, before the song's end (12 notes, 0.24 s apart).
+        runs = runs_below(x[start + RATE // 10:start + int(2.6 * RATE)], 0.5 * level)
+        results[name] = np.median(runs) / RATE * 1000 if runs else 0.0
+    print(f"retrigger: below half level for {results['swirl']:.2f} ms at each new note in swirl, "
+          f"{results['openmpt123']:.2f} ms in openmpt123")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('work_dir')
@@ -175,6 +200,7 @@ def main():
     key_off(args)
     one_shot(args)
     onset(args)
+    retrigger(args)
 
 
 if __name__ == '__main__':

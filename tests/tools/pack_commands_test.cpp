@@ -281,6 +281,21 @@ TEST_F(PackCommands, ReplaceJudgesAPictureBySizeBeforeDecodingAndReportsHowClose
   EXPECT_NE(out.find("of 63 in a channel"), std::string::npos) << out;
 }
 
+TEST_F(PackCommands, ReplaceFitsAPictureOfAnotherSizeAndSaysWhenColourIsDropped) {
+  const std::string wide = Png(*dir_, "wide.png", 500, 300, [](int x, int y) { return GreyDisc(x, y, 500, 300); });
+  std::string err, out;
+  EXPECT_EQ(Pack({"replace", path_, "3", wide}, &err), 1);
+  EXPECT_NE(err.find("is 500x300; this entry takes 160x100 or 320x200"), std::string::npos) << err;
+  ASSERT_EQ(Pack({"replace", path_, "3", wide, "--fit"}, &err, &out), 0) << err;
+  EXPECT_NE(out.find("fitted \"" + wide + "\" to 320x200: scaled 500x300 by 0.667 to 333x200"), std::string::npos) << out;
+  EXPECT_EQ(err.find("colour"), std::string::npos) << err;  // grey into grey: nothing dropped
+  const std::string red = Png(*dir_, "red.png", 160, 100, [](int, int) { return std::array<uint8_t, 3>{200, 0, 0}; });
+  ASSERT_EQ(Pack({"replace", path_, "3", red}, &err, &out), 0) << err;
+  EXPECT_NE(err.find("has colour; entry 3 (half-size picture) holds grey levels only"), std::string::npos) << err;
+  EXPECT_EQ(Pack({"replace", path_, "1", wide, "--fit"}, &err), 1);
+  EXPECT_NE(err.find("is a table, not a picture; --fit cannot make one"), std::string::npos) << err;
+}
+
 TEST_F(PackCommands, AColourPictureDrawnElsewhereIsFittedFromItsColoursAlone) {
   // The true-colour drawing of entry 16 without the values extract carries
   // in the low bits (as a picture editor that rewrote every pixel leaves

@@ -156,7 +156,28 @@ std::string CheckImageSize(int entry, int width, int height, const std::string& 
     wanted += (wanted.empty() ? "" : " or ") + Size(w, h);
   }
   if (wanted.empty()) return "entry " + std::to_string(entry) + " takes no picture";
-  return "\"" + name + "\" is " + Size(width, height) + "; this entry takes " + wanted;
+  const bool fits = kResourceLayout[entry].kind != ResourceKind::kColourMap;
+  return "\"" + name + "\" is " + Size(width, height) + "; this entry takes " + wanted +
+         (fits ? " (--fit scales and crops it to that)" : "");
+}
+
+bool FitSizeOf(int entry, int& width, int& height) {
+  const ResourceKind kind = kResourceLayout[entry].kind;
+  if (kind == ResourceKind::kColourMap) return false;
+  const std::vector<std::pair<int, int>> sizes = Sizes(kind);
+  if (sizes.empty()) return false;
+  width = sizes.back().first;
+  height = sizes.back().second;
+  return true;
+}
+
+bool HasColour(const PngImage& image) {
+  for (size_t p = 0; p + 2 < image.rgb.size(); p += 3) {
+    const int lo = std::min({image.rgb[p], image.rgb[p + 1], image.rgb[p + 2]});
+    const int hi = std::max({image.rgb[p], image.rgb[p + 1], image.rgb[p + 2]});
+    if (hi - lo > 8) return true;
+  }
+  return false;
 }
 
 GridSetBytes ImportGridStep(const PngImage& image) {

@@ -29,6 +29,15 @@ namespace swirl {
 // header (empty when it takes it).
 std::string CheckImageSize(int entry, int width, int height, const std::string& name);
 
+// The size a picture of another size is fitted to for entry `entry` (its
+// largest), or false for an entry that takes no picture or a table (a
+// colour map), which no fitting makes.
+bool FitSizeOf(int entry, int& width, int& height);
+
+// Whether a picture has colour that a grey entry would drop: a pixel whose
+// channels differ by more than a grey level does.
+bool HasColour(const PngImage& image);
+
 // One step of a grid animation from its picture.
 GridSetBytes ImportGridStep(const PngImage& image);
 

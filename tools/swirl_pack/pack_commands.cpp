@@ -113,6 +113,9 @@ std::unique_ptr<CLI::App> MakeSwirlPackApp(PackOptions& o) {
           },
           "", ""));
   replace_app->add_option("PNG", replace.pictures, "The pictures, or a folder of them")->required();
+  replace_app->add_flag("--fit", replace.fit,
+                        "Scale a picture of another size to cover the entry's size and crop it to it, centred "
+                        "(saying what was done)");
 
   InitOptions& init = o.init;
   CLI::App* init_app = app.add_subcommand("init", "Copy the built data files into a folder of your own to edit");

@@ -37,6 +37,7 @@ struct ReplaceOptions {
   std::string file;
   int entry = 0;
   std::vector<std::string> pictures;  // PNG files, or folders of them
+  bool fit = false;                   // scale and crop other sizes to the entry's
 };
 
 struct InitOptions {

@@ -8,6 +8,7 @@
 
 #include "common/cli_style.h"
 #include "common/terminal_line.h"
+#include "tools/swirl_pack/image_fit.h"
 #include "tools/swirl_pack/image_import.h"
 #include "tools/swirl_pack/pack_commands.h"
 #include "tools/swirl_pack/png_io.h"
@@ -74,11 +75,18 @@ void Compare(const PngImage& given, const RgbImage& drawn, Difference& d) {
   }
 }
 
-std::string Describe(const Difference& d, const std::string& where) {
-  if (d.pixels == 0) return "stored exactly";
-  return "stored as close as the format allows: " + std::to_string(d.pixels) + " pixels differ, by at most " +
-         std::to_string(d.largest) + " of 63 in a channel (" + where + "at " + std::to_string(d.x) + "," +
-         std::to_string(d.y) + ")";
+std::string Describe(const Difference& d, const std::string& where, bool animation) {
+  if (d.pixels == 0) return animation ? "every step drawn back is the picture given" : "stored exactly";
+  const std::string how = std::to_string(d.pixels) + " pixels differ, by at most " + std::to_string(d.largest) +
+                          " of 63 in a channel (" + where + "at " + std::to_string(d.x) + "," + std::to_string(d.y) +
+                          ")";
+  // An animation's steps are grids of coarse cells: what an edit draws
+  // finer than a cell cannot come back, however exactly the grid is kept.
+  if (animation) {
+    return "drawn back, the steps differ from the pictures given: " + how +
+           "; a step keeps only what its grid's cells hold";
+  }
+  return "stored as close as the format allows: " + how;
 }
 
 }  // namespace
@@ -103,8 +111,22 @@ int Replace(const ReplaceOptions& o) {
 
   // Each picture is checked by its header's size before it is decoded; the
   // steps of an animation are read one at a time.
-  auto read = [&](const std::string& name) {
-    return ReadPng(name, error, [&](int w, int h) { return CheckImageSize(entry, w, h, name); });
+  // With --fit, another size is scaled and cropped to the entry's, said once.
+  int fit_w = 0, fit_h = 0;
+  if (o.fit && !FitSizeOf(entry, fit_w, fit_h)) {
+    return Fail("entry " + std::to_string(entry) + " (" + KindName(kind) +
+                ") is a table, not a picture; --fit cannot make one" + unchanged);
+  }
+  bool fit_said = false;
+  auto read = [&](const std::string& name) -> std::optional<PngImage> {
+    std::optional<PngImage> image =
+        ReadPng(name, error, [&](int w, int h) { return o.fit ? std::string() : CheckImageSize(entry, w, h, name); });
+    if (!image || !o.fit || CheckImageSize(entry, image->width, image->height, name).empty()) return image;
+    std::string said;
+    PngImage fitted = FitImage(*image, fit_w, fit_h, said);
+    if (!fit_said) std::printf("fitted %s to %dx%d: %s\n", cli::Quoted(name).c_str(), fit_w, fit_h, said.c_str());
+    fit_said = true;
+    return fitted;
   };
   std::optional<content::EntryContent> content;
   if (kind == ResourceKind::kGridAnimation) {
@@ -128,6 +150,12 @@ int Replace(const ReplaceOptions& o) {
     std::vector<PngImage> images;
     std::optional<PngImage> image = read(names.front());
     if (!image) return Fail(error + unchanged);
+    if ((kind == ResourceKind::kHalfPicture || kind == ResourceKind::kFullPicture) && HasColour(*image)) {
+      std::fprintf(stderr,
+                   "swirl-pack: warning: %s has colour; entry %d (%s) holds grey levels only, so it is stored as "
+                   "the mean of its channels\n",
+                   cli::Quoted(names.front()).c_str(), entry, KindName(kind));
+    }
     images.push_back(std::move(*image));
     content = ImportImages(entry, images, names, error);
   }
@@ -168,7 +196,7 @@ int Replace(const ReplaceOptions& o) {
 
   if (!WriteFileAtomically(path, file->bytes, error)) return Fail(error + unchanged);
   std::printf("entry %d (%s): %zu of %zu bytes%s%s; %s\n", entry, KindName(kind), encoded->bytes.size(), slot,
-              encoded->note.empty() ? "" : "; ", encoded->note.c_str(), Describe(difference, where).c_str());
+              encoded->note.empty() ? "" : "; ", encoded->note.c_str(), Describe(difference, where, kind == ResourceKind::kGridAnimation).c_str());
   return 0;
 }
 

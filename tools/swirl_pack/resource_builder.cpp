@@ -168,12 +168,16 @@ std::optional<EncodedEntry> EncodeEntry(int entry, const content::EntryContent& 
                     std::to_string(c.grid.frames.size()) + " keyframes)";
       }
       if (fitted->tolerance == 0) {
-        out.note += ", exact";
+        out.note += ", every grid value as its step asks";
       } else {
-        out.note += ", within " + std::to_string(fitted->tolerance) + " (" + std::to_string(fitted->steps_at_lower) +
-                    " steps within " + std::to_string(fitted->tolerance - 1) + ")";
+        out.note += ", grid values within " + std::to_string(fitted->tolerance) + " of what each step asks (" +
+                    std::to_string(fitted->steps_at_lower) + " steps within " + std::to_string(fitted->tolerance - 1) +
+                    ")";
       }
-      if (fitted->lagging_bytes > 0) out.note += ", " + std::to_string(fitted->lagging_bytes) + " lagging byte-steps";
+      if (fitted->lagging_bytes > 0) {
+        out.note += "; " + std::to_string(fitted->lagging_bytes) +
+                    " times a grid value reaches its step's value a step late (a value moves only so far in one step)";
+      }
       out.animation = fitted;
       break;
     }
