@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "host/frame_capture.h"
 #include "host/video_render.h"
 #include "platform/display_adapter.h"
 #include "tests/core/temp_dir.h"
@@ -58,7 +59,7 @@ const char* kDrainingFfmpeg =
 // Runs `command` (sh) in `dir` with swirl as $SWIRL; standard error in
 // stderr.txt.
 RunResult Shell(const TempDir& dir, const std::string& command) {
-  const std::string full = "cd '" + dir.path().string() + "' && SWIRL='" SWIRL_BINARY "' && " + command +
+  const std::string full = "cd '" + dir.path().string() + "' && export SWIRL='" SWIRL_BINARY "' && " + command +
                            " 2>stderr.txt </dev/null >stdout.txt";
   const int raw = std::system(full.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir.File("stderr.txt"))};
@@ -130,6 +131,192 @@ TEST(OutputFaults, TwoRendersOfOneVideoEachMakeAWholeOne) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Slurp(dir.File("v.mp4")).rfind("video of ", 0), 0u);
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"bin", "stderr.txt", "stdout.txt", "turk.raw", "v.mp4"}));
+}
+
+std::set<std::string> FrameNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const std::string& name : Names(dir)) {
+    if (IsFrameFileName(name)) names.insert(name);
+  }
+  return names;
+}
+
+std::set<std::string> FramesUpTo(int count) {
+  std::set<std::string> names;
+  char name[16];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(name, sizeof name, "%06d.png", i);
+    names.insert(name);
+  }
+  return names;
+}
+
+// Frame 5 cannot be written (a folder holds its name) while four workers
+// write the frames around it: what is left is frames 0 to 4, and the
+// message names frame 5.
+TEST(OutputFaults, FramesLeftAfterAFailureAreAnUnbrokenSequence) {
+  TempDir dir;
+  std::string error;
+  auto capture = FrameCapture::Open(dir.File("f"), false, 4, kPngLevelDefault, &error);
+  ASSERT_TRUE(capture) << error;
+  fs::create_directories(dir.path() / "f" / "000005.png" / "in the way");
+  DisplayAdapter display;
+  display.VesaSetMode(DisplayAdapter::kMode24);
+  for (int frame = 0; frame < 40; ++frame) {
+    uint8_t* memory = const_cast<uint8_t*>(display.memory().data());
+    memory[0] = static_cast<uint8_t>(frame);  // every frame a picture of its own
+    if (!capture->TakeFrame(display, frame)) break;
+  }
+  EXPECT_FALSE(capture->Finish(&error));
+  EXPECT_NE(error.find("cannot write \"" + dir.File("f") + "/000005.png\": Is a directory"), std::string::npos)
+      << error;
+  fs::remove_all(dir.path() / "f" / "000005.png");
+  EXPECT_EQ(FrameNames(dir.path() / "f"), FramesUpTo(5));
+}
+
+// The same on a real full disk: a small file system of its own, where the
+// test may mount one.
+TEST(OutputFaults, FramesOnAFullDiskWithSeveralThreadsAreAnUnbrokenSequence) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "disk");
+  const RunResult r = Shell(dir, "unshare -m sh -c 'mount -t tmpfs -o size=400k tmpfs disk || exit 99; "
+                                 "timeout -s KILL 60 \"$SWIRL\" " + kData +
+                                     "--headless --ticks-per-frame 20 --threads 6 --frames disk/f; "
+                                     "echo $? >status.txt; ls disk/f >frames.txt'");
+  if (!fs::exists(dir.File("status.txt"))) GTEST_SKIP() << "no file system of its own can be mounted here: " << r.err;
+  EXPECT_EQ(Slurp(dir.File("status.txt")), "1\n") << r.err;
+  std::set<std::string> frames;
+  std::ifstream list(dir.File("frames.txt"));
+  for (std::string name; std::getline(list, name);) {
+    if (IsFrameFileName(name)) frames.insert(name);
+  }
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames, FramesUpTo(static_cast<int>(frames.size())));
+  char next[16];
+  std::snprintf(next, sizeof next, "%06zu.png", frames.size());
+  EXPECT_NE(r.err.find("cannot write \"disk/f/" + std::string(next) + "\": No space left on device"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST(OutputFaults, AFramesFolderIsOneRunsAtATime) {
+  TempDir dir;
+  std::string error;
+  auto first = FrameCapture::Open(dir.File("f"), false, 1, kPngLevelDefault, &error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_FALSE(FrameCapture::Open(dir.File("f"), true, 1, kPngLevelDefault, &error));
+  EXPECT_NE(error.find("is being written by another run of swirl"), std::string::npos) << error;
+  first.reset();
+  EXPECT_TRUE(FrameCapture::Open(dir.File("f"), false, 1, kPngLevelDefault, &error)) << error;
+}
+
+// --overwrite removes every old frame or none: a folder named like a frame
+// is found first.
+TEST(OutputFaults, OverwriteOfFramesIsAllOrNothing) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "f" / "000004.png" / "kept");
+  for (const std::string& name : FramesUpTo(4)) std::ofstream(dir.path() / "f" / name) << "old";
+  std::string error;
+  EXPECT_FALSE(FrameCapture::Open(dir.File("f"), true, 1, kPngLevelDefault, &error));
+  EXPECT_NE(error.find("000004.png\" is a folder; nothing was removed"), std::string::npos) << error;
+  EXPECT_EQ(FrameNames(dir.path() / "f"), FramesUpTo(5));
+}
+
+// ---- the files written whole
+
+// Runs `command` (sh: $SWIRL, $TUNE, $DATA) in `dir`.
+RunResult Tool(const TempDir& dir, const std::string& command) {
+  return Shell(dir, "export TUNE='" SWIRL_TUNE_BINARY "' DATA='" SWIRL_DATA_DIR "'; " + command);
+}
+
+// Every program's file outputs, each with a command that writes OUT.
+struct FileOutput {
+  const char* name;
+  const char* command;
+};
+const FileOutput kFileOutputs[] = {
+    {"swirl-tune convert", "$TUNE convert tune.xm -o OUT"},
+    {"swirl-tune render", "$TUNE render tune.dat -o OUT -y --seconds 2"},
+    {"swirl --wav", "$SWIRL --data-dir \"$DATA\" --quiet --headless --ticks-per-frame 100 --end-tick 200 --wav OUT -y"},
+    {"swirl's turk.raw", "ln -sf OUT turk.raw && $SWIRL --data-dir \"$DATA\" --quiet --headless --ticks-per-frame 500 --end-tick 500"},
+};
+
+std::string With(const char* command, const std::string& out) {
+  std::string c = command;
+  for (size_t at; (at = c.find("OUT")) != std::string::npos;) c.replace(at, 3, out);
+  return "timeout -s KILL 60 sh -c '" + c + "'";
+}
+
+// A full disk (a file size limit standing in) leaves the old file as it
+// was, and no temporary beside it.
+TEST(OutputFaults, AFullDiskKeepsTheOldFile) {
+  for (const FileOutput& o : kFileOutputs) {
+    SCOPED_TRACE(o.name);
+    TempDir dir;
+    { std::ofstream(dir.File("old.out")) << "what was there"; }
+    Tool(dir, "cp \"$DATA/tune.xm\" \"$DATA/tune.dat\" . && touch stderr.txt stdout.txt");
+    const std::set<std::string> before = Names(dir.path());
+    const RunResult r = Tool(dir, "ulimit -f 40 && " + With(o.command, "old.out"));
+    EXPECT_NE(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(dir.File("old.out")), "what was there");
+    std::set<std::string> after = Names(dir.path());
+    after.erase("turk.raw");
+    EXPECT_EQ(after, before);
+  }
+}
+
+// A link is followed and kept; a FIFO is written straight into.
+TEST(OutputFaults, LinksAreFollowedAndFifosWrittenInto) {
+  for (const FileOutput& o : kFileOutputs) {
+    SCOPED_TRACE(o.name);
+    TempDir dir;
+    fs::create_directories(dir.path() / "real");
+    { std::ofstream(dir.path() / "real" / "file") << "old"; }
+    fs::create_symlink("real/file", dir.path() / "link");
+    Tool(dir, "cp \"$DATA/tune.xm\" \"$DATA/tune.dat\" .");
+    RunResult r = Tool(dir, With(o.command, "link"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link"));
+    EXPECT_GT(fs::file_size(dir.path() / "real" / "file"), 1000u);
+    EXPECT_EQ(Names(dir.path() / "real"), std::set<std::string>{"file"});
+
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0666), 0);
+    r = Tool(dir, "(cat fifo >got &) && " + With(o.command, "fifo"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat info;
+    EXPECT_TRUE(stat(dir.File("fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    Tool(dir, "sleep 0.2");
+    EXPECT_GT(fs::file_size(dir.path() / "got"), 1000u);
+  }
+}
+
+// A FIFO that nothing reads holds the run before the show, and a single
+// stop signal ends the wait.
+TEST(OutputFaults, AFifoWithNoReaderWaitsUntilAStopSignal) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0666), 0);
+  const RunResult r = Tool(dir, "(timeout --foreground -s KILL 60 $SWIRL --data-dir \"$DATA\" --headless "
+                                "--ticks-per-frame 100 --wav fifo & pid=$!; sleep 0.5; kill -TERM $pid; wait $pid)");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot create \"fifo\": the run was stopped while no program read the pipe"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir.File("turk.raw")));  // the show never started
+}
+
+// On a real full disk, turk.raw says so.
+TEST(OutputFaults, TurkRawOnAFullDiskSaysNoSpace) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "disk");
+  const RunResult r = Shell(dir, "unshare -m sh -c 'mount -t tmpfs -o size=100k tmpfs disk || exit 99; cd disk && "
+                                 "timeout -s KILL 60 \"$SWIRL\" " + kData +
+                                     "--headless --ticks-per-frame 500 --end-tick 500; echo $? >../status.txt'");
+  if (!fs::exists(dir.File("status.txt"))) GTEST_SKIP() << "no file system of its own can be mounted here: " << r.err;
+  EXPECT_EQ(Slurp(dir.File("status.txt")), "1\n") << r.err;
+  EXPECT_NE(r.err.find("cannot write \"turk.raw\" in the working directory: No space left on device"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace
