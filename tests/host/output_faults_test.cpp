@@ -4,10 +4,12 @@
 // disks. Each run is bounded by a timeout, so a hang fails rather than
 // stalls the suite.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/frame_capture.h"
 #include "host/video_render.h"
@@ -95,8 +98,112 @@ TEST(OutputFaults, RenderEndsWhateverFfmpegDoes) {
     const RunResult r = Shell(dir, StubFfmpeg(dir, c.ffmpeg) + run);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    if (c.never_says) EXPECT_EQ(r.err.find(c.never_says), std::string::npos) << r.err;
+    if (c.never_says) {
+      EXPECT_EQ(r.err.find(c.never_says), std::string::npos) << r.err;
+    }
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"bin", "stderr.txt", "stdout.txt", "turk.raw"}));
+  }
+}
+
+// Keeps the frames and the sound it is given (video.raw, audio.raw), then
+// goes on as the rest of its body says.
+const std::string kKeepingFfmpeg =
+    "for a; do out=$a; done\n"
+    "cat <&3 >audio.raw & cat >video.raw; wait\n";
+
+TEST(OutputFaults, FfmpegsEndDecidesTheExitStatusAndWhatIsLeft) {
+  // After ffmpeg has taken everything, or none of it: the video is there
+  // only when ffmpeg made it and exited 0, and a video of the user's that
+  // --overwrite would have replaced is kept otherwise.
+  struct Case {
+    const char* name;
+    std::string ffmpeg;
+    bool before;  // the user's own v.mp4 is there
+    int status;
+    const char* video;  // what v.mp4 holds afterwards; null: it is not there
+  } cases[] = {
+      {"makes it", kKeepingFfmpeg + "printf 'the video' >\"$out\"", false, 0, "the video"},
+      {"makes it over the user's", kKeepingFfmpeg + "printf 'the video' >\"$out\"", true, 0, "the video"},
+      {"fails at the end", kKeepingFfmpeg + "printf 'half a vid' >\"$out\"; exit 1", false, 1, nullptr},
+      {"fails at the end over the user's", kKeepingFfmpeg + "printf 'half a vid' >\"$out\"; exit 1", true, 1,
+       "mine"},
+      {"is killed at the end over the user's", kKeepingFfmpeg + "printf 'half a vid' >\"$out\"; kill -KILL $$",
+       true, 1, "mine"},
+      {"exits 0 at once, taking nothing", "exit 0", false, 1, nullptr},
+      {"exits 0 at once over the user's", "exit 0", true, 1, "mine"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    if (c.before) std::ofstream(dir.File("v.mp4")) << "mine";
+    const RunResult r = Shell(dir, StubFfmpeg(dir, c.ffmpeg) + "timeout -s KILL 60 $SWIRL " + kData +
+                                       "--render v.mp4 --fps 10 --end-tick 100 --overwrite");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.video != nullptr) {
+      EXPECT_EQ(Slurp(dir.path() / "v.mp4"), c.video);
+    } else {
+      EXPECT_FALSE(fs::exists(dir.path() / "v.mp4"));
+    }
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find("ffmpeg"), std::string::npos) << r.err;
+    }
+    std::set<std::string> left = Names(dir.path());
+    for (const char* ours : {"bin", "stdout.txt", "stderr.txt", "video.raw", "audio.raw", "turk.raw", "v.mp4"}) {
+      left.erase(ours);
+    }
+    EXPECT_TRUE(left.empty()) << "left behind: " << *left.begin();
+  }
+}
+
+std::vector<uint8_t> PngRgb(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+
+TEST(OutputFaults, TheVideoHasTheColoursOnTheScreenInEveryModeAndTheRunsSound) {
+  // The frames ffmpeg is given (320x200, blue, green, red) against the
+  // frames captured as pictures, which hold what the screen showed, in a
+  // stretch of strong colours; and the sound it is given against the WAV.
+  for (const char* vesa : {"all", "15", "none"}) {
+    SCOPED_TRACE(testing::Message() << "--vesa " << vesa);
+    TempDir dir;
+    const RunResult r =
+        Shell(dir, StubFfmpeg(dir, kKeepingFfmpeg + "printf 'the video' >\"$out\"") + "timeout -s KILL 60 $SWIRL " +
+                       kData + "--render v.mp4 --frames f --wav a.wav --fps 10 --start-tick 3457 --end-tick 3557 "
+                               "--vesa " + vesa);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string video = Slurp(dir.path() / "video.raw");
+    constexpr size_t kFrame = 320 * 200 * 3;
+    ASSERT_EQ(video.size() % kFrame, 0u);
+    const size_t frames = video.size() / kFrame;
+    ASSERT_GT(frames, 5u);
+    bool coloured = false;
+    for (size_t n = 0; n < frames; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "%06zu.png", n);
+      const std::vector<uint8_t> rgb = PngRgb(dir.path() / "f" / name);
+      ASSERT_EQ(rgb.size(), kFrame) << name;
+      for (size_t p = 0; p < kFrame; p += 3) {
+        const uint8_t* bgr = reinterpret_cast<const uint8_t*>(video.data()) + n * kFrame + p;
+        ASSERT_TRUE(bgr[0] == rgb[p + 2] && bgr[1] == rgb[p + 1] && bgr[2] == rgb[p]) << name << ", pixel " << p / 3;
+        coloured = coloured || rgb[p] != rgb[p + 2];
+      }
+    }
+    EXPECT_TRUE(coloured) << "every pixel grey: a mix-up of red and blue would not show";
+    // The video's sound is the run's to the sample, made as long as its
+    // frames last (at 10 frames a second) with silence after what was mixed.
+    const std::string wav = Slurp(dir.path() / "a.wav");
+    const std::string audio = Slurp(dir.path() / "audio.raw");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(audio.size(), 4 * 48000 * frames / 10);
+    const size_t shared = std::min(wav.size() - 44, audio.size());
+    EXPECT_GT(shared, 4 * 48000 * (frames - 2) / 10);
+    EXPECT_TRUE(audio.compare(0, shared, wav, 44, shared) == 0) << "the video's sound is not the run's";
   }
 }
 
