@@ -2,7 +2,10 @@
 # `cmake --build`) writes swirl_VERSION_ARCH.deb from the same install rules
 # as `cmake --install`, with the prefix /usr. Its dependencies are worked out
 # by dpkg-shlibdeps from the programs it holds; ffmpeg, which only --render
-# runs, is recommended.
+# runs, is recommended. CPack rather than a debian/ folder: the package is
+# made from the one set of install rules a user's `cmake --install` also
+# follows, out of a build that exists already, with no second build and no
+# packaging toolchain beyond dpkg-dev.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME swirl)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -39,5 +39,9 @@ std::string ChosenName(const CLI::App& app);
 CLI::Validator WholeIn(long long low, long long high, const std::string& what);
 // A decimal number (digits and at most one point) above 0 and at most `high`.
 CLI::Validator SecondsUpTo(double high);
+// A decimal number (digits and at most one point) from `low` to `high`,
+// told as "takes a number from <low> to <high>". "nan", "inf", "1e3" and
+// "0x10" are refused: a range check alone lets NaN through.
+CLI::Validator DecimalIn(double low, double high);
 
 }  // namespace swirl::cli

@@ -167,6 +167,38 @@ CLI::Validator WholeIn(long long low, long long high, const std::string& what) {
       "", "");
 }
 
+namespace {
+
+// Whether `text` is digits with at most one point, and some digit.
+bool PlainDecimal(const std::string& text) {
+  int points = 0, digits = 0;
+  for (char c : text) {
+    if (c == '.') {
+      ++points;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return text.size() <= 16 && points <= 1 && digits > 0;
+}
+
+}  // namespace
+
+CLI::Validator DecimalIn(double low, double high) {
+  char range[64];
+  std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
+  const std::string wanted = range;
+  return CLI::Validator(
+      [low, high, wanted](std::string& text) -> std::string {
+        const double v = PlainDecimal(text) ? std::strtod(text.c_str(), nullptr) : 0;
+        if (!PlainDecimal(text) || !(v >= low && v <= high)) return "takes " + wanted + ", not \"" + text + "\"";
+        return {};
+      },
+      "", "");
+}
+
 CLI::Validator SecondsUpTo(double high) {
   char top[32];
   std::snprintf(top, sizeof top, "%g", high);

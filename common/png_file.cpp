@@ -6,13 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/output_file.h"
+
 namespace swirl {
 
 bool WritePngFile(const std::string& path, const PngPicture& picture, std::string* error, bool exclusive,
                   int level) {
   // Written under a temporary name and given its own at the end, so that a
   // failed write leaves neither a partial file nor a lost old one.
-  const std::string part = path + ".part";
+  const std::string part = path + "." + std::to_string(getpid()) + ".part";
   if (exclusive && access(path.c_str(), F_OK) == 0) {
     if (error) *error = "cannot create \"" + path + "\": " + std::strerror(EEXIST);
     return false;
@@ -23,6 +25,15 @@ bool WritePngFile(const std::string& path, const PngPicture& picture, std::strin
     const char* unfit = PngEncoder::Unfit(picture, level);
     if (error) *error = "cannot write \"" + path + "\": " + (unfit != nullptr ? unfit : "out of memory");
     return false;
+  }
+  if (!exclusive) {
+    // By the rule for whole files (platform/output_file.h): through links,
+    // straight into a FIFO, and never a partial file in the old one's place.
+    if (const int e = WriteWholeFile(path, png.data(), png.size()); e != 0) {
+      if (error) *error = "cannot write \"" + path + "\": " + std::strerror(e);
+      return false;
+    }
+    return true;
   }
   std::FILE* file = std::fopen(part.c_str(), "wb");
   if (file == nullptr) {
@@ -37,12 +48,10 @@ bool WritePngFile(const std::string& path, const PngPicture& picture, std::strin
   if (e == 0) e = errno;
   if (ok) {
     // link() refuses an existing name: an exclusive write never replaces a file.
-    ok = exclusive ? link(part.c_str(), path.c_str()) == 0 : std::rename(part.c_str(), path.c_str()) == 0;
+    ok = link(part.c_str(), path.c_str()) == 0;
     e = errno;
-    if (exclusive || !ok) std::remove(part.c_str());
-  } else {
-    std::remove(part.c_str());
   }
+  std::remove(part.c_str());
   if (!ok && error) *error = "cannot write \"" + path + "\": " + std::strerror(e != 0 ? e : EIO);
   return ok;
 }

@@ -24,13 +24,24 @@ void Put16(uint8_t* p, uint16_t v) {
 
 }  // namespace
 
-std::unique_ptr<WavStream> WavStream::Open(const std::string& path, int rate, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+std::unique_ptr<WavStream> WavStream::Open(const std::string& path, int rate, std::string* error,
+                                           const std::function<bool()>& give_up) {
+  OutputPlan plan = PlanOutput(path);
+  const int fd = OpenOutput(plan, give_up);
+  std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (file == nullptr) {
-    if (error) *error = "cannot create " + cli::Quoted(path) + ": " + cli::SystemReason();
+    const int e = errno;
+    if (fd >= 0) ::close(fd);
+    AbandonOutput(plan);
+    if (error) {
+      *error = "cannot create " + cli::Quoted(path) + ": " +
+               (e == EINTR && plan.direct() ? std::string("the run was stopped while no program read the pipe")
+                                            : cli::SystemReason(e));
+    }
     return nullptr;
   }
-  std::unique_ptr<WavStream> wav(new WavStream(file, path, rate));
+  std::unique_ptr<WavStream> wav(new WavStream(file, path, rate, std::move(plan)));
+  wav->stream_ = wav->plan_.direct() && ::lseek(fd, 0, SEEK_CUR) < 0;
   wav->buffer_.reserve(kFlushBytes + 4 * 4096);
   if (!wav->WriteHeader(0)) {
     if (error) *error = wav->error_;
@@ -41,6 +52,7 @@ std::unique_ptr<WavStream> WavStream::Open(const std::string& path, int rate, st
 
 WavStream::~WavStream() {
   if (file_ != nullptr) std::fclose(file_);
+  if (!finished_) AbandonOutput(plan_);
 }
 
 void WavStream::Failed(int error_number) {
@@ -49,6 +61,15 @@ void WavStream::Failed(int error_number) {
 
 bool WavStream::WriteHeader(uint64_t frames) {
   uint8_t header[kWavHeaderBytes];
+  if (stream_) {
+    // Once, before any sound, with the largest length there is.
+    if (frames_written_ > 0 || !buffer_.empty() || frames > 0) return true;
+    MakeWavHeader(header, kMaxDataBytes / 4, rate_);
+    errno = 0;
+    const bool ok = std::fwrite(header, 1, sizeof(header), file_) == sizeof(header) && std::fflush(file_) == 0;
+    if (!ok) Failed(errno != 0 ? errno : EIO);
+    return ok;
+  }
   MakeWavHeader(header, frames, rate_);
   errno = 0;
   bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof(header), file_) == sizeof(header) &&
@@ -83,7 +104,9 @@ bool WavStream::Flush() {
   if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0) {
     Failed(errno != 0 ? errno : EIO);
     // What reached the disk stays counted by the header: cut the file back to it.
-    if (ftruncate(fileno(file_), static_cast<off_t>(44 + frames_written_ * 4)) == 0) WriteHeader(frames_written_);
+    if (!stream_ && ftruncate(fileno(file_), static_cast<off_t>(44 + frames_written_ * 4)) == 0) {
+      WriteHeader(frames_written_);
+    }
     return false;
   }
   frames_written_ += frames;
@@ -92,8 +115,12 @@ bool WavStream::Flush() {
 }
 
 bool WavStream::Finish(uint64_t frames, std::string* error) {
+  if (stream_ && frames < frames_written_ + buffer_.size() / 4) {
+    // A stream cannot be cut back: what is still held is cut instead.
+    buffer_.resize(frames > frames_written_ ? (frames - frames_written_) * 4 : 0);
+  }
   Flush();
-  if (error_.empty() && frames < frames_written_) {
+  if (error_.empty() && !stream_ && frames < frames_written_) {
     if (ftruncate(fileno(file_), static_cast<off_t>(44 + frames * 4)) != 0) {
       Failed(errno);
     } else {
@@ -103,6 +130,11 @@ bool WavStream::Finish(uint64_t frames, std::string* error) {
   }
   if (file_ != nullptr && std::fclose(file_) != 0) Failed(errno);
   file_ = nullptr;
+  if (error_.empty()) {
+    if (const int e = CommitOutput(plan_); e != 0) Failed(e);
+  }
+  if (!error_.empty()) AbandonOutput(plan_);
+  finished_ = true;
   if (!error_.empty() && error) *error = error_;
   return error_.empty();
 }

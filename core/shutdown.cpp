@@ -1,5 +1,6 @@
 #include "core/shutdown.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ bool SaveScreenshot(Demo& demo) {
             moved == kFrameBufferBytes;
   ok = files.FileClose() && ok;  // the old file stays unless the new one is whole
   if (!ok) {
+    const int e = files.error();
     demo.pc.console().Error(std::string("cannot write \"") + files.Resolve(kScreenshotFileName) +
-                            "\" in the working directory; check that it is writable and not a directory");
+                            "\" in the working directory: " + (e != 0 ? std::strerror(e) : "the write failed"));
   }
   return ok;
 }

@@ -53,7 +53,11 @@ void HostLoop::BeforeFrame(uint64_t pass) {
   if (StopRequested() && !end_requested_) RequestEnd();
   if (pass == 0) return;  // the first frame is composed before any interrupt
   if (settings_.ticks_per_frame) {
-    machine_.RunTimerInterrupts(*settings_.ticks_per_frame);
+    // A frame of many interrupts stops at the show's end tick, or at a stop
+    // signal, rather than running the rest of them for nothing.
+    machine_.RunTimerInterrupts(*settings_.ticks_per_frame, [this] {
+      return demo_.timeline.TickCounter.load(std::memory_order_acquire) >= demo_.options.end_tick || StopRequested();
+    });
   } else if (settings_.fps) {
     machine_.AdvanceTo(FrameTime(pass, *settings_.fps));
   } else if (demo_.seek.active) {

@@ -137,7 +137,7 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
           ->group(group);
   app.add_option("--fps", o.fps, "Deterministic: frame k shows the state at k / F seconds (60 for --render)")
       ->type_name("F")
-      ->check(CLI::Range(kMinFps, kMaxFps))
+      ->check(cli::DecimalIn(kMinFps, kMaxFps))
       ->excludes(tpf)
       ->group(group);
   app.add_option("--frames", o.frames_dir, "Write every presented frame as DIR/000000.png upward")

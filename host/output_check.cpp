@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/cli_style.h"
+#include "platform/output_file.h"
 
 namespace swirl {
 
@@ -19,16 +20,16 @@ bool CheckCanCreateFile(const std::string& path, std::string* error) {
   if (path.empty()) return fail(ENOENT);
   struct stat info;
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return fail(EISDIR);
-  // A probe beside it: the real file is written under a temporary name there
-  // too, and an existing file is not touched before the run has made its own.
-  const std::string probe = path + ".part";
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno != EEXIST) return fail(errno);
-    return true;  // a leftover of an earlier run: the place is writable enough to have it
-  }
+  // A probe where the real file is written first (beside the file a link
+  // points to); an existing file is not touched before the run has made
+  // its own. A FIFO or a device is written straight into: nothing to probe.
+  const OutputPlan plan = PlanOutput(path);
+  if (plan.direct()) return true;
+  if (stat(plan.target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return fail(EISDIR);
+  int fd = ::open(plan.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(errno);
   ::close(fd);
-  ::unlink(probe.c_str());
+  ::unlink(plan.temporary.c_str());
   return true;
 }
 

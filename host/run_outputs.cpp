@@ -7,6 +7,7 @@
 #include "host/frame_capture.h"
 #include "host/host_loop.h"
 #include "host/output_check.h"
+#include "host/stop_signals.h"
 #include "host/video_render.h"
 #include "platform/machine.h"
 
@@ -44,7 +45,8 @@ std::unique_ptr<RunOutputs> RunOutputs::Open(const HostOptions& options, std::st
     if (!path->empty() && !CheckCanCreateFile(*path, error)) return nullptr;
   }
   if (!options.wav_path.empty()) {
-    outputs->wav_ = WavStream::Open(options.wav_path, options.sample_rate, error);
+    // A FIFO that nothing reads yet is waited for until a stop signal.
+    outputs->wav_ = WavStream::Open(options.wav_path, options.sample_rate, error, [] { return StopRequested(); });
     if (!outputs->wav_) return nullptr;
   }
   return outputs;

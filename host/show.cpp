@@ -2,6 +2,7 @@
 
 #include "common/setup_policy.h"
 #include "core/demo_main.h"
+#include "host/stop_signals.h"
 
 namespace swirl {
 
@@ -10,6 +11,8 @@ std::unique_ptr<Show> BuildShow(const ShowSetup& setup) {
   show->pc = std::make_unique<Machine>(setup.machine);
   show->pc->console().ShowReports(setup.console_reports);
   show->pc->files().SetResolver(DataResolver(setup.data_folders, setup.verbose));
+  // turk.raw as a FIFO that nothing reads: a stop signal ends the wait.
+  show->pc->files().SetGiveUp(&StopRequested);
   if (setup.sound) SetUpSoundCard(*show->pc, setup.exact_card);
   show->demo = std::make_unique<Demo>(*show->pc, setup.demo);
   return show;

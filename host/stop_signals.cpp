@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -12,10 +13,24 @@ namespace {
 
 std::atomic<int> g_signal{0};
 
+// Read by the signal handler: a slot is filled before its pid is set, and
+// emptied by clearing the pid first.
+struct CleanUp {
+  std::atomic<int> pid{0};
+  char path[4096] = {};
+};
+CleanUp g_clean_up[4];
+
 void OnStopSignal(int sig) {
   int expected = 0;
   if (!g_signal.compare_exchange_strong(expected, sig)) {
     // The second one: the user wants out now.
+    for (CleanUp& c : g_clean_up) {
+      const int pid = c.pid.load();
+      if (pid <= 0) continue;
+      ::kill(pid, SIGKILL);
+      if (c.path[0] != 0) ::unlink(c.path);
+    }
     static const char kMessage[] = "\nswirl: stopped\n";
     (void)!::write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
     ::_exit(128 + sig);
@@ -41,5 +56,22 @@ void InstallStopSignals() {
 
 bool StopRequested() { return g_signal.load(std::memory_order_relaxed) != 0; }
 int StopSignal() { return g_signal.load(std::memory_order_relaxed); }
+
+void CleanUpOnForcedExit(int pid, const std::string& path) {
+  for (CleanUp& c : g_clean_up) {
+    if (c.pid.load() != 0) continue;
+    const size_t n = std::min(path.size(), sizeof(c.path) - 1);
+    std::memcpy(c.path, path.data(), n);
+    c.path[n] = 0;
+    c.pid.store(pid);
+    return;
+  }
+}
+
+void ForgetOnForcedExit(int pid) {
+  for (CleanUp& c : g_clean_up) {
+    if (c.pid.load() == pid) c.pid.store(0);
+  }
+}
 
 }  // namespace swirl

@@ -2,6 +2,7 @@
 // SIGINT and SIGTERM as a request to end the show the way Esc does; a second
 // signal ends the process at once.
 #include <atomic>
+#include <string>
 
 namespace swirl {
 
@@ -12,5 +13,11 @@ void InstallStopSignals();
 bool StopRequested();
 // The number of the first stop signal (0 if none).
 int StopSignal();
+// What the second signal, which ends the process at once, puts right
+// first: process `pid` (a child swirl started) is killed and `path` (its
+// unfinished output) removed. A few such pairs can be held at once.
+void CleanUpOnForcedExit(int pid, const std::string& path);
+// Once the child has ended and its output is dealt with.
+void ForgetOnForcedExit(int pid);
 
 }  // namespace swirl

@@ -1,6 +1,8 @@
 #include "host/video_render.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
 #include "common/cli_style.h"
+#include "host/stop_signals.h"
 
 extern char** environ;
 
@@ -149,7 +153,9 @@ std::unique_ptr<VideoRender> VideoRender::Start(const RenderSettings& settings, 
     Available(&why);
     return fail(why);
   }
-  const std::string part = settings.path + ".part";
+  // Under a temporary name of this run's own, beside the file a link
+  // points to; straight into a FIFO.
+  const OutputPlan plan = PlanOutput(settings.path);
   int video[2], audio[2];
   if (pipe2(video, O_CLOEXEC) != 0) return fail("cannot start ffmpeg: " + cli::SystemReason());
   if (pipe2(audio, O_CLOEXEC) != 0) {
@@ -157,7 +163,7 @@ std::unique_ptr<VideoRender> VideoRender::Start(const RenderSettings& settings, 
     close(video[1]);
     return fail("cannot start ffmpeg: " + cli::SystemReason());
   }
-  std::vector<std::string> args = FfmpegArguments(settings, part);
+  std::vector<std::string> args = FfmpegArguments(settings, plan.direct() ? plan.target : plan.temporary);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -190,15 +196,20 @@ std::unique_ptr<VideoRender> VideoRender::Start(const RenderSettings& settings, 
     close(audio[1]);
     return fail("cannot start ffmpeg: " + cli::SystemReason(e));
   }
-  return std::unique_ptr<VideoRender>(new VideoRender(settings, pid, video[1], audio[1], part));
+  return std::unique_ptr<VideoRender>(new VideoRender(settings, pid, video[1], audio[1], plan));
 }
 
-VideoRender::VideoRender(const RenderSettings& settings, pid_t pid, int video_fd, int audio_fd, std::string part)
+VideoRender::VideoRender(const RenderSettings& settings, pid_t pid, int video_fd, int audio_fd, OutputPlan plan)
     : settings_(settings),
       pid_(pid),
-      part_(std::move(part)),
+      plan_(std::move(plan)),
+      part_(plan_.direct() ? plan_.target : plan_.temporary),
       video_(*this, video_fd, 16 * kFrameBytes),
       audio_(*this, audio_fd, std::numeric_limits<size_t>::max()) {
+  SignOfLife();
+  // A second stop signal ends swirl at once: ffmpeg goes with it, and the
+  // unfinished video is removed.
+  CleanUpOnForcedExit(pid_, plan_.temporary);
   video_.Start();
   audio_.Start();
 }
@@ -221,6 +232,92 @@ std::string VideoRender::failure() const {
   return error_;
 }
 
+namespace {
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", s);
+  return text;
+}
+
+}  // namespace
+
+void VideoRender::SignOfLife() { last_life_ns_.store(NowNs(), std::memory_order_relaxed); }
+
+bool VideoRender::Stuck() {
+  {
+    // The video growing or being rewritten (the index moved to the front
+    // at the end) is ffmpeg at work too.
+    std::lock_guard lock(reap_lock_);
+    struct stat info;
+    if (::stat(part_.c_str(), &info) == 0) {
+      const int64_t changed = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+      if (info.st_size != part_size_ || changed != part_changed_ns_) {
+        part_size_ = info.st_size;
+        part_changed_ns_ = changed;
+        SignOfLife();
+      }
+    }
+  }
+  const double limit = StopRequested() ? std::min(settings_.stall_seconds, settings_.stall_seconds_after_stop)
+                                       : settings_.stall_seconds;
+  const double idle = static_cast<double>(NowNs() - last_life_ns_.load(std::memory_order_relaxed)) * 1e-9;
+  if (idle <= limit) return false;
+  Failed("ffmpeg took no frame and wrote nothing of " + cli::Quoted(settings_.path) + " for " + Seconds(limit) +
+         "; it was ended, and the video was not made");
+  Kill();
+  return true;
+}
+
+bool VideoRender::Reap(int wait_ms) {
+  std::lock_guard lock(reap_lock_);
+  const int64_t until = NowNs() + static_cast<int64_t>(wait_ms) * 1000000;
+  while (!reaped_) {
+    int status = 0;
+    const pid_t got = waitpid(pid_, &status, WNOHANG);
+    if (got == pid_) {
+      reaped_ = true;
+      status_ = status;
+      break;
+    }
+    if (got < 0 && errno != EINTR) {  // not ours to wait for any more: count it as failed
+      reaped_ = true;
+      status_ = -1;
+      break;
+    }
+    if (wait_ms >= 0 && NowNs() >= until) break;
+    usleep(10000);
+  }
+  return reaped_;
+}
+
+void VideoRender::Kill() {
+  std::lock_guard lock(reap_lock_);
+  if (reaped_ || killed_) return;
+  killed_ = true;
+  ::kill(pid_, SIGKILL);
+}
+
+std::string VideoRender::ExitReason() const {
+  const std::string video = cli::Quoted(settings_.path);
+  if (status_ == -1) return "ffmpeg's end could not be seen; " + video + " was not made";
+  if (WIFEXITED(status_) && WEXITSTATUS(status_) == 0) return "";
+  if (WIFEXITED(status_)) {
+    return "ffmpeg could not make " + video + ": it exited with status " + std::to_string(WEXITSTATUS(status_)) +
+           " (its message above says why)";
+  }
+  if (WIFSIGNALED(status_)) {
+    const int sig = WTERMSIG(status_);
+    return "ffmpeg was ended by signal " + std::to_string(sig) + " (" + strsignal(sig) + ") before it made " + video;
+  }
+  return "ffmpeg ended before it made " + video;
+}
+
 void VideoRender::Pipe::Start() {
   thread_ = std::thread([this] { Run(); });
 }
@@ -236,42 +333,61 @@ bool VideoRender::Pipe::Push(std::vector<uint8_t> bytes) {
   return true;
 }
 
+bool VideoRender::Pipe::WriteAll(const std::vector<uint8_t>& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + at, bytes.size() - at);
+    if (n > 0) {
+      at += static_cast<size_t>(n);
+      owner_.SignOfLife();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The pipe is full: wait for ffmpeg to take some, looking at it
+      // every tenth of a second, so that one that stopped reading, or a
+      // stop request, is seen.
+      struct pollfd p = {fd_, POLLOUT, 0};
+      if (::poll(&p, 1, 100) == 0 && owner_.Stuck()) return false;
+      continue;
+    }
+    // ffmpeg closed its end: it ended, or is ending. Its status says why.
+    const std::string why = owner_.Reap(2000) ? owner_.ExitReason() : "";
+    owner_.Failed(!why.empty() ? why : "ffmpeg stopped taking the video");
+    return false;
+  }
+  return true;
+}
+
+void VideoRender::Pipe::Drop() {
+  queue_.clear();
+  queued_ = 0;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  changed_.notify_all();
+}
+
 void VideoRender::Pipe::Run() {
+  // Written without blocking, so that the writer keeps an eye on ffmpeg.
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
   std::unique_lock lock(lock_);
   for (;;) {
     changed_.wait(lock, [&] { return !queue_.empty() || closing_; });
     if (queue_.empty()) break;
     std::vector<uint8_t> bytes = std::move(queue_.front());
     queue_.pop_front();
-    const int fd = fd_;
     lock.unlock();
-    size_t at = 0;
-    bool ok = true;
-    while (at < bytes.size()) {
-      ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = false;
-        break;
-      }
-      at += static_cast<size_t>(n);
-    }
+    owner_.SignOfLife();  // the wait for ffmpeg to take these starts now
+    const bool ok = WriteAll(bytes);
     lock.lock();
     queued_ -= bytes.size();
     if (!ok) {
-      owner_.Failed("ffmpeg stopped taking the video (its message above says why)");
-      queue_.clear();
-      queued_ = 0;
-      close(fd_);
-      fd_ = -1;
-      changed_.notify_all();
+      Drop();
       return;
     }
     changed_.notify_all();
   }
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  changed_.notify_all();
+  Drop();
 }
 
 void VideoRender::Pipe::Close() {
@@ -326,17 +442,21 @@ bool VideoRender::Finish(uint64_t frames, uint64_t sound_frames, std::string* er
   }
   video_.Close();
   audio_.Close();
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  // ffmpeg has all it will get: it ends once it has written the video,
+  // unless it is stuck, which Stuck() sees and ends. A video that failed
+  // is not waited for.
+  if (!failure().empty()) Kill();
+  SignOfLife();
+  while (!Reap(50)) Stuck();
+  ForgetOnForcedExit(pid_);
+  if (failure().empty()) {
+    if (const std::string why = ExitReason(); !why.empty()) Failed(why);
   }
-  if (failure().empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    Failed("ffmpeg could not make " + cli::Quoted(settings_.path) + " (its message above says why)");
-  }
-  if (failure().empty() && std::rename(part_.c_str(), settings_.path.c_str()) != 0) {
-    Failed("cannot write " + cli::Quoted(settings_.path) + ": " + cli::SystemReason());
+  if (failure().empty()) {
+    if (const int e = CommitOutput(plan_); e != 0) Failed("cannot write " + cli::Quoted(settings_.path) + ": " + cli::SystemReason(e));
   }
   if (!failure().empty()) {
-    std::remove(part_.c_str());
+    AbandonOutput(plan_);
     if (error) *error = failure();
     return false;
   }

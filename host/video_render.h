@@ -5,6 +5,7 @@
 // temporary name and takes its own only when ffmpeg has finished it.
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "host/frame_output.h"
 #include "platform/audio_sink.h"
+#include "platform/output_file.h"
 
 namespace swirl {
 
@@ -30,6 +32,11 @@ struct RenderSettings {
   std::string preset;  // empty: the codec's default (veryfast for h264, fast for h265)
   int audio_rate = 48000;
   bool sound = true;  // false: a silent track all the same, so players agree on the length
+  // How long ffmpeg may take no byte from swirl and write no byte of the
+  // video before it counts as stuck and is ended; after a stop request the
+  // second, shorter limit holds.
+  double stall_seconds = 10;
+  double stall_seconds_after_stop = 3;
 };
 
 // The encoder speeds of the h264 and h265 encoders, fastest first.
@@ -83,6 +90,10 @@ class VideoRender final : public FrameOutput {
 
    private:
     void Run();
+    // Writes all of `bytes`, waiting while the pipe is full; false when
+    // ffmpeg went away or is stuck (the failure is then said).
+    bool WriteAll(const std::vector<uint8_t>& bytes);
+    void Drop();  // with lock_ held: closes the pipe and empties the queue
     VideoRender& owner_;
     int fd_;
     size_t max_bytes_;
@@ -102,12 +113,31 @@ class VideoRender final : public FrameOutput {
     VideoRender& owner_;
   };
 
-  VideoRender(const RenderSettings& settings, pid_t pid, int video_fd, int audio_fd, std::string part);
+  VideoRender(const RenderSettings& settings, pid_t pid, int video_fd, int audio_fd, OutputPlan plan);
   void Failed(const std::string& why);
+  // Whether ffmpeg has shown no sign of life (a byte taken, a byte of the
+  // video written) for longer than the limit; a stuck ffmpeg is then ended
+  // and the failure said.
+  bool Stuck();
+  void SignOfLife();
+  // Waits up to `wait_ms` (-1: for as long as it takes) for ffmpeg to exit;
+  // true once it has, with its status kept.
+  bool Reap(int wait_ms);
+  void Kill();
+  // Why ffmpeg ended, once reaped: empty when it made the video.
+  std::string ExitReason() const;
 
   RenderSettings settings_;
   pid_t pid_;
-  std::string part_;
+  OutputPlan plan_;
+  std::string part_;  // the file ffmpeg writes
+  std::mutex reap_lock_;
+  bool reaped_ = false;
+  bool killed_ = false;  // ended by swirl for being stuck
+  int status_ = 0;
+  std::atomic<int64_t> last_life_ns_{0};
+  int64_t part_size_ = -1;  // the video's size and change time when last looked at
+  int64_t part_changed_ns_ = -1;
   Pipe video_, audio_;
   Sound sound_{*this};
   uint64_t sound_frames_sent_ = 0;

@@ -1,6 +1,9 @@
 #include "platform/file_service.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 
@@ -15,12 +18,24 @@ std::string FileService::Resolve(const std::string& name) const {
 bool FileService::FileCreate(const char* name) {
   FileClose();
   std::string path = Resolve(name);
+  error_ = 0;
   // A folder or an unwritable place by that name fails here, as on DOS.
   struct stat info;
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
-  file_ = std::fopen((path + ".part").c_str(), "w+b");
-  if (file_ == nullptr) return false;
-  created_ = path;
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    error_ = EISDIR;
+    return false;
+  }
+  created_ = PlanOutput(path);
+  const int fd = OpenOutput(created_, give_up_);
+  file_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  if (file_ == nullptr) {
+    error_ = errno;
+    if (fd >= 0) ::close(fd);
+    AbandonOutput(created_);
+    created_ = {};
+    return false;
+  }
+  creating_ = true;
   write_failed_ = false;
   return true;
 }
@@ -39,13 +54,23 @@ bool FileService::FileOpen(const char* name) {
 
 bool FileService::FileClose() {
   bool ok = true;
-  if (file_ != nullptr) ok = std::fclose(file_) == 0;
+  if (file_ != nullptr && std::fclose(file_) != 0) {
+    ok = false;
+    if (error_ == 0) error_ = errno;
+  }
   file_ = nullptr;
-  if (!created_.empty()) {
-    const std::string part = created_ + ".part";
-    ok = ok && !write_failed_ && std::rename(part.c_str(), created_.c_str()) == 0;
-    if (!ok) std::remove(part.c_str());
-    created_.clear();
+  if (creating_) {
+    creating_ = false;
+    if (ok && !write_failed_) {
+      if (const int e = CommitOutput(created_); e != 0) {
+        ok = false;
+        error_ = e;
+      }
+    } else {
+      ok = false;
+      AbandonOutput(created_);
+    }
+    created_ = {};
   }
   return ok;
 }
@@ -85,8 +110,12 @@ bool FileService::FileWrite(const void* source, uint32_t count, uint32_t* moved)
   if (file_ == nullptr) return false;
   size_t put = std::fwrite(source, 1, count, file_);
   if (moved != nullptr) *moved = static_cast<uint32_t>(put);
+  errno = 0;
   bool ok = put == count && std::fflush(file_) == 0;
-  if (!ok) write_failed_ = true;
+  if (!ok) {
+    write_failed_ = true;
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  }
   return ok;
 }
 

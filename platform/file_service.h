@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/output_file.h"
+
 namespace swirl {
 
 class FileService {
@@ -24,9 +26,11 @@ class FileService {
   std::string Resolve(const std::string& name) const;
 
   // Create, or truncate to 0 bytes, a file; it becomes current. The file is
-  // written under a temporary name beside it and takes its name at
-  // FileClose, so that a write that fails never leaves a partial file where
-  // the old one was.
+  // written by the rule of output_file.h: under a temporary name of this
+  // process beside it (through a symbolic link, beside the file it points
+  // to), taking its name at FileClose, so that a write that fails never
+  // leaves a partial file where the old one was. A created file is written
+  // only: it neither seeks nor reads.
   bool FileCreate(const char* name);
   // Open an existing file for reading and writing (for reading only when the
   // host refuses write access); it becomes current. A folder does not open.
@@ -45,11 +49,19 @@ class FileService {
   bool FileWrite(const void* source, uint32_t count, uint32_t* moved);
 
   bool is_open() const { return file_ != nullptr; }
+  // The errno of the last create, write or close that failed (0: none).
+  int error() const { return error_; }
+  // Asked while a created file is a FIFO that nothing reads yet: true gives
+  // the wait up (the create then fails).
+  void SetGiveUp(std::function<bool()> give_up) { give_up_ = std::move(give_up); }
 
  private:
   std::FILE* file_ = nullptr;
-  std::string created_;  // the final path of a created file, while it is written
+  OutputPlan created_;  // where a created file goes, while it is written
+  bool creating_ = false;
   bool write_failed_ = false;
+  int error_ = 0;
+  std::function<bool()> give_up_;
   Resolver resolver_;
 };
 

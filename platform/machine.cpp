@@ -342,7 +342,7 @@ void Machine::AdvanceTo(uint64_t until) {
   if (interrupt_depth_ == 0) PullCard();
 }
 
-void Machine::RunTimerInterrupts(uint64_t n) {
+void Machine::RunTimerInterrupts(uint64_t n, const std::function<bool()>& enough) {
   std::lock_guard lock(bus_);
   Settle();
   if (interrupt_depth_ == 0) interrupt_flag_ = true;
@@ -355,6 +355,7 @@ void Machine::RunTimerInterrupts(uint64_t n) {
     if (timer_interrupts() == before && pic_.Pending() < 0 && (pic_.in_service() & 1)) {
       break;  // a routine that never acknowledged: the line stays blocked
     }
+    if (enough && enough()) break;
   }
   if (interrupt_depth_ == 0) PullCard();
 }

@@ -20,6 +20,7 @@
 // the files belong to the frame loop's thread alone.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -126,8 +127,10 @@ class Machine final : public PortBus {
   // Runs emulated time up to `until` (no-op if it is already past).
   void AdvanceTo(uint64_t until);
   void AdvanceBy(uint64_t counts) { AdvanceTo(Now() + counts); }
-  // Runs emulated time until `n` more timer interrupts have been delivered.
-  void RunTimerInterrupts(uint64_t n);
+  // Runs emulated time until `n` more timer interrupts have been delivered,
+  // or until `enough` (asked after each one) says so: a frame of many
+  // interrupts then ends where the show did.
+  void RunTimerInterrupts(uint64_t n, const std::function<bool()>& enough = {});
   // Timer interrupts delivered so far (nested ones included).
   uint64_t timer_interrupts() const { return timer_interrupts_.load(std::memory_order_acquire); }
   // Time passing on the processor inside an interrupt routine (a busy wait,

@@ -155,16 +155,20 @@ uint32_t Le32(const std::string& s, size_t at) {
 
 TEST(WavStream, HeaderTellsTheLengthOnDiskAtEveryStopAndFinishCutsToTheRun) {
   TempDir dir;
+  { std::ofstream(dir.File("a.wav")) << "the previous file"; }
   std::string error;
   auto wav = WavStream::Open(dir.File("a.wav"), 48000, &error);
   ASSERT_TRUE(wav) << error;
+  ASSERT_NE(wav->writing(), dir.File("a.wav"));
   std::vector<int16_t> chunk(2 * 1000);
   for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<int16_t>(i * 37 - 30000);
   for (int k = 0; k < 300; ++k) {
     wav->Consume(chunk.data(), 1000);
     if (k % 50 == 0) {
-      // Whatever is on disk now is a complete file that says how long it is.
-      const std::string now = Slurp(dir.path() / "a.wav");
+      // Whatever is on disk now is a complete file that says how long it
+      // is, under its temporary name; the old file is still there.
+      const std::string now = Slurp(wav->writing());
+      EXPECT_EQ(Slurp(dir.path() / "a.wav"), "the previous file");
       ASSERT_GE(now.size(), 44u);
       EXPECT_EQ(Le32(now, 40) + 44u, now.size()) << k;
       EXPECT_EQ(Le32(now, 4) + 8u, now.size()) << k;
@@ -173,6 +177,7 @@ TEST(WavStream, HeaderTellsTheLengthOnDiskAtEveryStopAndFinishCutsToTheRun) {
   ASSERT_TRUE(wav->Finish(123456, &error)) << error;
   const std::string done = Slurp(dir.path() / "a.wav");
   EXPECT_EQ(done.size(), 44u + 123456u * 4);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temporary left
   EXPECT_EQ(Le32(done, 40), 123456u * 4);
   // Little-endian samples in order.
   EXPECT_EQ(static_cast<uint8_t>(done[44]), static_cast<uint8_t>(chunk[0] & 0xFF));

@@ -1,5 +1,7 @@
 // Runs the swirl program as a user would and checks what it leaves behind.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,10 +29,11 @@ std::string Slurp(const std::string& path) {
 }
 
 // Runs swirl in `dir` with `args` (no shell-sensitive characters in them),
-// after the shell commands `before` (such as a file size limit).
+// after the shell commands `before` (such as a file size limit). A run that
+// does not end within two minutes fails.
 RunResult RunSwirl(const TempDir& dir, const std::string& args, const std::string& before = "") {
   std::string command = "cd '" + dir.path().string() + "' && " + before +
-                        " /usr/bin/env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" SWIRL_BINARY "' " + args +
+                        " /usr/bin/timeout -s KILL 120 /usr/bin/env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" SWIRL_BINARY "' " + args +
                         " >stdout.txt 2>stderr.txt </dev/null";
   int raw = std::system(command.c_str());
   RunResult run;
@@ -128,6 +132,17 @@ TEST(EndToEnd, AnOutputThatExistsIsKeptUnlessOverwriteIsGiven) {
   }
 }
 
+// A frame of a million interrupts stops at the end tick: the sound ends at
+// the 100th interrupt, as it would at one interrupt a frame.
+TEST(EndToEnd, AFrameOfManyInterruptsEndsAtTheEndTick) {
+  TempDir dir;
+  RunResult run =
+      RunSwirl(dir, kData + "--headless --ticks-per-frame 1000000 --end-tick 100 --quiet --wav out.wav");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const uint64_t counts = 65536 + 99ull * 23868;
+  EXPECT_EQ(std::filesystem::file_size(dir.File("out.wav")), 44 + counts * 48000 / 1193182 * 4);
+}
+
 TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
   struct Case {
     std::string args;
@@ -136,6 +151,15 @@ TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
       {"--headless --ticks-per-frame 64 --data-dir nowhere", "omena.dat"},
       {"--bogus", "swirl: unknown option --bogus"},
       {"--fps abc", "swirl: --fps: takes a number from 1 to 10000, not \"abc\""},
+      // Not a number, which a range check alone lets through, and the
+      // spellings of numbers other than plain decimals.
+      {"--fps NaN", "swirl: --fps: takes a number from 1 to 10000, not \"NaN\""},
+      {"--fps nan", "swirl: --fps: takes a number from 1 to 10000, not \"nan\""},
+      {"--fps -nan", "swirl: --fps: takes a number from 1 to 10000, not \"-nan\""},
+      {"--fps NAN", "swirl: --fps: takes a number from 1 to 10000, not \"NAN\""},
+      {"--fps inf", "swirl: --fps: takes a number from 1 to 10000, not \"inf\""},
+      {"--fps 0x10", "swirl: --fps: takes a number from 1 to 10000, not \"0x10\""},
+      {"--fps 1e3", "swirl: --fps: takes a number from 1 to 10000, not \"1e3\""},
       {"--ticks-per-frame", "swirl: --ticks-per-frame:"},
       {"--ticks-per-frame 0", "swirl: --ticks-per-frame: takes a number from 1 to 1048576, not \"0\""},
       {"--vesa 16", "--vesa"},
@@ -164,20 +188,23 @@ uint32_t Le32(const std::string& s, size_t at) {
   return v;
 }
 
-TEST(EndToEnd, AFullDiskStopsTheRunAndLeavesNothingThatLooksComplete) {
+TEST(EndToEnd, AFullDiskStopsTheRunAndKeepsWhatWasThere) {
   // A file size limit of 100 KB stands in for a full disk: the WAV's first
-  // stretch and the 192,000-byte turk.raw cannot be written.
+  // stretch and the 192,000-byte turk.raw cannot be written. Both old files
+  // stay as they were, and no temporary is left.
   TempDir dir;
   { std::ofstream(dir.File("turk.raw")) << "the previous screenshot"; }
-  RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 100 --end-tick 3000 --quiet --wav out.wav",
-                           "ulimit -f 200 &&");
+  { std::ofstream(dir.File("out.wav")) << "the previous sound"; }
+  RunResult run = RunSwirl(
+      dir, kData + "--headless --ticks-per-frame 100 --end-tick 3000 --quiet --wav out.wav --overwrite",
+      "ulimit -f 200 &&");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("cannot write \"out.wav\": File too large"), std::string::npos) << run.err;
-  const std::string wav = Slurp(dir.File("out.wav"));
-  ASSERT_GE(wav.size(), 44u);
-  EXPECT_EQ(Le32(wav, 40) + 44u, wav.size());  // the header tells what the file holds
+  EXPECT_EQ(Slurp(dir.File("out.wav")), "the previous sound");
   EXPECT_EQ(Slurp(dir.File("turk.raw")), "the previous screenshot");
-  EXPECT_FALSE(std::filesystem::exists(dir.File("turk.raw.part")));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"out.wav", "stderr.txt", "stdout.txt", "turk.raw"}));
 }
 
 TEST(EndToEnd, OutputsAreCheckedBeforeTheRunAndFramesAreNeverMixed) {
@@ -260,6 +287,129 @@ TEST(EndToEnd, RenderedVideoHoldsEveryFrameAndSoundOfTheSameLength) {
   EXPECT_NEAR(video_seconds, frames / 30.0, 1e-6);
   EXPECT_NEAR(audio_seconds, video_seconds, 1.0 / 30.0);  // the same length, to a frame
   EXPECT_FALSE(std::filesystem::exists(dir.File("v.mp4.part")));
+}
+
+// An ffmpeg of the test's own, first on PATH: it keeps the frames and the
+// sound it is given (video.raw, audio.raw) and then does what SWIRL_STUB
+// says: "made" writes the video and exits 0; "fails" writes part of it
+// and exits 1; "killed" is ended by a signal once it has read everything;
+// "stops" exits 1 at once, reading nothing; "quits" exits 0 at once,
+// reading and writing nothing.
+std::string StubFfmpeg(const TempDir& dir) {
+  std::filesystem::create_directories(dir.path() / "bin");
+  const std::string stub = dir.File("bin/ffmpeg");
+  std::ofstream(stub) << "#!/bin/sh\n"
+                         "for out; do :; done\n"
+                         "case $SWIRL_STUB in stops) exit 1;; quits) exit 0;; esac\n"
+                         "cat <&3 >audio.raw & cat >video.raw; wait\n"
+                         "case $SWIRL_STUB in\n"
+                         "  made) printf 'the video' >\"$out\"; exit 0;;\n"
+                         "  fails) printf 'half a vid' >\"$out\"; echo 'stub: no space left' >&2; exit 1;;\n"
+                         "  killed) printf 'half a vid' >\"$out\"; kill -KILL $$;;\n"
+                         "esac\n";
+  std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
+  return "PATH='" + dir.File("bin") + "':\"$PATH\"";
+}
+
+std::set<std::string> FilesIn(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(EndToEnd, FfmpegsEndDecidesTheExitStatusAndWhatIsLeft) {
+  // What ffmpeg did, against what swirl says and leaves: the video only
+  // when ffmpeg made it and said so, a file that was there before kept
+  // otherwise, and no unfinished video under any name.
+  struct Case {
+    const char* stub;
+    bool before;  // a video of the user's own is there (and --overwrite given)
+    int status;
+    const char* video;  // what v.mp4 holds afterwards; null: it is not there
+  } cases[] = {
+      {"made", false, 0, "the video"},   {"made", true, 0, "the video"},    {"fails", false, 1, nullptr},
+      {"fails", true, 1, "mine"},        {"killed", false, 1, nullptr},     {"killed", true, 1, "mine"},
+      {"stops", false, 1, nullptr},      {"quits", false, 1, nullptr},      {"quits", true, 1, "mine"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ffmpeg " << c.stub << (c.before ? ", over a video of the user's" : ""));
+    TempDir dir;
+    const std::string path = StubFfmpeg(dir);
+    if (c.before) std::ofstream(dir.File("v.mp4")) << "mine";
+    RunResult run = RunSwirl(dir, kData + "--render v.mp4 --fps 10 --end-tick 100 --quiet" +
+                                      (c.before ? " --overwrite" : ""),
+                             "SWIRL_STUB=" + std::string(c.stub) + " " + path);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.video != nullptr) {
+      EXPECT_EQ(Slurp(dir.File("v.mp4")), c.video);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.File("v.mp4")));
+    }
+    if (c.status != 0) {
+      EXPECT_NE(run.err.find("ffmpeg"), std::string::npos) << run.err;
+    }
+    std::set<std::string> left = FilesIn(dir);
+    for (const char* ours : {"bin", "stdout.txt", "stderr.txt", "video.raw", "audio.raw", "turk.raw", "v.mp4"}) {
+      left.erase(ours);
+    }
+    EXPECT_TRUE(left.empty()) << "left behind: " << *left.begin();
+  }
+}
+
+std::vector<uint8_t> PngRgb(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+
+TEST(EndToEnd, TheVideoHasTheColoursOnTheScreenInEveryMode) {
+  // The frames ffmpeg is given (320x200, blue, green, red) against the
+  // frames captured as pictures, which hold what the screen showed, in a
+  // stretch of strong colours; and the sound it is given is the WAV's.
+  for (const char* vesa : {"all", "15", "none"}) {
+    SCOPED_TRACE(testing::Message() << "--vesa " << vesa);
+    TempDir dir;
+    const std::string path = StubFfmpeg(dir);
+    RunResult run = RunSwirl(dir,
+                             kData + "--render v.mp4 --frames f --wav a.wav --fps 10 --start-tick 3457 "
+                                     "--end-tick 3557 --quiet --vesa " + vesa,
+                             "SWIRL_STUB=made " + path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string video = Slurp(dir.File("video.raw"));
+    constexpr size_t kFrame = 320 * 200 * 3;
+    ASSERT_EQ(video.size() % kFrame, 0u);
+    const size_t frames = video.size() / kFrame;
+    ASSERT_GT(frames, 5u);
+    bool coloured = false;
+    for (size_t n = 0; n < frames; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "f/%06zu.png", n);
+      const std::vector<uint8_t> rgb = PngRgb(dir.File(name));
+      ASSERT_EQ(rgb.size(), kFrame) << name;
+      for (size_t p = 0; p < kFrame; p += 3) {
+        const uint8_t* bgr = reinterpret_cast<const uint8_t*>(video.data()) + n * kFrame + p;
+        ASSERT_TRUE(bgr[0] == rgb[p + 2] && bgr[1] == rgb[p + 1] && bgr[2] == rgb[p])
+            << name << ", pixel " << p / 3;
+        coloured = coloured || rgb[p] != rgb[p + 2];
+      }
+    }
+    EXPECT_TRUE(coloured) << "every pixel grey: a mix-up of red and blue would not show";
+    const std::string wav = Slurp(dir.File("a.wav"));
+    const std::string audio = Slurp(dir.File("audio.raw"));
+    ASSERT_GT(wav.size(), 44u);
+    // The video's sound is the run's to the sample, made as long as its
+    // frames last (at 10 frames a second) with silence after what was mixed.
+    EXPECT_EQ(audio.size(), 4 * 48000 * frames / 10);
+    const size_t shared = std::min(wav.size() - 44, audio.size());
+    EXPECT_GT(shared, 4 * 48000 * (frames - 2) / 10);
+    EXPECT_TRUE(audio.compare(0, shared, wav, 44, shared) == 0) << "the video's sound is not the run's";
+  }
 }
 
 }  // namespace

@@ -154,6 +154,62 @@ TEST(Gf1Volume, VolumesWrittenTickByTickGlideFromOneWriteToTheNext) {
   EXPECT_EQ(after[48], exact[48]);
 }
 
+TEST(Gf1Volume, EveryGlideLandsOnTheCardsGainsToTheLastUnit) {
+  // A loud constant value, so that a side gain one unit off the card's
+  // shows in the output. Steps whose glide offsets do not divide by the
+  // glide's length, both ways, by volume and by pan, at both host rates and
+  // mixed whole or in small pieces: once the glide (and any climb toward
+  // the card's gains) is over, the smooth card's output is the exact
+  // card's, bit for bit, on both sides. A slow ramp running meanwhile
+  // moves the gains frame by frame instead of a stretch at a time.
+  struct Case {
+    const char* what;
+    uint16_t from_volume;
+    uint8_t from_pan;
+    uint16_t to_volume;
+    uint8_t to_pan;
+    bool ramp = false;
+  } cases[] = {
+      {"volume down", 0xF000, 3, 0xE7A1, 3},
+      {"volume up", 0xD123, 11, 0xEF31, 11},
+      {"pan left to right", 0xEC45, 0, 0xEC45, 13},
+      {"pan right to left", 0xEC45, 15, 0xEC45, 2},
+      {"both at once", 0xE5F1, 9, 0xF000, 4},
+      {"pan while a slow ramp runs down", 0xEC45, 2, 0xEC45, 12, true},
+  };
+  for (const Case& c : cases) {
+    for (const int rate : {44100, 48000}) {
+      for (const int piece : {1, 7, 1000}) {
+        SCOPED_TRACE(testing::Message() << c.what << ", " << rate << " Hz, pieces of " << piece);
+        TestCard smooth, exact;
+        smooth.synth.SetExactCard(false);
+        for (TestCard* card : {&smooth, &exact}) {
+          card->Run();
+          for (uint32_t a = 0; a < 16; ++a) card->Poke(a, 0x7F);
+          card->Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, c.from_volume, c.from_pan);
+          card->Mix(rate / 10, rate);  // long past the start and its writes
+          card->Set16(kRegVolume, c.to_volume);
+          card->Set8(kRegPan, c.to_pan);
+          if (c.ramp) {
+            card->Set8(kRegRampRate, 0x41);  // one step every 8 card frames
+            card->Set8(kRegRampStart, 0x80);
+            card->Set8(kRegRampEnd, 0xF0);
+            card->Set8(kRegRampControl, kRampDownward);
+          }
+        }
+        std::vector<int32_t> heard, card;
+        while (heard.size() < 2 * 600) {
+          const std::vector<int32_t> h = smooth.Mix(piece, rate), e = exact.Mix(piece, rate);
+          heard.insert(heard.end(), h.begin(), h.end());
+          card.insert(card.end(), e.begin(), e.end());
+        }
+        EXPECT_NE(heard[2 * 2], card[2 * 2]) << "no glide at all";
+        for (size_t i = 2 * 400; i < 2 * 600; ++i) ASSERT_EQ(heard[i], card[i]) << "frame " << i / 2;
+      }
+    }
+  }
+}
+
 TEST(Gf1Volume, TheSmoothCardRampsAtTheFourteenVoiceClockWhateverTheVoices) {
   // The fastest fade from 0xEFE0 takes 60 card frames: at 14 voices on both
   // cards, at 32 voices on the exact card 32/14 times as long.

@@ -146,7 +146,7 @@ TEST_F(CommandLines, SwirlTune) {
       {"swirl-tune", "convert tune.xm", 2, "", "swirl-tune convert: --output is required"},
       {"swirl-tune", "convert missing.xm -o out.dat", 1, "", "swirl-tune convert: cannot open \"missing.xm\": No such file or directory"},
       {"swirl-tune", "convert tune.xm -o no/such/out.dat", 1, "",
-       "swirl-tune convert: cannot create \"no/such/out.dat\": No such file or directory"},
+       "swirl-tune convert: cannot write \"no/such/out.dat\": No such file or directory"},
       {"swirl-tune", "convert --pitch-report --force tune.xm -o out.dat", 0, "tune.xm -> out.dat", ""},
   });
   EXPECT_EQ(Slurp(dir_.path() / "out.dat"), Slurp(dir_.path() / "tune.dat"));

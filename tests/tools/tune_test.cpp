@@ -3,12 +3,14 @@
 // score writes effects by the player's numbers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 
 #include "music/effect_commands.h"
 #include "music/module_format.h"
 #include "music/replay.h"
 #include "tests/tools/xm_test_support.h"
+#include "tools/compose_tune/mix.h"
 #include "tools/compose_tune/score.h"
 #include "tools/compose_tune/tune.h"
 #include "tools/compose_tune/tune_plan.h"
@@ -109,6 +111,38 @@ TEST(TuneScore, EffectsWrittenByThePlayersNumbersConvertBackToThem) {
     SCOPED_TRACE(testing::Message() << "effect " << int(table[r].effect));
     EXPECT_EQ(c.result.Module.Patterns[0].At(r, 0).Effect, table[r].effect);
     EXPECT_EQ(c.result.Module.Patterns[0].At(r, 0).Parameter, table[r].parameter);
+  }
+}
+
+TEST(TuneMix, LoudNotesHoldAtFullVolumeAndPansStayInTheField) {
+  // A set-volume byte past 64 would read as another volume command, and a
+  // pan past either end would wrap to the other side.
+  using namespace compose;
+  Score sheet(kSheetRows);
+  const uint32_t climax = kRunStartRows[28], last = kRunStartRows[39];
+  struct Case {
+    uint32_t row, channel;
+    int volume;
+    uint8_t pan;
+    int volume_after;
+    uint8_t pan_after;
+  };
+  const double pad = MixOf(kPadCh1).gain * SectionLevel(29);
+  const Case cases[] = {
+      {climax, kPadCh1, 60, 250, 64, 255},                                          // held at the top, at the far right
+      {climax, kPadCh2, 10, 0, static_cast<int>(std::lround(10 * pad)), 0},         // raised, at the far left
+      {climax, kLeadCh, 40, 120, static_cast<int>(std::lround(40 * MixOf(kLeadCh).gain)), 120},  // the centre stays
+      {last, kPadCh3, 40, 120, 40, 120},                                             // the closing fade as written
+  };
+  for (const Case& c : cases) {
+    sheet.Note(c.row, c.channel, Nt(D, 4), 1, c.volume);
+    sheet.Effect(c.row, c.channel, fx::kSetPan, c.pan);
+  }
+  MixSheet(sheet);
+  for (const Case& c : cases) {
+    const xm::Cell& cell = sheet.At(c.row, c.channel);
+    EXPECT_EQ(cell.Volume, SetVolume(c.volume_after)) << "channel " << c.channel << " row " << c.row;
+    EXPECT_EQ(cell.Parameter, c.pan_after) << "channel " << c.channel << " row " << c.row;
   }
 }
 

@@ -104,9 +104,9 @@ std::vector<xm::Instrument> MakeInstruments() {
   list.push_back(Drum("kick", KickDrum(), true, 48, 120));
   list.push_back(Drum("snare", SnareDrum(), false, 40, 120));
   list.push_back(Drum("clap", HandClap(), false, 36, 120));
-  list.push_back(Drum("closed hat", HiHat(0.03, 0.12), false, 24, 164));
-  list.push_back(Drum("open hat", HiHat(0.2, 0.45), false, 22, 164));
-  list.push_back(Drum("crash", Crash(), false, 28, 88));
+  list.push_back(Drum("closed hat", HiHat(0.03, 0.12), false, 24, 184));
+  list.push_back(Drum("open hat", HiHat(0.2, 0.45), false, 22, 184));
+  list.push_back(Drum("crash", Crash(), false, 28, 64));
   list.push_back(Drum("tom", Tom(), false, 40, 120));
 
   {
@@ -167,7 +167,7 @@ std::vector<xm::Instrument> MakeInstruments() {
     list.push_back(std::move(inst));
   }
   {
-    xm::Sample s = MakeSample("bell", Bell(), true, 26, 168);
+    xm::Sample s = MakeSample("bell", Bell(), true, 26, 200);
     SetPitch(s, kBellCycle);
     xm::Instrument inst = MakeInstrument("bell", std::move(s));
     inst.Volume = MakeEnvelope({{0, 64}, {30, 58}, {120, 40}, {300, 0}});
@@ -176,7 +176,7 @@ std::vector<xm::Instrument> MakeInstruments() {
     list.push_back(std::move(inst));
   }
   {
-    xm::Sample s = MakeSample("pluck", Pluck(), true, 28, 72);
+    xm::Sample s = MakeSample("pluck", Pluck(), true, 28, 44);
     SetPitch(s, kPluckCycle + 0.5);  // the averaging loss adds half a value of delay
     xm::Instrument inst = MakeInstrument("pluck", std::move(s));
     inst.Volume = MakeEnvelope({{0, 64}, {6, 64}}, 1);

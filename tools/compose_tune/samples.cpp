@@ -1,5 +1,6 @@
 #include "tools/compose_tune/samples.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "tools/compose_tune/synth_math.h"
@@ -38,6 +39,18 @@ double Metal(double t, double scale) {
   return sum / 6.0;
 }
 
+// Rounds the loudest peaks of a sustained sound, which detuned voices
+// pile up now and then: its level rises against its peak, so it fills the
+// mix at the volume it is given, and it gains a little warmth. `drive` is
+// the gain into the curve at the peak.
+void Saturate(std::vector<double>& wave, double drive) {
+  double largest = 0;
+  for (double v : wave) largest = std::fmax(largest, std::fabs(v));
+  if (largest <= 0) return;
+  for (double& v : wave) v = SoftClip(drive * v / largest);
+}
+
+
 }  // namespace
 
 std::vector<double> KickDrum() {
@@ -48,10 +61,13 @@ std::vector<double> KickDrum() {
   double phase = 0;
   for (std::size_t i = 0; i < wave.size(); ++i) {
     const double t = i / rate;
-    const double f = 47.0 + 125.0 * Exp(-t / 0.028) + 60.0 * Exp(-t / 0.005);
+    // The pitch falls to 60 Hz, not lower, and the body dies away sooner:
+    // small speakers give nothing below 60 Hz, and a long low tail only
+    // takes the headroom the rest of the mix could use.
+    const double f = 60.0 + 125.0 * Exp(-t / 0.028) + 60.0 * Exp(-t / 0.005);
     phase += f / rate;
     const double attack = t < 0.0015 ? t / 0.0015 : 1.0;
-    const double body = Sine(phase) * Exp(-t / 0.26) * attack;
+    const double body = Sine(phase) * Exp(-t / 0.17) * attack;
     const double click = click_filter.Run(noise.Next()) * Exp(-t / 0.0025) * 0.5;
     wave[i] = SoftClip(1.7 * (body + click));
   }
@@ -165,10 +181,14 @@ std::vector<double> SawBass() {
     double v = 0;
     for (int h = 1; h <= 24; ++h) {
       const double r = h / cutoff;
-      v += Sine(static_cast<double>(h) * i / kBassCycle) / (h * (1.0 + r * r * r * r));
+      // The fundamental at half its share: the low notes lie near 50 Hz,
+      // and the ear takes their pitch from the harmonics above it.
+      const double weight = h == 1 ? 0.5 : 1.0;
+      v += weight * Sine(static_cast<double>(h) * i / kBassCycle) / (h * (1.0 + r * r * r * r));
     }
     wave[i] = v;
   }
+  Saturate(wave, 1.6);
   return wave;
 }
 
@@ -176,10 +196,13 @@ std::vector<double> SubBass() {
   std::vector<double> wave(kBassCycle);
   for (int i = 0; i < kBassCycle; ++i) {
     const double x = static_cast<double>(i) / kBassCycle;
-    wave[i] = Sine(x) + 0.22 * Sine(2 * x) + 0.08 * Sine(3 * x);
+    // Its second and third harmonics carry the line where the fundamental
+    // is too low for small speakers.
+    wave[i] = Sine(x) + 0.55 * Sine(2 * x) + 0.3 * Sine(3 * x);
   }
   return wave;
 }
+
 
 std::vector<double> WarmPad() {
   const int n = 26000;
@@ -200,6 +223,7 @@ std::vector<double> WarmPad() {
     v += 0.35 * Sine(2.0 * x + 0.125);
     wave[i] = v;
   }
+  Saturate(wave, 2.4);
   return wave;
 }
 
@@ -215,6 +239,7 @@ std::vector<double> GlassPad() {
     }
     wave[i] = v;
   }
+  Saturate(wave, 2.2);
   return wave;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tools/compose_tune/instruments.h"
+#include "tools/compose_tune/mix.h"
 #include "tools/compose_tune/song.h"
 #include "tools/compose_tune/tune_plan.h"
 
@@ -24,6 +25,7 @@ uint8_t AddPattern(xm::Module& m, xm::Pattern pattern) {
 
 xm::Module ComposeTune() {
   Score sheet = ComposeSheet();
+  MixSheet(sheet);
 
   // The first row lasts seven ticks and every later row six, so that the
   // rows line up with the script's runs. The speed change goes into the

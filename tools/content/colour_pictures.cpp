@@ -189,7 +189,7 @@ std::vector<Vec3> Lattice() {
       }
     }
     glow = std::min(1.0, glow);
-    const Vec3 bar = Mix(Rgb(0.6, 0.75, 1.0), Rgb(1.0, 0.8, 0.45), near);
+    const Vec3 bar = Mix(Rgb(0.5, 0.68, 1.0), Rgb(1.0, 0.7, 0.32), near);
     return c * (1 - glow) + bar * glow;
   });
 }
@@ -210,7 +210,9 @@ std::vector<Vec3> SunOverSea() {
       const double angle = std::atan2(p.y - sun.y, p.x - sun.x);
       const double rays = std::pow(std::fabs(std::cos(angle * 8)), 30) * std::exp(-ds * 1.6) * 0.3;
       c = c + Rgb(0.6, 0.45, 0.25) * rays;
-      if (ds < 0.22) c = Mix(Rgb(1.0, 0.95, 0.7), Rgb(1.0, 0.8, 0.45), ds / 0.22);
+      // A large sun with a white core: its light is laid over the long
+      // glide of a later run, and there it has to stand out.
+      if (ds < 0.3) c = Mix(Rgb(1.0, 1.0, 0.95), Rgb(1.0, 0.85, 0.55), std::pow(ds / 0.3, 2));
       return c;
     }
     // The sea: dark, with the sun's road of glints widening towards us.
@@ -390,7 +392,7 @@ std::vector<uint8_t> MakeColourPicture(int entry) {
     case entry::kLightColour: return ToColourPicture(Spheres(), 1.8);
     case entry::kMotionColour: return ToColourPicture(Dawn(), 1.8);
     case entry::kDepthColour: return ToColourPicture(Glass(), 2.4);
-    case entry::kGridColour: return ToColourPicture(Lattice(), 1.5);
+    case entry::kGridColour: return ToColourPicture(Lattice(), 2.0);
     case entry::kGlowColour: return ToColourPicture(SunOverSea(), 1.6);
     case entry::kSpareColour: return ToColourPicture(Moonlight(), 1.5);
     case entry::kEndScreen: {

@@ -95,18 +95,26 @@ std::vector<uint8_t> Rosette() {
 
 // Entry 33: three orbits round a glowing nucleus, one electron on each.
 std::vector<uint8_t> Orbits() {
-  return DrawPicture(kWidth, kHeight, 16, 15, 1, [](P2 p) {
+  // Drawn for addition over a bright ground: thin orbits at about half the
+  // range, small electrons with a dark rim, and a nucleus of three balls
+  // with dark lines between them rather than a disc that burns out.
+  return DrawPicture(kWidth, kHeight, 16, 15, 2, [](P2 p) {
     double v = 0;
     for (int k = 0; k < 3; ++k) {
       const double angle = k * kPi / 3 + 0.3;
       const double d = std::fabs(EllipseDistance(p, {0, 0}, 1.05, 0.34, angle));
-      if (d < 0.035) v = std::max(v, 0.8);
+      if (d < 0.018) v = std::max(v, 0.45);
       const P2 electron = Rotate({1.05 * std::cos(1.2 + k * 2.1), 0.34 * std::sin(1.2 + k * 2.1)}, angle);
-      if (Length(p - electron) < 0.085) v = 1.0;
+      const double de = Length(p - electron);
+      if (de < 0.075) return de < 0.055 ? 0.65 : 0.0;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const P2 ball = Rotate({0.075, 0}, k * kTau / 3 + 0.4);
+      const double db = Length(p - ball);
+      if (db < 0.085) return db < 0.068 ? 0.55 + 0.1 * (0.068 - db) / 0.068 : 0.0;
     }
     const double r = Length(p);
-    if (r < 0.2) return 1.0;
-    return std::max(v, 0.7 * std::exp(-(r - 0.2) * 9));
+    return std::max(v, 0.28 * std::exp(-(r - 0.16) * 7) * (r > 0.16 ? 1.0 : 0.0));
   });
 }
 

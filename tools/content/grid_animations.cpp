@@ -309,10 +309,10 @@ GridKeyframes FlowingLight() {
                  std::sin(std::hypot(p.x + 0.4, p.y - 0.3) * 3.2);
         };
         ForLuma(f, [&](Point p) {
-          return 2.0 + Triangle(Band(plasma(p) * 0.4, kTop), CycleUpdates(s, LumaRow(p)), kTop);
+          return 3.0 + Triangle(Band(plasma(p) * 0.4, kTop), CycleUpdates(s, LumaRow(p)), kTop);
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
-          Tint(plasma(p) * 0.12 + t, 1.15, red, blue);
+          Tint(plasma(p) * 0.12 + t, 1.6, red, blue);
         });
       },
       kSteps, 0.5, 0.8);

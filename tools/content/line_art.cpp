@@ -104,7 +104,7 @@ std::vector<uint8_t> Depth() {
   const StrokeText credit = Credit("MUSIC MADE WITH COMPOSE-TUNE", 1.12);
   const P2 vanish{0.0, 0.12};
   const auto ground = [&](P2 p) -> uint8_t {
-    if (p.y >= vanish.y) return 2;
+    if (p.y >= vanish.y) return 1;
     // Stars on a coarse lattice, one pixel each; the sky brightens towards
     // the horizon.
     const double cell = 0.11;
@@ -113,7 +113,7 @@ std::vector<uint8_t> Depth() {
       const P2 star{(sx - 100 + 0.2 + 0.6 * HashUnit(sx, sy, 24)) * cell, (sy - 100 + 0.2 + 0.6 * HashUnit(sx, sy, 25)) * cell};
       if (std::fabs(p.x - star.x) < 0.5 * PixelSize(kWidth) && std::fabs(p.y - star.y) < 0.6 * PixelSize(kWidth)) return 9;
     }
-    return p.y > vanish.y - 0.35 ? 3 : 2;
+    return p.y > vanish.y - 0.35 ? 2 : 1;
   };
   return Compose(word, [&](P2 p) {
     if (p.y < vanish.y + 0.04) return false;
@@ -164,7 +164,7 @@ std::vector<uint8_t> Grid() {
     // (lines across only: a squared sheet would not fit the slot).
     const double py = PixelSize(kWidth) * 1.2;
     const double gy = std::fabs(p.y / 0.1 - std::round(p.y / 0.1)) * 0.1;
-    return gy < 0.55 * py ? 4 : 2;
+    return gy < 0.55 * py ? 3 : 1;
   });
 }
 

@@ -1,5 +1,7 @@
 #include "tools/content/production_content.h"
 
+#include <algorithm>
+
 #include "tools/content/colour_maps.h"
 #include "tools/content/colour_pictures.h"
 #include "tools/content/emblems.h"
@@ -30,7 +32,7 @@ void Fill(EntryContent& e, int n) {
       const int other = n == kObjectPair ? kObjectPair + 1 : kObjectPair;
       const std::vector<uint8_t> partner = MakeGemFrame(other - kObjectFirstFrame, GemStyle::kPair);
       for (size_t i = 0; i < e.pixels.size(); ++i) {
-        if (partner[i] == 0) e.pixels[i] = 0;
+        if (partner[i] <= 1) e.pixels[i] = std::min(e.pixels[i], partner[i]);  // outside the other outline
       }
     }
     e.name = "gem, frame " + std::to_string(n - kObjectFirstFrame + 1) + " of " + std::to_string(kObjectFrames);

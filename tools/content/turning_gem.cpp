@@ -178,6 +178,20 @@ std::vector<uint8_t> MakeGemFrame(int frame, GemStyle style) {
         if (right != f || below != f || left != f || above != f) lined[y * 160 + x] = 0;
       }
     }
+    // A faint ground along the picture's edges, fading inwards in an
+    // ordered pattern: where a warp beneath bares the screen's edges, they
+    // show it and not black. Every frame of the loop has the same.
+    static const int kOrder[4] = {0, 2, 3, 1};
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 160; ++x) {
+        if (faces[y * 160 + x] >= 0) continue;
+        const int edge = std::min(std::min(x, 159 - x), std::min(y, 99 - y));
+        // Level 1 within 6 pixels of the edge, then in 3, 2 and 1 of 4
+        // pixels over the next three.
+        const int lit = edge < 6 ? 4 : 9 - edge;
+        if (kOrder[(y % 2) * 2 + x % 2] < lit) lined[y * 160 + x] = 1;
+      }
+    }
     return lined;
   }
 }

@@ -12,6 +12,7 @@
 #include "music/load_module.h"
 #include "music/module_format.h"
 #include "music/player_state.h"
+#include "platform/output_file.h"
 #include "tools/mxm_writer/mxm_writer.h"
 #include "tools/swirl_tune/module_file.h"
 #include "tools/swirl_tune/sample_memory_card.h"
@@ -96,17 +97,9 @@ int Convert(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
     return 1;
   }
 
-  std::FILE* file = std::fopen(out_path.c_str(), "wb");
-  if (file == nullptr) {
-    err << "swirl-tune convert: cannot create \"" << out_path << "\": " << std::strerror(errno) << "\n";
-    return 1;
-  }
-  const size_t put = std::fwrite(written.Bytes.data(), 1, size, file);
-  const int write_error = put != size ? errno : 0;
-  if (std::fclose(file) != 0 || put != size) {
-    err << "swirl-tune convert: cannot write \"" << out_path << "\": "
-        << std::strerror(write_error != 0 ? write_error : errno) << "\n";
-    std::remove(out_path.c_str());
+  // Written whole under a temporary name: a full disk leaves the old file.
+  if (const int e = WriteWholeFile(out_path, written.Bytes.data(), size); e != 0) {
+    err << "swirl-tune convert: cannot write \"" << out_path << "\": " << std::strerror(e) << "\n";
     return 1;
   }
   const mxm::Layout& layout = written.Placement;
