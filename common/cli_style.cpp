@@ -148,7 +148,9 @@ int Parse(CLI::App& app, int argc, char** argv) {
 
 bool MayWriteOutput(const std::string& path, bool overwrite, std::string* error) {
   struct stat info;
-  if (overwrite || path.empty() || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return true;
+  // A folder is refused later, where it is written; a FIFO or a device is
+  // written straight into and replaces nothing.
+  if (overwrite || path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
   if (error != nullptr) *error = Quoted(path) + " already exists; add --overwrite (or -y) to replace it";
   return false;
 }

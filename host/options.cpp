@@ -147,7 +147,7 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
                     "Replace outputs that exist: the --render, --wav and --contact-sheet files, and the frame files "
                     "a --frames folder holds (removed first)")
       ->group(group);
-  app.add_option("--threads", o.threads, "PNG encoding threads (default: one per processor swirl may use)")
+  app.add_option("--threads", o.threads, "PNG encoding threads (default: one per processor swirl may use, at most 32)")
       ->type_name("N")
       ->check(CLI::Range(1, 256))
       ->group(group);

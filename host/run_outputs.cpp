@@ -33,11 +33,6 @@ RunOutputs::~RunOutputs() = default;
 
 std::unique_ptr<RunOutputs> RunOutputs::Open(const HostOptions& options, std::string* error) {
   std::unique_ptr<RunOutputs> outputs(new RunOutputs(options));
-  if (!options.frames_dir.empty()) {
-    outputs->capture_ = FrameCapture::Open(options.frames_dir, options.overwrite, options.threads, options.png_level,
-                                             error);
-    if (!outputs->capture_) return nullptr;
-  }
   for (const std::string* path : {&options.contact_sheet, &options.render_path, &options.wav_path}) {
     if (!cli::MayWriteOutput(*path, options.overwrite, error)) return nullptr;
   }
@@ -48,6 +43,13 @@ std::unique_ptr<RunOutputs> RunOutputs::Open(const HostOptions& options, std::st
     // A FIFO that nothing reads yet is waited for until a stop signal.
     outputs->wav_ = WavStream::Open(options.wav_path, options.sample_rate, error, [] { return StopRequested(); });
     if (!outputs->wav_) return nullptr;
+  }
+  // The frames last: --overwrite removes the old ones, which is done only
+  // once every other output is known to be writable.
+  if (!options.frames_dir.empty()) {
+    outputs->capture_ = FrameCapture::Open(options.frames_dir, options.overwrite, options.threads, options.png_level,
+                                             error);
+    if (!outputs->capture_) return nullptr;
   }
   return outputs;
 }
@@ -100,7 +102,13 @@ std::string RunOutputs::Finish(Machine& pc, const HostLoop& loop) {
     pc.SetAudioSink(nullptr);
     keep(wav_->Finish(sound_frames, &error), error);
   }
-  if (capture_) keep(capture_->Finish(&error), error);
+  if (capture_) {
+    // The capture's failure as the frame loop heard it names the frame that
+    // failed first in time; once all are done, the first frame not written
+    // is known, and that is the one told.
+    const std::string heard = capture_->failure();
+    if (!capture_->Finish(&error) && (first_error.empty() || first_error == heard)) first_error = error;
+  }
   if (render_) {
     pc.SetAudioSink(nullptr);
     const bool made = render_->Finish(loop.frames_taken(), sound_frames, &error);

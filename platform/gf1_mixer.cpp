@@ -113,6 +113,13 @@ void Move(Voice& voice, const uint8_t* memory, int frames) {
 
 }  // namespace
 
+SideGains GainsOf(uint16_t volume, uint8_t pan) {
+  const int64_t gain = VolumeGain(volume);
+  const PanGains& sides = kPanLaw[pan & kPanMask];
+  constexpr int kDrop = kGainBits + kPanBits - kSideGainBits;
+  return {static_cast<int32_t>((gain * sides.left) >> kDrop), static_cast<int32_t>((gain * sides.right) >> kDrop)};
+}
+
 namespace {
 
 // The card's side gains of the last volume seen, worked out again only when
@@ -143,58 +150,53 @@ SideGains FrameGains(Voice& voice, uint8_t ticks, CardGains& cache) {
 }
 
 // The heard gains of up to `count` frames of a voice whose card gains stand
-// at `card`: while its glide runs, and then while they climb to the card's.
-// Frame by frame as FrameGains does with no tick, worked out in two passes:
-// the glide's gains, then the limit on rising gains over them, which leaves
-// them as they are wherever they rise by no more than it lets them. Gives
-// the frames worked out.
+// at `card`: while its glide runs, and then while they climb to the card's;
+// frame by frame as FrameGains does with no tick. Gives the frames worked
+// out. Where the limit on rising gains cannot hold them back, the glide's
+// gains are worked out ahead in vector form: a glide's gains rise by at most
+// step / 2^16 + 1 from frame to frame, and by at most that + 1 onto the
+// card's at its end, so with the first frame's within reach of the heard
+// gains and steps that small, min(gain, heard + per_frame) is the gain.
 int GlideGains(Voice& voice, SideGains card, int count, SideGains* out) {
   GainGlide& glide = voice.glide;
+  GainLimit& limit = voice.limit;
   const int gliding = std::min(count, glide.remaining);
   const bool ends = gliding == glide.remaining;
   const int moving = ends ? gliding - 1 : gliding;
   const SideGains offset{glide.offset_left, glide.offset_right};
   const SideGains step{glide.step_left, glide.step_right};
-  if (moving > 0) {
-    GlideGainsAhead(card, offset, step, moving, out);
-    glide.offset_left += moving * step.left;
-    glide.offset_right += moving * step.right;
+  bool unlimited = limit.per_frame == 0;
+  if (!unlimited && gliding > 0) {
+    const int32_t rise = limit.per_frame;
+    const SideGains first = moving > 0 ? SideGains{GainGlide::Heard(card.left, offset.left + step.left),
+                                                   GainGlide::Heard(card.right, offset.right + step.right)}
+                                       : card;
+    unlimited = first.left <= limit.heard_left + rise && first.right <= limit.heard_right + rise &&
+                (step.left >> 16) + 2 <= rise && (step.right >> 16) + 2 <= rise;
   }
-  if (ends && gliding > 0) {
-    glide.offset_left = glide.offset_right = 0;  // the last frame lands on the card's gains
-    out[gliding - 1] = card;
-  }
-  glide.remaining -= gliding;
-  GainLimit& limit = voice.limit;
-  if (limit.per_frame == 0) return gliding;
-  // A heard gain rises by at most per_frame a frame and falls at once:
-  // min(target, heard + per_frame). Gains that rise no faster pass as they
-  // are: a glide's gains rise by at most step / 2^16 + 1 from frame to frame,
-  // and by at most that + 1 onto the card's at its end.
-  const int32_t rise = limit.per_frame;
-  int32_t heard_left = limit.heard_left, heard_right = limit.heard_right;
-  const bool within = gliding > 0 && out[0].left <= heard_left + rise && out[0].right <= heard_right + rise &&
-                      (step.left >> 16) + 2 <= rise && (step.right >> 16) + 2 <= rise;
-  if (within) {
-    heard_left = out[gliding - 1].left;
-    heard_right = out[gliding - 1].right;
-  } else {
-    for (int k = 0; k < gliding; ++k) {
-      heard_left = std::min(out[k].left, heard_left + rise);
-      heard_right = std::min(out[k].right, heard_right + rise);
-      out[k] = {heard_left, heard_right};
+  if (unlimited && gliding > 0) {
+    if (moving > 0) {
+      GlideGainsAhead(card, offset, step, moving, out);
+      glide.offset_left += moving * step.left;
+      glide.offset_right += moving * step.right;
     }
-  }
-  int n = gliding;
-  if (glide.remaining == 0) {
-    for (; n < count && (heard_left != card.left || heard_right != card.right); ++n) {
-      heard_left = std::min(card.left, heard_left + rise);
-      heard_right = std::min(card.right, heard_right + rise);
-      out[n] = {heard_left, heard_right};
+    if (ends) {
+      glide.offset_left = glide.offset_right = 0;  // the last frame lands on the card's gains
+      out[gliding - 1] = card;
     }
+    glide.remaining -= gliding;
+    if (limit.per_frame != 0) limit.Set(out[gliding - 1]);
+    if (limit.per_frame == 0 || !ends) return gliding;
   }
-  limit.heard_left = heard_left;
-  limit.heard_right = heard_right;
+  int n = unlimited ? gliding : 0;
+  for (; n < count && (glide.remaining != 0 || !limit.At(card)); ++n) {
+    SideGains heard = card;
+    if (glide.remaining != 0) {
+      glide.Advance();
+      heard = {GainGlide::Heard(card.left, glide.offset_left), GainGlide::Heard(card.right, glide.offset_right)};
+    }
+    out[n] = limit.Follow(heard);
+  }
   return n;
 }
 

@@ -16,22 +16,13 @@
 #include <cstdint>
 
 #include "platform/gf1_mix_kernel.h"
-#include "platform/gf1_pan.h"
 #include "platform/gf1_voice.h"
-#include "platform/gf1_volume.h"
 
 namespace swirl::synth {
 
 // The side gains of a volume and pan position: volume gain (20 fraction
 // bits) x pan gain (15), kept to 14 fraction bits.
-// Worked out at every volume and pan write and at every mixing call: kept
-// inline.
-inline SideGains GainsOf(uint16_t volume, uint8_t pan) {
-  const int64_t gain = VolumeGain(volume);
-  const PanGains& sides = kPanLaw[pan & kPanMask];
-  constexpr int kDrop = kGainBits + kPanBits - kSideGainBits;
-  return {static_cast<int32_t>((gain * sides.left) >> kDrop), static_cast<int32_t>((gain * sides.right) >> kDrop)};
-}
+SideGains GainsOf(uint16_t volume, uint8_t pan);
 
 void MixVoice(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums);
 void MixVoicePlain(Voice& voice, const uint8_t* memory, const uint8_t* ticks, int frames, int32_t* sums);

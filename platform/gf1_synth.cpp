@@ -34,6 +34,7 @@ void Gf1Synth::ResetState() {
   ticked_ = 0;
   all_mixed_ = 0;
   std::fill(std::begin(mixed_), std::end(mixed_), 0);
+  inert_ = 0;
   std::fill(window_sums_.begin(), window_sums_.end(), 0);
   std::fill(unheard_sums_.begin(), unheard_sums_.end(), 0);
   unheard_used_ = false;
@@ -205,6 +206,8 @@ uint16_t Gf1Synth::ReadRegister(uint8_t reg) {
 
 void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
   Voice& voice = selected();
+  // Whatever the write changes, mixing looks at the voice again.
+  inert_ &= ~(1u << (voice_select_ & (kVoices - 1)));
   switch (reg) {
     case kRegVoiceControl:
       voice.WriteControl(static_cast<uint8_t>(value), memory_.get());
@@ -276,6 +279,7 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       break;
     case kRegReset:
       reset_ = static_cast<uint8_t>(value);
+      inert_ = 0;
       break;
     default:
       break;
@@ -284,6 +288,7 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
 
 // The chip mixes at least 14 voices; fewer asked for count as 14.
 void Gf1Synth::SetActiveVoices(uint8_t value) {
+  inert_ = 0;
   active_voices_register_ = value;
   active_voices_ = ActiveVoicesOf(value);
   for (Voice& voice : voices_) UpdateStep(voice);
@@ -293,6 +298,7 @@ void Gf1Synth::SetHostRate(int host_rate) {
   if (host_rate == host_rate_) return;
   host_rate_ = host_rate;
   card_phase_ = 0;
+  inert_ = 0;
   for (Voice& voice : voices_) UpdateStep(voice);
 }
 
@@ -314,6 +320,7 @@ int32_t Gf1Synth::GlideLength(int64_t since_last_write) const {
 void Gf1Synth::SetExactCard(bool exact) {
   CatchUpAll();
   exact_card_ = exact;
+  inert_ = 0;
   for (Voice& voice : voices_) UpdateStep(voice);
 }
 
@@ -408,9 +415,13 @@ void Gf1Synth::MixOneVoice(int index) {
     if (voice.held == 0) {
       // Silent at any gain: the heard gains may as well be there already.
       voice.limit.Set(gains);
+      if (!plain_catch_up_) inert_ |= 1u << index;
       return;
     }
-    if (gains.left == 0 && gains.right == 0 && voice.limit.At(gains)) return;
+    if (gains.left == 0 && gains.right == 0 && voice.limit.At(gains)) {
+      if (!plain_catch_up_) inert_ |= 1u << index;
+      return;
+    }
   }
   // Nor does a stopped voice heard at zero gains whose ramp takes its volume
   // down (the note handling's fade of a voice it has let go): its gains stay

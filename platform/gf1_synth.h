@@ -133,6 +133,12 @@ class Gf1Synth final : public SoundCardDevice {
   // mix the rest and hand the caught frames out first. The host rate is
   // taken when nothing is caught.
   static constexpr int kCatchFrames = 4096;
+  // The plain form of catching up, for tests: every voice caught up is
+  // mixed, even one that mixing would leave as it is.
+  void SetPlainCatchUp(bool plain) {
+    plain_catch_up_ = plain;
+    inert_ = 0;
+  }
   int CatchFrames() const override { return kCatchFrames; }
   void Catch(int frames, int host_rate) override;
 
@@ -176,7 +182,12 @@ class Gf1Synth final : public SoundCardDevice {
     if (all_mixed_ != caught_) MixEveryVoice();
   }
   void CatchUpVoice(int index) {
-    if (mixed_[index] < caught_) MixOneVoice(index);
+    if (mixed_[index] >= caught_) return;
+    if ((inert_ >> index) & 1u) {
+      mixed_[index] = caught_;
+      return;
+    }
+    MixOneVoice(index);
   }
   void MixEveryVoice();
   void MixOneVoice(int index);
@@ -229,6 +240,12 @@ class Gf1Synth final : public SoundCardDevice {
   int all_mixed_ = 0;  // every voice is mixed this far
   int64_t frames_handed_on_ = 0;  // frames dropped from the window since the reset
   int mixed_[synth::kVoices] = {};
+  // Voices that mixing leaves as they are (stopped, ramp stopped, no glide,
+  // silent or heard at the card's zero gains), one bit each: until a write
+  // to the voice or to the card's state, catching one up only moves its
+  // place in the window. With the plain catch-up none is marked.
+  uint32_t inert_ = 0;
+  bool plain_catch_up_ = false;
   std::vector<uint8_t> window_ticks_;
   std::vector<int32_t> window_sums_;
   std::vector<int32_t> unheard_sums_;

@@ -274,9 +274,11 @@ void Machine::DisableInterrupts() {
     return;
   }
   // The frame loop's cli: hold the bus so that no interrupt routine runs.
+  // The section's card accesses may take the short path from the first.
   bus_.lock();
   ++foreground_cli_depth_;
   tl_cli_machine = this;
+  Grant();
 }
 
 void Machine::EnableInterrupts() {

@@ -68,6 +68,10 @@ def main():
         times = {key: [] for key in runs}
         for _ in range(args.repeats):
             for key, cmd in runs.items():
+                # Every player writes a new file: swirl-tune refuses to
+                # replace one, and the others pay no truncation either.
+                if os.path.exists(out('.' + key + '.wav')):
+                    os.remove(out('.' + key + '.wav'))
                 times[key].append(cpu_seconds(args.core, cmd))
         best = {key: (min(t) if args.least else statistics.median(t)) for key, t in times.items()}
         for key in runs:

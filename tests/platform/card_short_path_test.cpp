@@ -20,10 +20,14 @@ using namespace synth;
 
 constexpr uint16_t kBase = 0x220;
 
-// The synthesizer reached through the card interface alone, byte by byte.
+// The synthesizer reached through the card interface alone, byte by byte,
+// catching up in the plain form.
 class PlainCard final : public SoundCardDevice {
  public:
-  explicit PlainCard(bool exact) { synth_.SetExactCard(exact); }
+  explicit PlainCard(bool exact) {
+    synth_.SetExactCard(exact);
+    synth_.SetPlainCatchUp(true);
+  }
   uint16_t PortSpan() const override { return synth_.PortSpan(); }
   uint8_t Read8(uint16_t offset) override { return synth_.Read8(offset); }
   void Write8(uint16_t offset, uint8_t value) override { synth_.Write8(offset, value); }

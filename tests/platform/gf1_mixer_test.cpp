@@ -238,9 +238,10 @@ TEST(Gf1Mixer, LoopsJoinWithoutAGap) {
 namespace swirl::synth_test {
 namespace {
 
-// A card told of the frames passed (Catch) mixes only what each access needs;
-// it must sound as one mixed up to the present before every access, and its
-// registers must read the same. Both cards run the same random program of
+// A card told of the frames passed (Catch) mixes only what each access needs,
+// and leaves out the voices mixing would leave as they are; it must sound as
+// one mixed up to the present before every access in the plain form, and
+// its registers must read the same. Both cards run the same random program of
 // register writes, reads, memory writes, resets and voice counts.
 TEST(Gf1Mixer, CaughtFramesSoundAsIfMixedBeforeEveryAccess) {
   constexpr int kRate = 48000;
@@ -265,6 +266,7 @@ TEST(Gf1Mixer, CaughtFramesSoundAsIfMixedBeforeEveryAccess) {
     };
     std::mt19937 rng(7);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    plain.synth.SetPlainCatchUp(true);
     for (TestCard* card : {&plain, &lazy}) {
       card->synth.SetExactCard(exact);
       for (uint32_t a = 0; a < 0x4000; ++a) card->Poke(a, static_cast<uint8_t>((a * 37) ^ (a >> 5)));

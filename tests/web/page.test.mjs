@@ -189,7 +189,9 @@ test("a link to a moment starts the show where the native program starts", async
   assert.equal((await state(page)).startTick, tick);
   await close();
   // A moment outside the show, or not a moment, is refused by name.
-  for (const [query, said] of [["t=1:2x", /\?t=1:2x/], ["scene=42", /\?scene=42/], ["start-tick=14097", /ends at tick 14097/],
+  for (const [query, said] of [["t=1:2x", /\?t=1:2x/], ["scene=42", /\?scene=42/],
+                               ["scene=41", /^\?scene=41: the show ends at tick 14097; begin at tick 14096 \(4:42\.01\) at the latest$/],
+                               ["start-tick=14097", /ends at tick 14097/],
                                ["t=1&scene=2", /not \?t and \?scene/]]) {
     const { page: bad, close: closeBad } = await openPage(`?${query}`, { failing: true });
     assert.match((await state(bad)).error, said, query);

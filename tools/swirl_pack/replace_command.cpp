@@ -41,6 +41,25 @@ bool ExpandPictures(const std::vector<std::string>& args, std::vector<std::strin
       return false;
     }
     std::sort(found.begin(), found.end());
+    // The steps of an animation as extract writes them, step_0000.png
+    // upward: one missing would store every later step a place early.
+    unsigned expected = 0;
+    for (const std::string& f : found) {
+      const std::string name = std::filesystem::path(f).filename().string();
+      if (name.size() != 13 || name.rfind("step_", 0) != 0 ||
+          name.substr(5, 4).find_first_not_of("0123456789") != std::string::npos) {
+        continue;
+      }
+      const unsigned number = static_cast<unsigned>(std::stoul(name.substr(5, 4)));
+      if (number != expected) {
+        char missing[32];
+        std::snprintf(missing, sizeof missing, "step_%04u.png", expected);
+        error = "the folder " + cli::Quoted(a) + " has no " + missing +
+                "; an animation's steps run from step_0000.png without a gap";
+        return false;
+      }
+      ++expected;
+    }
     names.insert(names.end(), found.begin(), found.end());
   }
   return true;
