@@ -20,6 +20,7 @@ namespace swirl {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
+constexpr int kMaxDefaultThreads = 32;
 
 std::string FramePath(const std::string& dir, uint64_t index) {
   char name[32];
@@ -134,7 +135,11 @@ std::unique_ptr<FrameCapture> FrameCapture::Open(const std::string& dir, bool ov
     return fail_unlocked("cannot write in the frames folder " + cli::Quoted(dir) + ": " + cli::SystemReason(e));
   }
   fs::remove(probe, ec);
-  if (threads <= 0) threads = UsableProcessors();
+  // One worker per processor the process may use, up to a number past which
+  // more never pay: the frame loop bounds a capture (at about 90 times real
+  // time on this machine, which half a dozen workers keep up with), and
+  // each worker holds about 0.8 MB.
+  if (threads <= 0) threads = std::min(UsableProcessors(), kMaxDefaultThreads);
   std::unique_ptr<FrameCapture> capture(new FrameCapture(dir, threads, png_level));
   capture->folder_lock_ = lock;
   return capture;

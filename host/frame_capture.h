@@ -40,9 +40,9 @@ class FrameCapture final : public FrameOutput {
   // Makes `dir` ready: creates it, locks it for the run (refusing a folder
   // another run holds), refuses it when it already holds frame files
   // (unless `overwrite`, which removes them first, all of them or none),
-  // and checks that files can be written there. `threads` 0 takes one per processor the
-  // process may use; `png_level` as PngEncoder takes it. Gives null with
-  // `error` set when the folder cannot be used.
+  // and checks that files can be written there. `threads` 0 takes one per
+  // processor the process may use, at most 32; `png_level` as PngEncoder
+  // takes it. Gives null with `error` set when the folder cannot be used.
   static std::unique_ptr<FrameCapture> Open(const std::string& dir, bool overwrite, int threads, int png_level,
                                             std::string* error);
   ~FrameCapture() override;

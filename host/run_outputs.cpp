@@ -98,10 +98,7 @@ std::string RunOutputs::Finish(Machine& pc, const HostLoop& loop) {
   const uint64_t end = pc.last_timer_interrupt() > first_time ? pc.last_timer_interrupt() : first_time;
   const uint64_t sound_frames = end * rate / Machine::kTimerHz - first_time * rate / Machine::kTimerHz;
   std::string error;
-  if (wav_) {
-    pc.SetAudioSink(nullptr);
-    keep(wav_->Finish(sound_frames, &error), error);
-  }
+  if (wav_ || render_) pc.SetAudioSink(nullptr);
   if (capture_) {
     // The capture's failure as the frame loop heard it names the frame that
     // failed first in time; once all are done, the first frame not written
@@ -109,11 +106,23 @@ std::string RunOutputs::Finish(Machine& pc, const HostLoop& loop) {
     const std::string heard = capture_->failure();
     if (!capture_->Finish(&error) && (first_error.empty() || first_error == heard)) first_error = error;
   }
+  // A run that failed replaces no file: its video and its WAV file are
+  // dropped, and the old ones kept.
   if (render_) {
-    pc.SetAudioSink(nullptr);
-    const bool made = render_->Finish(loop.frames_taken(), sound_frames, &error);
-    keep(made, error);
-    if (made && !options_.quiet) std::fprintf(stderr, "swirl: %s\n", render_->SpeedLine().c_str());
+    if (!first_error.empty()) {
+      render_->Cancel();
+    } else {
+      const bool made = render_->Finish(loop.frames_taken(), sound_frames, &error);
+      keep(made, error);
+      if (made && !options_.quiet) std::fprintf(stderr, "swirl: %s\n", render_->SpeedLine().c_str());
+    }
+  }
+  if (wav_) {
+    if (!first_error.empty()) {
+      wav_->Cancel();
+    } else {
+      keep(wav_->Finish(sound_frames, &error), error);
+    }
   }
   return first_error;
 }

@@ -227,6 +227,8 @@ TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
       {"--fps inf", "swirl: --fps: takes a number from 1 to 10000, not \"inf\""},
       {"--fps 0x10", "swirl: --fps: takes a number from 1 to 10000, not \"0x10\""},
       {"--fps 1e3", "swirl: --fps: takes a number from 1 to 10000, not \"1e3\""},
+      // A codec the container cannot hold, which ffmpeg stalls on.
+      {"--render s.webm --codec h264", "swirl: --codec: a .webm file holds vp9 or av1 video, not h264"},
       {"--ticks-per-frame", "swirl: --ticks-per-frame:"},
       {"--ticks-per-frame 0", "swirl: --ticks-per-frame: takes a number from 1 to 1048576, not \"0\""},
       {"--vesa 16", "--vesa"},

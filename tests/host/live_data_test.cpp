@@ -196,5 +196,37 @@ TEST_F(LiveDataTest, ADamagedFileIsRefusedAndTheShowKeepsItsData) {
   EXPECT_TRUE(show.started) << show.show->pc->console().captured_errors();
 }
 
+// A data file larger than the show can read is refused before it is
+// copied: a sparse omena.dat of 5 GiB would otherwise take as much of the
+// temporary folder. One with bytes in front of its block is copied as the
+// block alone, which is all the show reads.
+TEST_F(LiveDataTest, ADataFileLargerThanTheShowReadsIsNotCopied) {
+  const std::vector<uint8_t> omena = ReadAll(user.File(kResourceFileName));
+  {
+    std::ofstream out(user.File("omena.new"), std::ios::binary);
+    out.seekp(5ll << 30);
+    out.write(reinterpret_cast<const char*>(omena.data()), static_cast<std::streamsize>(omena.size()));
+  }
+  fs::rename(user.File("omena.new"), user.File(kResourceFileName));
+  EXPECT_EQ(live->Poll(LiveData::Clock::now()), LiveData::Change::kRefused);
+  EXPECT_NE(live->message().find("has 5370649007 bytes, more than the show can read (a DOS file holds at most "
+                                 "4294967295); it is not copied"),
+            std::string::npos)
+      << live->message();
+  EXPECT_EQ(ReadAll(live->folder() + "/" + kResourceFileName), omena);
+
+  std::vector<uint8_t> prefixed(100000, 0x55);
+  prefixed.insert(prefixed.end(), omena.begin(), omena.end());
+  Save(user.File(kResourceFileName), prefixed);
+  EXPECT_EQ(live->Poll(LiveData::Clock::now()), LiveData::Change::kReloaded) << live->message();
+  EXPECT_EQ(ReadAll(live->folder() + "/" + kResourceFileName), omena);
+
+  Save(user.File(kTuneFileName), std::vector<uint8_t>(700001, 0));
+  EXPECT_EQ(live->Poll(LiveData::Clock::now()), LiveData::Change::kRefused);
+  EXPECT_NE(live->message().find("has 700001 bytes, more than the show can read (the module buffer holds 700000)"),
+            std::string::npos)
+      << live->message();
+}
+
 }  // namespace
 }  // namespace swirl

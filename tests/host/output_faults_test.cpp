@@ -282,13 +282,15 @@ TEST(OutputFaults, FramesLeftAfterAFailureAreAnUnbrokenSequence) {
 }
 
 // The same on a real full disk: a small file system of its own, where the
-// test may mount one.
+// test may mount one. The run failed, so the WAV file it made beside the
+// frames does not replace the old one.
 TEST(OutputFaults, FramesOnAFullDiskWithSeveralThreadsAreAnUnbrokenSequence) {
   TempDir dir;
   fs::create_directories(dir.path() / "disk");
+  { std::ofstream(dir.File("out.wav")) << "the previous sound"; }
   const RunResult r = Shell(dir, "unshare -m sh -c 'mount -t tmpfs -o size=400k tmpfs disk || exit 99; "
                                  "timeout -s KILL 60 \"$SWIRL\" " + kData +
-                                     "--headless --ticks-per-frame 20 --threads 6 --frames disk/f; "
+                                     "--headless --ticks-per-frame 20 --threads 6 --frames disk/f --wav out.wav -y; "
                                      "echo $? >status.txt; ls disk/f >frames.txt'");
   if (!fs::exists(dir.File("status.txt"))) GTEST_SKIP() << "no file system of its own can be mounted here: " << r.err;
   EXPECT_EQ(Slurp(dir.File("status.txt")), "1\n") << r.err;
@@ -304,6 +306,7 @@ TEST(OutputFaults, FramesOnAFullDiskWithSeveralThreadsAreAnUnbrokenSequence) {
   EXPECT_NE(r.err.find("cannot write \"disk/f/" + std::string(next) + "\": No space left on device"),
             std::string::npos)
       << r.err;
+  EXPECT_EQ(Slurp(dir.File("out.wav")), "the previous sound");
 }
 
 TEST(OutputFaults, AFramesFolderIsOneRunsAtATime) {
