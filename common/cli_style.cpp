@@ -11,27 +11,6 @@
 
 namespace swirl::cli {
 
-int Fail(const std::string& program, const std::string& what, const std::string& reason) {
-  if (reason.empty()) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), what.c_str());
-  } else {
-    std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), what.c_str(), reason.c_str());
-  }
-  return kExitFailure;
-}
-
-int Fail(std::ostream& err, const std::string& program, const std::string& what, const std::string& reason) {
-  err << program << ": " << what;
-  if (!reason.empty()) err << ": " << reason;
-  err << "\n";
-  return kExitFailure;
-}
-
-std::string SystemReason(int error_number) { return std::strerror(error_number); }
-std::string SystemReason() { return SystemReason(errno); }
-
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 void ApplyStyle(CLI::App& app, const std::string& program) {
   app.name(program);
   app.set_version_flag("--version", program + " " + kSwirlVersion, "Print the version and exit");
@@ -169,7 +148,9 @@ int Parse(CLI::App& app, int argc, char** argv) {
 
 bool MayWriteOutput(const std::string& path, bool overwrite, std::string* error) {
   struct stat info;
-  if (overwrite || path.empty() || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return true;
+  // A folder is refused later, where it is written; a FIFO or a device is
+  // written straight into and replaces nothing.
+  if (overwrite || path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
   if (error != nullptr) *error = Quoted(path) + " already exists; add --overwrite (or -y) to replace it";
   return false;
 }

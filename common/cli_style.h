@@ -27,8 +27,9 @@ std::string SystemReason();  // of the current errno
 // A path in messages: in double quotes, so that spaces and empty names show.
 std::string Quoted(const std::string& path);
 
-// Whether an output may be written at `path`: it does not exist yet, or
-// `overwrite` (-y, --overwrite) was given. Gives false with `error` set
+// Whether an output may be written at `path`: it does not exist yet, is no
+// plain file (a FIFO or a device, written straight into), or `overwrite`
+// (-y, --overwrite) was given. Gives false with `error` set
 // (""path" already exists; add --overwrite (or -y) to replace it").
 bool MayWriteOutput(const std::string& path, bool overwrite, std::string* error);
 

@@ -32,9 +32,9 @@ uint8_t* CloseChunk(uint8_t* at, const char type[4], size_t length) {
 
 // The rows as the format stores them: each one's filter byte, then its
 // bytes, in red, green, blue order for a colour picture. The "sub" filter
-// stores each byte less the same channel of the pixel before it; on the
-// show's pictures it makes the smallest files of the single filters for the
-// time (see docs/performance.md).
+// stores each byte less the same channel of the pixel before it: of the
+// single filters, it gives the show's frames the smallest files for the
+// time spent (see docs/performance.md).
 void FilterRows(const PngPicture& p, uint8_t filter, uint8_t* out) {
   const size_t bpp = p.layout == PngPixels::kIndexed ? 1 : 3;
   const size_t row_bytes = static_cast<size_t>(p.width) * bpp;
@@ -76,7 +76,9 @@ PngEncoder::PngEncoder(int level) : level_(level) {
   if (IsPngLevel(level)) compressor_ = libdeflate_alloc_compressor(level);
 }
 
-PngEncoder::~PngEncoder() { libdeflate_free_compressor(compressor_); }
+PngEncoder::~PngEncoder() {
+  if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
+}
 
 const char* PngEncoder::Unfit(const PngPicture& p, int level) {
   if (!IsPngLevel(level)) return "no such compression level";

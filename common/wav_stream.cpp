@@ -50,9 +50,13 @@ std::unique_ptr<WavStream> WavStream::Open(const std::string& path, int rate, st
   return wav;
 }
 
-WavStream::~WavStream() {
+WavStream::~WavStream() { Cancel(); }
+
+void WavStream::Cancel() {
   if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
   if (!finished_) AbandonOutput(plan_);
+  finished_ = true;
 }
 
 void WavStream::Failed(int error_number) {

@@ -36,6 +36,10 @@ class WavStream final : public AudioSink {
   // failed, now or earlier.
   bool Finish(uint64_t frames, std::string* error);
 
+  // Drops the file: the old one at the path stays (a FIFO or a device has
+  // had what was written).
+  void Cancel();
+
   // The first write error ("cannot write "path": reason"); empty while all is well.
   const std::string& error() const { return error_; }
   uint64_t frames() const { return frames_written_ + buffer_.size() / 4; }

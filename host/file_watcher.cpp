@@ -69,10 +69,22 @@ std::unique_ptr<ChangeNotifier> MakePollingNotifier() { return std::make_unique<
 std::unique_ptr<ChangeNotifier> MakeInotifyNotifier(const std::vector<std::string>& paths) {
   int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) return nullptr;
+  // Through symbolic links, the folder of every name on the way is
+  // watched: a save lands in the folder of the file the link points to,
+  // and a link pointed elsewhere changes the link's own folder.
+  namespace fs = std::filesystem;
   std::set<std::string> folders;
   for (const std::string& p : paths) {
-    std::filesystem::path parent = std::filesystem::path(p).parent_path();
-    folders.insert(parent.empty() ? std::string(".") : parent.string());
+    fs::path at = p;
+    std::error_code ec;
+    for (int hops = 0; hops < 40; ++hops) {
+      const fs::path parent = at.parent_path();
+      folders.insert(parent.empty() ? std::string(".") : parent.string());
+      if (!fs::is_symlink(fs::symlink_status(at, ec))) break;
+      const fs::path link = fs::read_symlink(at, ec);
+      if (ec) break;
+      at = link.is_absolute() ? link : parent / link;
+    }
   }
   constexpr uint32_t kMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB;
   for (const std::string& folder : folders) {

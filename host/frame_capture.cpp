@@ -1,12 +1,14 @@
 #include "host/frame_capture.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -18,6 +20,7 @@ namespace swirl {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
+constexpr int kMaxDefaultThreads = 32;
 
 std::string FramePath(const std::string& dir, uint64_t index) {
   char name[32];
@@ -85,29 +88,61 @@ std::unique_ptr<FrameCapture> FrameCapture::Open(const std::string& dir, bool ov
     return fail("cannot create the frames folder " + cli::Quoted(dir) + ": " +
                 (ec ? ec.message() : std::string("it is not a folder")));
   }
+  // Held for the run: a second run into the same folder would mix its
+  // frames with this one's (or, with --overwrite, remove them).
+  const int lock = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0) return fail("cannot read the frames folder " + cli::Quoted(dir) + ": " + cli::SystemReason());
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(lock);
+    if (e == EWOULDBLOCK) {
+      return fail("the frames folder " + cli::Quoted(dir) +
+                  " is being written by another run of swirl; wait for it, or choose another folder");
+    }
+    return fail("cannot lock the frames folder " + cli::Quoted(dir) + ": " + cli::SystemReason(e));
+  }
+  auto fail_unlocked = [&](const std::string& why) {
+    ::close(lock);
+    return fail(why);
+  };
   std::vector<fs::path> old;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     if (IsFrameFileName(entry.path().filename().string())) old.push_back(entry.path());
   }
-  if (ec) return fail("cannot read the frames folder " + cli::Quoted(dir) + ": " + ec.message());
+  if (ec) return fail_unlocked("cannot read the frames folder " + cli::Quoted(dir) + ": " + ec.message());
   if (!old.empty()) {
     if (!overwrite) {
-      return fail("the frames folder " + cli::Quoted(dir) + " already holds " + std::to_string(old.size()) +
-                  " frame files; choose an empty folder, or add --overwrite to replace them");
+      return fail_unlocked("the frames folder " + cli::Quoted(dir) + " already holds " + std::to_string(old.size()) +
+                           " frame files; choose an empty folder, or add --overwrite to replace them");
+    }
+    // All or nothing: a folder named like a frame is found before any
+    // frame is removed.
+    std::sort(old.begin(), old.end());
+    for (const fs::path& p : old) {
+      if (fs::is_directory(fs::symlink_status(p, ec))) {
+        return fail_unlocked("cannot replace the frames in " + cli::Quoted(dir) + ": " + cli::Quoted(p.string()) +
+                             " is a folder; nothing was removed");
+      }
     }
     for (const fs::path& p : old) {
-      if (!fs::remove(p, ec) && ec) return fail("cannot remove " + cli::Quoted(p.string()) + ": " + ec.message());
+      if (!fs::remove(p, ec) && ec) return fail_unlocked("cannot remove " + cli::Quoted(p.string()) + ": " + ec.message());
     }
   }
   // Whether files can be written there at all, before any work is done.
   const std::string probe = (fs::path(dir) / ".swirl-write-test").string();
   const uint8_t zero = 0;
   if (int e = WriteWhole(probe, &zero, 1); e != 0) {
-    return fail("cannot write in the frames folder " + cli::Quoted(dir) + ": " + cli::SystemReason(e));
+    return fail_unlocked("cannot write in the frames folder " + cli::Quoted(dir) + ": " + cli::SystemReason(e));
   }
   fs::remove(probe, ec);
-  if (threads <= 0) threads = UsableProcessors();
-  return std::unique_ptr<FrameCapture>(new FrameCapture(dir, threads, png_level));
+  // One worker per processor the process may use, up to a number past which
+  // more never pay: the frame loop bounds a capture (at about 90 times real
+  // time on this machine, which half a dozen workers keep up with), and
+  // each worker holds about 0.8 MB.
+  if (threads <= 0) threads = std::min(UsableProcessors(), kMaxDefaultThreads);
+  std::unique_ptr<FrameCapture> capture(new FrameCapture(dir, threads, png_level));
+  capture->folder_lock_ = lock;
+  return capture;
 }
 
 FrameCapture::FrameCapture(std::string dir, int threads, int png_level)
@@ -122,6 +157,7 @@ FrameCapture::~FrameCapture() {
   }
   work_ready_.notify_all();
   for (std::thread& t : workers_) t.join();
+  if (folder_lock_ >= 0) ::close(folder_lock_);
 }
 
 bool FrameCapture::Shows(const Picture& picture, const DisplayAdapter& display) {
@@ -210,13 +246,18 @@ void FrameCapture::Work() {
     Picture& picture = *job.picture;
     const bool go_on = error_.empty();
     bool ok = false;
+    if (!go_on) first_missing_ = std::min(first_missing_, job.index);
     const std::string path = FramePath(dir_, job.index);
     if (job.encode) {
       lock.unlock();
       const bool encoded = go_on && Encode(worker, picture);
       lock.lock();
       picture.state = encoded ? Picture::State::kEncoded : Picture::State::kFailed;
-      if (go_on && !encoded && error_.empty()) error_ = "cannot write " + cli::Quoted(path) + ": out of memory";
+      if (go_on && !encoded) {
+        if (error_.empty()) error_ = "cannot write " + cli::Quoted(path) + ": out of memory";
+        if (reason_.empty()) reason_ = "out of memory";
+        first_missing_ = std::min(first_missing_, job.index);
+      }
       encoded_.notify_all();
     } else if (go_on) {
       // The first frame of this picture was queued before this one, so a
@@ -228,7 +269,11 @@ void FrameCapture::Work() {
       // Read only, by every frame of the picture at once if need be.
       const int e = WriteWhole(path, picture.png.data(), picture.png.size());
       lock.lock();
-      if (e != 0 && error_.empty()) error_ = "cannot write " + cli::Quoted(path) + ": " + cli::SystemReason(e);
+      if (e != 0) {
+        if (error_.empty()) error_ = "cannot write " + cli::Quoted(path) + ": " + cli::SystemReason(e);
+        if (reason_.empty()) reason_ = cli::SystemReason(e);
+        first_missing_ = std::min(first_missing_, job.index);
+      }
       ok = e == 0;
     }
     --busy_;
@@ -244,6 +289,24 @@ void FrameCapture::Work() {
 bool FrameCapture::Finish(std::string* error) {
   std::unique_lock lock(lock_);
   slot_free_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
+  if (!error_.empty() && !finished_) {
+    // Several workers write at once, so frames after the first that failed
+    // may have been written: they are removed, and the folder holds an
+    // unbroken sequence from the first frame, up to the one named.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir_, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (!IsFrameFileName(name) || !entry.is_regular_file(ec)) continue;
+      if (std::strtoull(name.c_str(), nullptr, 10) > first_missing_) {
+        fs::remove(entry.path(), ec);
+        --counts_.written;
+      }
+    }
+    error_ = "cannot write " + cli::Quoted(FramePath(dir_, first_missing_)) + ": " + reason_ +
+             " (the frames before it are written)";
+  }
+  finished_ = true;
   if (!error_.empty() && error) *error = error_;
   return error_.empty();
 }

@@ -37,11 +37,12 @@ struct CaptureCounts {
 
 class FrameCapture final : public FrameOutput {
  public:
-  // Makes `dir` ready: creates it, refuses it when it already holds frame
-  // files (unless `overwrite`, which removes them first), and checks that
-  // files can be written there. `threads` 0 takes one per processor the
-  // process may use; `png_level` as PngEncoder takes it. Gives null with
-  // `error` set when the folder cannot be used.
+  // Makes `dir` ready: creates it, locks it for the run (refusing a folder
+  // another run holds), refuses it when it already holds frame files
+  // (unless `overwrite`, which removes them first, all of them or none),
+  // and checks that files can be written there. `threads` 0 takes one per
+  // processor the process may use, at most 32; `png_level` as PngEncoder
+  // takes it. Gives null with `error` set when the folder cannot be used.
   static std::unique_ptr<FrameCapture> Open(const std::string& dir, bool overwrite, int threads, int png_level,
                                             std::string* error);
   ~FrameCapture() override;
@@ -51,8 +52,10 @@ class FrameCapture final : public FrameOutput {
   // Queues what `display` shows as frame `index` (waits while the queue is
   // full). Gives false once a write has failed: the run should stop.
   bool TakeFrame(const DisplayAdapter& display, uint64_t index) override;
-  // Waits for every queued frame. Gives false with `error` set (the path and
-  // the reason) when any write failed.
+  // Waits for every queued frame. Gives false with `error` set (the first
+  // frame not written and the reason) when any write failed; the frames
+  // after it are then removed, so that the folder holds an unbroken
+  // sequence from 000000.
   bool Finish(std::string* error);
   CaptureCounts counts() const;
   int threads() const { return static_cast<int>(workers_.size()); }
@@ -96,6 +99,10 @@ class FrameCapture final : public FrameOutput {
   bool closing_ = false;
   CaptureCounts counts_;
   std::string error_;
+  std::string reason_;  // why the first frame that failed did
+  uint64_t first_missing_ = UINT64_MAX;  // the lowest frame failed, or skipped after a failure
+  bool finished_ = false;
+  int folder_lock_ = -1;  // the folder's descriptor, locked for the run
   std::vector<std::thread> workers_;
 };
 

@@ -3,11 +3,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "common/cli_style.h"
 #include "common/setup_policy.h"
 #include "core/demo_main.h"
+#include "core/resource_layout.h"
+#include "music/module_format.h"
 
 namespace swirl {
 
@@ -17,15 +20,44 @@ namespace {
 
 const char* const kDataFiles[] = {kResourceFileName, kTuneFileName};
 
+// The largest data files the show can read: a DOS file's size is 32-bit
+// (omena.dat is read from its tail, so below that any size will do), and
+// tune.dat must fit the module buffer.
+uint64_t LargestDataFile(const std::string& name) {
+  return name == kTuneFileName ? kModuleBufferBytes : uint64_t{0xFFFFFFFF};
+}
+
 bool CopyInto(const std::string& from, const fs::path& to, std::string* why) {
   // Copied under a temporary name and renamed into place, so that the show's
   // folder never holds a partial file.
   const fs::path temp = to.parent_path() / (".incoming-" + to.filename().string());
+  const std::string name = to.filename().string();
   std::error_code ec;
-  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
+  const uint64_t size = fs::file_size(from, ec);
+  if (!ec && size > LargestDataFile(name)) {
+    *why = cli::Quoted(from) + " has " + std::to_string(size) + " bytes, more than the show can read (" +
+           (name == kTuneFileName ? "the module buffer holds " : "a DOS file holds at most ") +
+           std::to_string(LargestDataFile(name)) + "); it is not copied";
+    return false;
+  }
+  if (!ec && name == kResourceFileName && size > kResourceBlockSize) {
+    // The show reads the block at the file's tail: the copy is the block,
+    // whatever lies in front of it.
+    std::ifstream in(from, std::ios::binary);
+    std::vector<char> block(kResourceBlockSize);
+    in.seekg(-static_cast<std::streamoff>(kResourceBlockSize), std::ios::end);
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    out.close();
+    if (!in || !out) ec = std::make_error_code(std::errc::io_error);
+  } else {
+    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
+  }
   if (!ec) fs::rename(temp, to, ec);
   if (ec) {
-    fs::remove(temp, ec);
+    std::error_code ignored;
+    fs::remove(temp, ignored);
     *why = "cannot copy " + cli::Quoted(from) + ": " + ec.message();
     return false;
   }

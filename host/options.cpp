@@ -147,7 +147,7 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
                     "Replace outputs that exist: the --render, --wav and --contact-sheet files, and the frame files "
                     "a --frames folder holds (removed first)")
       ->group(group);
-  app.add_option("--threads", o.threads, "PNG encoding threads (default: one per processor swirl may use)")
+  app.add_option("--threads", o.threads, "PNG encoding threads (default: one per processor swirl may use, at most 32)")
       ->type_name("N")
       ->check(CLI::Range(1, 256))
       ->group(group);
@@ -247,6 +247,11 @@ void Settle(HostOptions& o, bool size_given, bool png_level_given) {
   }
   if (render && o.ticks_per_frame)
     throw CLI::ValidationError("--render", "runs at --fps; it takes no --ticks-per-frame");
+  if (render && ContainerFor(o.render_path) == "webm" && (o.codec == "h264" || o.codec == "h265")) {
+    // ffmpeg would stall on it after its message rather than end.
+    throw CLI::ValidationError("--codec", "a .webm file holds vp9 or av1 video, not " + o.codec +
+                                              "; choose --codec vp9 or av1, or an .mp4 or .mkv file");
+  }
   if (render && ContainerFor(o.render_path).empty()) {
     throw CLI::ValidationError("--render", "makes .mp4, .mkv or .webm files, not " + cli::Quoted(o.render_path));
   }

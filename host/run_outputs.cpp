@@ -33,11 +33,6 @@ RunOutputs::~RunOutputs() = default;
 
 std::unique_ptr<RunOutputs> RunOutputs::Open(const HostOptions& options, std::string* error) {
   std::unique_ptr<RunOutputs> outputs(new RunOutputs(options));
-  if (!options.frames_dir.empty()) {
-    outputs->capture_ = FrameCapture::Open(options.frames_dir, options.overwrite, options.threads, options.png_level,
-                                             error);
-    if (!outputs->capture_) return nullptr;
-  }
   for (const std::string* path : {&options.contact_sheet, &options.render_path, &options.wav_path}) {
     if (!cli::MayWriteOutput(*path, options.overwrite, error)) return nullptr;
   }
@@ -48,6 +43,13 @@ std::unique_ptr<RunOutputs> RunOutputs::Open(const HostOptions& options, std::st
     // A FIFO that nothing reads yet is waited for until a stop signal.
     outputs->wav_ = WavStream::Open(options.wav_path, options.sample_rate, error, [] { return StopRequested(); });
     if (!outputs->wav_) return nullptr;
+  }
+  // The frames last: --overwrite removes the old ones, which is done only
+  // once every other output is known to be writable.
+  if (!options.frames_dir.empty()) {
+    outputs->capture_ = FrameCapture::Open(options.frames_dir, options.overwrite, options.threads, options.png_level,
+                                             error);
+    if (!outputs->capture_) return nullptr;
   }
   return outputs;
 }
@@ -96,16 +98,31 @@ std::string RunOutputs::Finish(Machine& pc, const HostLoop& loop) {
   const uint64_t end = pc.last_timer_interrupt() > first_time ? pc.last_timer_interrupt() : first_time;
   const uint64_t sound_frames = end * rate / Machine::kTimerHz - first_time * rate / Machine::kTimerHz;
   std::string error;
-  if (wav_) {
-    pc.SetAudioSink(nullptr);
-    keep(wav_->Finish(sound_frames, &error), error);
+  if (wav_ || render_) pc.SetAudioSink(nullptr);
+  if (capture_) {
+    // The capture's failure as the frame loop heard it names the frame that
+    // failed first in time; once all are done, the first frame not written
+    // is known, and that is the one told.
+    const std::string heard = capture_->failure();
+    if (!capture_->Finish(&error) && (first_error.empty() || first_error == heard)) first_error = error;
   }
-  if (capture_) keep(capture_->Finish(&error), error);
+  // A run that failed replaces no file: its video and its WAV file are
+  // dropped, and the old ones kept.
   if (render_) {
-    pc.SetAudioSink(nullptr);
-    const bool made = render_->Finish(loop.frames_taken(), sound_frames, &error);
-    keep(made, error);
-    if (made && !options_.quiet) std::fprintf(stderr, "swirl: %s\n", render_->SpeedLine().c_str());
+    if (!first_error.empty()) {
+      render_->Cancel();
+    } else {
+      const bool made = render_->Finish(loop.frames_taken(), sound_frames, &error);
+      keep(made, error);
+      if (made && !options_.quiet) std::fprintf(stderr, "swirl: %s\n", render_->SpeedLine().c_str());
+    }
+  }
+  if (wav_) {
+    if (!first_error.empty()) {
+      wav_->Cancel();
+    } else {
+      keep(wav_->Finish(sound_frames, &error), error);
+    }
   }
   return first_error;
 }

@@ -214,12 +214,13 @@ VideoRender::VideoRender(const RenderSettings& settings, pid_t pid, int video_fd
   audio_.Start();
 }
 
-VideoRender::~VideoRender() {
-  if (!finished_) {
-    std::string ignored;
-    Failed("the run stopped before the video was finished");
-    Finish(0, 0, &ignored);
-  }
+VideoRender::~VideoRender() { Cancel(); }
+
+void VideoRender::Cancel() {
+  if (finished_) return;
+  std::string ignored;
+  Failed("the run stopped before the video was finished");
+  Finish(0, 0, &ignored);
 }
 
 void VideoRender::Failed(const std::string& why) {

@@ -74,6 +74,9 @@ class VideoRender final : public FrameOutput {
   // the frame rate), waits for ffmpeg and puts the video in place.
   bool Finish(uint64_t frames, uint64_t sound_frames, std::string* error);
 
+  // Ends ffmpeg and drops the video: the run failed elsewhere.
+  void Cancel();
+
   // After a Finish that succeeded, one line on the encoder's speed: the
   // frames, the time from the start, the frames a second, the times real
   // time, and the codec with its speed setting.

@@ -108,9 +108,9 @@ bool FileService::FileRead(void* destination, uint32_t count, uint32_t* moved) {
 bool FileService::FileWrite(const void* source, uint32_t count, uint32_t* moved) {
   if (moved != nullptr) *moved = 0;
   if (file_ == nullptr) return false;
+  errno = 0;
   size_t put = std::fwrite(source, 1, count, file_);
   if (moved != nullptr) *moved = static_cast<uint32_t>(put);
-  errno = 0;
   bool ok = put == count && std::fflush(file_) == 0;
   if (!ok) {
     write_failed_ = true;

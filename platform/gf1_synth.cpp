@@ -81,7 +81,7 @@ uint8_t Gf1Synth::ReadOther8(uint16_t offset) {
     case kPortDataLow:
       return IsWide(register_select_) ? static_cast<uint8_t>(ReadRegister(register_select_)) : 0;
     default:
-      return 0xFF;
+      return kNothingAnswers;
   }
 }
 

@@ -79,7 +79,7 @@ class Gf1Synth final : public SoundCardDevice {
     // high data port, which its polls of a voice's ramp read.
     if (offset == synth::kPortMemoryData) {
       const uint32_t address = memory_address();
-      return address < memory_bytes_ ? memory_[address] : uint8_t{0xFF};
+      return address < memory_bytes_ ? memory_[address] : synth::kNothingAnswers;
     }
     if (offset == synth::kPortDataHigh) return ReadDataHigh();
     return ReadOther8(offset);
@@ -213,7 +213,7 @@ class Gf1Synth final : public SoundCardDevice {
   void Settle(int frames);
   void Drop(int frames);
   void UpdateStep(synth::Voice& voice) const;
-  uint32_t memory_address() const { return memory_address_ & 0xFFFFFF; }
+  uint32_t memory_address() const { return memory_address_ & synth::kMemoryAddressMask; }
 
   struct FreeMemory {
     void operator()(uint8_t* memory) const { std::free(memory); }

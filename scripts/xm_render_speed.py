@@ -53,7 +53,7 @@ def main():
         out = lambda ext: os.path.join(args.work_dir, name + ext)
         subprocess.run([args.swirl_tune, 'convert', xm, '-o', out('.dat')], capture_output=True, check=True)
         runs = {
-            'swirl': [args.swirl_tune, 'render', out('.dat'), '-o', out('.swirl.wav'), '--overwrite', '--seconds', seconds,
+            'swirl': [args.swirl_tune, 'render', out('.dat'), '-o', out('.swirl.wav'), '--seconds', seconds,
                       '--samplerate', '48000'],
             # The references loop the song, as swirl-tune does, so that every
             # player renders the whole length asked for.

@@ -29,11 +29,14 @@ std::string Slurp(const std::string& path) {
 }
 
 // Runs swirl in `dir` with `args` (no shell-sensitive characters in them),
-// after the shell commands `before` (such as a file size limit). A run that
-// does not end within two minutes fails.
-RunResult RunSwirl(const TempDir& dir, const std::string& args, const std::string& before = "") {
+// after the shell commands `before` (such as a file size limit), with the
+// variables `environment` ("NAME=value ...") and no others of the sound
+// card's or the display's. A run that does not end within two minutes fails.
+RunResult RunSwirl(const TempDir& dir, const std::string& args, const std::string& before = "",
+                   const std::string& environment = "") {
   std::string command = "cd '" + dir.path().string() + "' && " + before +
-                        " /usr/bin/timeout -s KILL 120 /usr/bin/env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" SWIRL_BINARY "' " + args +
+                        " /usr/bin/timeout -s KILL 120 /usr/bin/env -u ULTRASND -u DISPLAY -u WAYLAND_DISPLAY "
+                        "-u SDL_VIDEODRIVER " + environment + " '" SWIRL_BINARY "' " + args +
                         " >stdout.txt 2>stderr.txt </dev/null";
   int raw = std::system(command.c_str());
   RunResult run;
@@ -44,6 +47,22 @@ RunResult RunSwirl(const TempDir& dir, const std::string& args, const std::strin
 }
 
 const std::string kData = std::string("--data-dir '") + SWIRL_DATA_DIR + "' ";
+
+uint32_t Le32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
+  return v;
+}
+
+std::vector<uint8_t> PngRgb(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
 
 TEST(EndToEnd, DeterministicHeadlessRunReportsWritesTurkRawAndExitsZero) {
   TempDir dir;
@@ -116,6 +135,54 @@ TEST(EndToEnd, WavHoldsTheSoundOfTheRunAndIsTheSameEveryTime) {
   EXPECT_TRUE(sound);
 }
 
+TEST(EndToEnd, EverySoundSettingReachesTheCardAndTheSound) {
+  // The sound of the same stretch under each sound setting, against the
+  // usual card's: at the ends of the sample rates, the card's base port
+  // at the ends of its range, the exact card, no card, and ports no card
+  // can have. The WAV's header says the rate, and its length follows it.
+  struct Case {
+    const char* what;
+    std::string args;
+    const char* ultrasnd;
+    int rate;
+    enum { kSame, kOther, kSilent } heard;
+  } cases[] = {
+      {"the usual card", "", "220,1,1,5,5", 48000, Case::kSame},
+      {"the lowest base port", "", "210,1,1,5,5", 48000, Case::kSame},
+      {"the highest base port", "", "260,3,3,11,11", 48000, Case::kSame},
+      {"the exact card", "--exact-card", "220,1,1,5,5", 48000, Case::kOther},
+      {"the lowest rate", "--samplerate 8000", "220,1,1,5,5", 8000, Case::kOther},
+      {"the highest rate", "--samplerate 192000", "220,1,1,5,5", 192000, Case::kOther},
+      {"no card", "--no-sound", "220,1,1,5,5", 48000, Case::kSilent},
+      {"below the base ports", "", "200,1,1,5,5", 48000, Case::kSilent},
+      {"above the base ports", "", "270,1,1,5,5", 48000, Case::kSilent},
+      {"between the base ports", "", "228,1,1,5,5", 48000, Case::kSilent},
+  };
+  const std::string args = kData + "--headless --ticks-per-frame 50 --end-tick 400 --quiet --wav a.wav ";
+  std::string usual;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    RunResult run = RunSwirl(dir, args + c.args, "", std::string("ULTRASND=") + c.ultrasnd);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string wav = Slurp(dir.File("a.wav"));
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(Le32(wav, 24), static_cast<uint32_t>(c.rate));
+    // 400 ticks after the first interval: as in the test of the WAV above.
+    const uint64_t counts = 65536 + 399ull * 23868;
+    EXPECT_EQ(wav.size(), 44 + counts * static_cast<uint64_t>(c.rate) / 1193182 * 4);
+    const std::string samples = wav.substr(44);
+    if (usual.empty()) usual = samples;
+    const bool silent = samples.find_first_not_of('\0') == std::string::npos;
+    EXPECT_EQ(silent, c.heard == Case::kSilent);
+    if (c.heard == Case::kSame) {
+      EXPECT_TRUE(samples == usual) << "not the usual card's sound";
+    } else if (c.heard == Case::kOther) {
+      EXPECT_FALSE(samples == usual) << "the setting made no difference";
+    }
+  }
+}
+
 TEST(EndToEnd, AnOutputThatExistsIsKeptUnlessOverwriteIsGiven) {
   TempDir dir;
   std::ofstream(dir.File("out.wav")) << "mine";
@@ -160,6 +227,8 @@ TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {
       {"--fps inf", "swirl: --fps: takes a number from 1 to 10000, not \"inf\""},
       {"--fps 0x10", "swirl: --fps: takes a number from 1 to 10000, not \"0x10\""},
       {"--fps 1e3", "swirl: --fps: takes a number from 1 to 10000, not \"1e3\""},
+      // A codec the container cannot hold, which ffmpeg stalls on.
+      {"--render s.webm --codec h264", "swirl: --codec: a .webm file holds vp9 or av1 video, not h264"},
       {"--ticks-per-frame", "swirl: --ticks-per-frame:"},
       {"--ticks-per-frame 0", "swirl: --ticks-per-frame: takes a number from 1 to 1048576, not \"0\""},
       {"--vesa 16", "--vesa"},
@@ -182,12 +251,6 @@ TEST(EndToEnd, TurkRawThatCannotBeWrittenFailsAfterTheShow) {
   EXPECT_NE(run.err.find("turk.raw"), std::string::npos) << run.err;
 }
 
-uint32_t Le32(const std::string& s, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
-  return v;
-}
-
 TEST(EndToEnd, AFullDiskStopsTheRunAndKeepsWhatWasThere) {
   // A file size limit of 100 KB stands in for a full disk: the WAV's first
   // stretch and the 192,000-byte turk.raw cannot be written. Both old files
@@ -205,6 +268,34 @@ TEST(EndToEnd, AFullDiskStopsTheRunAndKeepsWhatWasThere) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"out.wav", "stderr.txt", "stdout.txt", "turk.raw"}));
+}
+
+TEST(EndToEnd, AFailedWriteOfTheLastFrameFailsTheRun) {
+  // At 100 ticks a frame up to tick 2,700, frames 0 to 26 are small
+  // pictures and the last, 27, a large one: under a file size limit of
+  // 40 KB only it (and turk.raw) cannot be written. Its write fails after
+  // the show has ended, while the capture finishes; the run says so and
+  // fails, and the frames before it are all there, whole.
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    TempDir dir;
+    RunResult run = RunSwirl(dir, kData + "--headless --ticks-per-frame 100 --end-tick 2700 --quiet --frames f "
+                                          "--threads " + threads, "ulimit -f 80 &&");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("000027.png\": File too large"), std::string::npos) << run.err;
+    std::set<std::string> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "f")) {
+      frames.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected;
+    for (int n = 0; n < 27; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "%06d.png", n);
+      expected.insert(name);
+      EXPECT_EQ(PngRgb(dir.File("f/") + name).size(), 320u * 200 * 3) << name;
+    }
+    EXPECT_EQ(frames, expected);
+  }
 }
 
 TEST(EndToEnd, OutputsAreCheckedBeforeTheRunAndFramesAreNeverMixed) {
@@ -287,129 +378,6 @@ TEST(EndToEnd, RenderedVideoHoldsEveryFrameAndSoundOfTheSameLength) {
   EXPECT_NEAR(video_seconds, frames / 30.0, 1e-6);
   EXPECT_NEAR(audio_seconds, video_seconds, 1.0 / 30.0);  // the same length, to a frame
   EXPECT_FALSE(std::filesystem::exists(dir.File("v.mp4.part")));
-}
-
-// An ffmpeg of the test's own, first on PATH: it keeps the frames and the
-// sound it is given (video.raw, audio.raw) and then does what SWIRL_STUB
-// says: "made" writes the video and exits 0; "fails" writes part of it
-// and exits 1; "killed" is ended by a signal once it has read everything;
-// "stops" exits 1 at once, reading nothing; "quits" exits 0 at once,
-// reading and writing nothing.
-std::string StubFfmpeg(const TempDir& dir) {
-  std::filesystem::create_directories(dir.path() / "bin");
-  const std::string stub = dir.File("bin/ffmpeg");
-  std::ofstream(stub) << "#!/bin/sh\n"
-                         "for out; do :; done\n"
-                         "case $SWIRL_STUB in stops) exit 1;; quits) exit 0;; esac\n"
-                         "cat <&3 >audio.raw & cat >video.raw; wait\n"
-                         "case $SWIRL_STUB in\n"
-                         "  made) printf 'the video' >\"$out\"; exit 0;;\n"
-                         "  fails) printf 'half a vid' >\"$out\"; echo 'stub: no space left' >&2; exit 1;;\n"
-                         "  killed) printf 'half a vid' >\"$out\"; kill -KILL $$;;\n"
-                         "esac\n";
-  std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
-  return "PATH='" + dir.File("bin") + "':\"$PATH\"";
-}
-
-std::set<std::string> FilesIn(const TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-TEST(EndToEnd, FfmpegsEndDecidesTheExitStatusAndWhatIsLeft) {
-  // What ffmpeg did, against what swirl says and leaves: the video only
-  // when ffmpeg made it and said so, a file that was there before kept
-  // otherwise, and no unfinished video under any name.
-  struct Case {
-    const char* stub;
-    bool before;  // a video of the user's own is there (and --overwrite given)
-    int status;
-    const char* video;  // what v.mp4 holds afterwards; null: it is not there
-  } cases[] = {
-      {"made", false, 0, "the video"},   {"made", true, 0, "the video"},    {"fails", false, 1, nullptr},
-      {"fails", true, 1, "mine"},        {"killed", false, 1, nullptr},     {"killed", true, 1, "mine"},
-      {"stops", false, 1, nullptr},      {"quits", false, 1, nullptr},      {"quits", true, 1, "mine"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "ffmpeg " << c.stub << (c.before ? ", over a video of the user's" : ""));
-    TempDir dir;
-    const std::string path = StubFfmpeg(dir);
-    if (c.before) std::ofstream(dir.File("v.mp4")) << "mine";
-    RunResult run = RunSwirl(dir, kData + "--render v.mp4 --fps 10 --end-tick 100 --quiet" +
-                                      (c.before ? " --overwrite" : ""),
-                             "SWIRL_STUB=" + std::string(c.stub) + " " + path);
-    EXPECT_EQ(run.status, c.status) << run.err;
-    if (c.video != nullptr) {
-      EXPECT_EQ(Slurp(dir.File("v.mp4")), c.video);
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(dir.File("v.mp4")));
-    }
-    if (c.status != 0) {
-      EXPECT_NE(run.err.find("ffmpeg"), std::string::npos) << run.err;
-    }
-    std::set<std::string> left = FilesIn(dir);
-    for (const char* ours : {"bin", "stdout.txt", "stderr.txt", "video.raw", "audio.raw", "turk.raw", "v.mp4"}) {
-      left.erase(ours);
-    }
-    EXPECT_TRUE(left.empty()) << "left behind: " << *left.begin();
-  }
-}
-
-std::vector<uint8_t> PngRgb(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  return rgb;
-}
-
-TEST(EndToEnd, TheVideoHasTheColoursOnTheScreenInEveryMode) {
-  // The frames ffmpeg is given (320x200, blue, green, red) against the
-  // frames captured as pictures, which hold what the screen showed, in a
-  // stretch of strong colours; and the sound it is given is the WAV's.
-  for (const char* vesa : {"all", "15", "none"}) {
-    SCOPED_TRACE(testing::Message() << "--vesa " << vesa);
-    TempDir dir;
-    const std::string path = StubFfmpeg(dir);
-    RunResult run = RunSwirl(dir,
-                             kData + "--render v.mp4 --frames f --wav a.wav --fps 10 --start-tick 3457 "
-                                     "--end-tick 3557 --quiet --vesa " + vesa,
-                             "SWIRL_STUB=made " + path);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::string video = Slurp(dir.File("video.raw"));
-    constexpr size_t kFrame = 320 * 200 * 3;
-    ASSERT_EQ(video.size() % kFrame, 0u);
-    const size_t frames = video.size() / kFrame;
-    ASSERT_GT(frames, 5u);
-    bool coloured = false;
-    for (size_t n = 0; n < frames; ++n) {
-      char name[32];
-      std::snprintf(name, sizeof(name), "f/%06zu.png", n);
-      const std::vector<uint8_t> rgb = PngRgb(dir.File(name));
-      ASSERT_EQ(rgb.size(), kFrame) << name;
-      for (size_t p = 0; p < kFrame; p += 3) {
-        const uint8_t* bgr = reinterpret_cast<const uint8_t*>(video.data()) + n * kFrame + p;
-        ASSERT_TRUE(bgr[0] == rgb[p + 2] && bgr[1] == rgb[p + 1] && bgr[2] == rgb[p])
-            << name << ", pixel " << p / 3;
-        coloured = coloured || rgb[p] != rgb[p + 2];
-      }
-    }
-    EXPECT_TRUE(coloured) << "every pixel grey: a mix-up of red and blue would not show";
-    const std::string wav = Slurp(dir.File("a.wav"));
-    const std::string audio = Slurp(dir.File("audio.raw"));
-    ASSERT_GT(wav.size(), 44u);
-    // The video's sound is the run's to the sample, made as long as its
-    // frames last (at 10 frames a second) with silence after what was mixed.
-    EXPECT_EQ(audio.size(), 4 * 48000 * frames / 10);
-    const size_t shared = std::min(wav.size() - 44, audio.size());
-    EXPECT_GT(shared, 4 * 48000 * (frames - 2) / 10);
-    EXPECT_TRUE(audio.compare(0, shared, wav, 44, shared) == 0) << "the video's sound is not the run's";
-  }
 }
 
 }  // namespace

@@ -76,6 +76,20 @@ TEST_P(FileWatcherTest, AMissingFileIsNotReportedUntilItComesBack) {
   EXPECT_EQ(watcher.Poll(t0 + 800ms).size(), 1u);
 }
 
+// A data file that is a link into another folder: the save lands there,
+// and is seen all the same.
+TEST_P(FileWatcherTest, ASaveThroughASymbolicLinkIsSeen) {
+  std::filesystem::create_directories(dir.path() / "real");
+  const std::string target = dir.File("real/omena.dat"), link = dir.File("omena.dat");
+  Write(target, "one");
+  std::filesystem::create_symlink("real/omena.dat", link);
+  FileWatcher watcher({link}, 0ms, Notifier({link}));
+  Clock::time_point t0 = Clock::now();
+  EXPECT_TRUE(watcher.Poll(t0).empty());
+  WriteByRename(target, "two, longer");
+  EXPECT_EQ(watcher.Poll(t0 + 10ms), std::vector<std::string>{link});
+}
+
 INSTANTIATE_TEST_SUITE_P(Notifiers, FileWatcherTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Inotify" : "Polling"; });
 

@@ -160,21 +160,31 @@ TEST_F(LiveDataTest, ADamagedFileIsRefusedAndTheShowKeepsItsData) {
   std::vector<uint8_t> garbled_tune = tune;
   for (size_t i = 0; i < 64; ++i) garbled_tune[i] = static_cast<uint8_t>(i * 37);
 
+  // The reason is the startup's, naming the file as the user knows it,
+  // never the copy that was checked.
   struct Case {
     const char* what;
     const char* file;
     std::vector<uint8_t> bytes;
+    std::string message;
   };
   const Case cases[] = {
-      {"a resource file cut short", kResourceFileName, std::vector<uint8_t>(omena.begin(), omena.begin() + 5000)},
-      {"a damaged picture stream", kResourceFileName, garbled_picture},
-      {"a tune with a damaged header", kTuneFileName, garbled_tune},
-      {"an empty tune", kTuneFileName, {}},
+      {"a resource file cut short", kResourceFileName, std::vector<uint8_t>(omena.begin(), omena.begin() + 5000),
+       "omena.dat refused: the resource file \"omena.dat\" has 5000 bytes; it needs at least " +
+           std::to_string(omena.size())},
+      {"a damaged picture stream", kResourceFileName, garbled_picture,
+       "omena.dat refused: omena.dat entry 17: stream ends inside an operation; the production goes on with what "
+       "can be decoded"},
+      {"a tune with a damaged header", kTuneFileName, garbled_tune,
+       "tune.dat refused: the music is off: \"tune.dat\": not an MXM module: the first four bytes are 00 25 4A 6F, "
+       "not \"MXM\" and a zero byte"},
+      {"an empty tune", kTuneFileName, {},
+       "tune.dat refused: the music is off: \"tune.dat\": module is 0 bytes, too short to be an MXM module"},
   };
   for (const Case& c : cases) {
     Save(user.File(c.file), c.bytes);
     EXPECT_EQ(live->Poll(LiveData::Clock::now()), LiveData::Change::kRefused) << c.what;
-    EXPECT_NE(live->message().find(std::string(c.file) + " refused: "), std::string::npos) << live->message();
+    EXPECT_EQ(live->message(), c.message) << c.what;
     EXPECT_EQ(ReadAll(live->folder() + "/" + kResourceFileName), omena) << c.what;
     EXPECT_EQ(ReadAll(live->folder() + "/" + kTuneFileName), tune) << c.what;
     Save(user.File(c.file), c.file == std::string(kResourceFileName) ? omena : tune);
@@ -184,6 +194,38 @@ TEST_F(LiveDataTest, ADamagedFileIsRefusedAndTheShowKeepsItsData) {
   // After all that the show still starts from the live folder.
   RunningShow show(live_setup, 0);
   EXPECT_TRUE(show.started) << show.show->pc->console().captured_errors();
+}
+
+// A data file larger than the show can read is refused before it is
+// copied: a sparse omena.dat of 5 GiB would otherwise take as much of the
+// temporary folder. One with bytes in front of its block is copied as the
+// block alone, which is all the show reads.
+TEST_F(LiveDataTest, ADataFileLargerThanTheShowReadsIsNotCopied) {
+  const std::vector<uint8_t> omena = ReadAll(user.File(kResourceFileName));
+  {
+    std::ofstream out(user.File("omena.new"), std::ios::binary);
+    out.seekp(5ll << 30);
+    out.write(reinterpret_cast<const char*>(omena.data()), static_cast<std::streamsize>(omena.size()));
+  }
+  fs::rename(user.File("omena.new"), user.File(kResourceFileName));
+  EXPECT_EQ(live->Poll(LiveData::Clock::now()), LiveData::Change::kRefused);
+  EXPECT_NE(live->message().find("has 5370649007 bytes, more than the show can read (a DOS file holds at most "
+                                 "4294967295); it is not copied"),
+            std::string::npos)
+      << live->message();
+  EXPECT_EQ(ReadAll(live->folder() + "/" + kResourceFileName), omena);
+
+  std::vector<uint8_t> prefixed(100000, 0x55);
+  prefixed.insert(prefixed.end(), omena.begin(), omena.end());
+  Save(user.File(kResourceFileName), prefixed);
+  EXPECT_EQ(live->Poll(LiveData::Clock::now()), LiveData::Change::kReloaded) << live->message();
+  EXPECT_EQ(ReadAll(live->folder() + "/" + kResourceFileName), omena);
+
+  Save(user.File(kTuneFileName), std::vector<uint8_t>(700001, 0));
+  EXPECT_EQ(live->Poll(LiveData::Clock::now()), LiveData::Change::kRefused);
+  EXPECT_NE(live->message().find("has 700001 bytes, more than the show can read (the module buffer holds 700000)"),
+            std::string::npos)
+      << live->message();
 }
 
 }  // namespace

@@ -117,6 +117,12 @@ TEST_F(PackCommands, ReplaceRefusesPicturesItCannotUse) {
   spoiled[spoiled.size() / 2] ^= 0xFF;  // a damaged compressed stream or checksum
   WriteAll(dir_->File("spoiled.png"), spoiled);
   const std::string small = Png(*dir_, "small.png", 100, 100, [](int, int) { return std::array<uint8_t, 3>{}; });
+  // An animation's steps with the middle one missing: the rest would be
+  // stored a place early.
+  std::filesystem::create_directories(dir_->File("gap"));
+  for (const char* step : {"gap/step_0000.png", "gap/step_0002.png"}) {
+    Png(*dir_, step, 80, 50, [](int x, int y) { return GreyDisc(x, y, 80, 50); });
+  }
   struct Bad {
     Arguments args;  // after "replace"
     const char* says;
@@ -130,6 +136,7 @@ TEST_F(PackCommands, ReplaceRefusesPicturesItCannotUse) {
       {{path_, "3", good, good}, "takes one picture, not 2"},
       {{path_, "21", good}, "this entry takes 320x200"},
       {{path_, "1", good}, "takes 32x1024"},
+      {{path_, "11", dir_->File("gap")}, "has no step_0001.png; an animation's steps run from step_0000.png without a gap"},
   };
   for (const Bad& b : bad) {
     std::string err;

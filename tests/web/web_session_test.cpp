@@ -80,6 +80,42 @@ TEST(WebSession, SoundGoesOnFromAJump) {
   }
 }
 
+std::vector<int16_t> Listen(WebSession& session, int requests, int frames) {
+  std::vector<int16_t> samples;
+  for (int i = 0; i < requests; ++i) {
+    const int16_t* out = session.Audio(frames);
+    samples.insert(samples.end(), out, out + 2 * frames);
+  }
+  return samples;
+}
+
+TEST(WebSession, AfterAJumpTheSoundIsThatOfAShowingBegunThere) {
+  // Forward in place, then back by starting over, each from a moment the
+  // sound has reached part-way through a request: what is heard from the
+  // jump on is, sample for sample, what a showing begun at that tick
+  // plays, and the tune is heard there.
+  WebSettings s = Settings();
+  s.keep_audio = true;
+  s.audio_rate = 44100;
+  WebSession jumped(s);
+  ASSERT_TRUE(jumped.Start()) << jumped.Messages();
+  Listen(jumped, 9, 4410);
+  for (const int run : {20, 3}) {
+    SCOPED_TRACE(testing::Message() << "a jump to run " << run + 1);
+    ASSERT_EQ(jumped.Tick() < RunStart(run), run == 20);
+    ASSERT_TRUE(jumped.SeekTo(RunStart(run)));
+    s.start_tick = RunStart(run);
+    WebSession begun(s);
+    ASSERT_TRUE(begun.Start()) << begun.Messages();
+    const std::vector<int16_t> heard = Listen(jumped, 10, 441), expected = Listen(begun, 10, 441);
+    EXPECT_TRUE(heard == expected) << "the sound after the jump is not that of the run";
+    double squares = 0;
+    for (int16_t v : heard) squares += static_cast<double>(v) * v;
+    EXPECT_GT(std::sqrt(squares / static_cast<double>(heard.size())), 30.0) << "silence after the jump";
+    Listen(jumped, 3, 4410);
+  }
+}
+
 // The page's card is attached as the program's is: --exact-card changes
 // the sound.
 TEST(WebSession, TheExactCardIsThePrograms) {

@@ -120,7 +120,9 @@ std::vector<uint8_t> Orbits() {
 
 // Entry 34: a prism splitting a beam of light into a fan.
 std::vector<uint8_t> Prism() {
-  return DrawPicture(kWidth, kHeight, 4, 15, 1, [](P2 p) {
+  // The fan at middle levels, so the colours of the ground under it show
+  // through as a spectrum instead of burning out to white.
+  return DrawPicture(kWidth, kHeight, 8, 15, 1, [](P2 p) {
     const std::vector<P2> triangle = {{0, -0.85}, {0.78, 0.5}, {-0.78, 0.5}};
     const double body = PolygonDistance(p, triangle);
     if (std::fabs(body) < 0.05) return 1.0;
@@ -130,7 +132,7 @@ std::vector<uint8_t> Prism() {
     const double fan_angle = std::atan2(p.y - (-0.05), p.x - 0.42);
     if (p.x > 0.45 && fan_angle > -0.05 && fan_angle < 0.5) {
       const double band = (fan_angle + 0.05) / 0.55 * 3;
-      return band < 1 ? 1.0 : band < 2 ? 0.66 : 0.33;
+      return band < 1 ? 0.58 : band < 2 ? 0.44 : 0.3;
     }
     return 0.0;
   });

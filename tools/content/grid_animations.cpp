@@ -235,7 +235,14 @@ GridKeyframes Rings() {
         });
         ForColour(f, [&](Point p, double& red, double& blue) {
           const double ra = std::hypot(p.x - a.x, p.y - a.y), rb = std::hypot(p.x - b.x, p.y - b.y);
-          Tint(0.42 + 0.3 * std::tanh(1.5 * (ra - rb)) + 0.04 * std::sin(kTau * t), 1.0, red, blue);
+          // The tints also run once round the circle with the angle about
+          // the centre, strongest towards the right, where the prism's fan
+          // crosses them as a spectrum.
+          const double around = std::atan2(p.y, p.x) / kTau;
+          const double spread = SmoothStep(-0.2, 0.9, p.x);
+          Tint(0.42 + 0.3 * std::tanh(1.5 * (ra - rb)) * (1 - spread) + (around * 3.0) * spread +
+                   0.04 * std::sin(kTau * t),
+               1.0 + 0.6 * spread, red, blue);
         });
       },
       kSteps, 0.5, 0.8);

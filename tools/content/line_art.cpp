@@ -184,7 +184,7 @@ std::vector<uint8_t> Glow() {
     const double sector = kTau / 24;
     const double local = angle - std::round(angle / sector) * sector;
     return r > 1.66 && r < 1.9 && std::fabs(local) * r < 0.55 * pixel;
-  }, &credit);
+  }, &credit, [](P2) -> uint8_t { return 1; });  // a dim ground for the edges the wobble bares
 }
 
 }  // namespace

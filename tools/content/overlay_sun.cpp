@@ -17,7 +17,7 @@ constexpr P2 kCentre{0.98, -0.6};
 constexpr double kGlow = 1.0 / kOverlayFrames;
 // The sun's own glow: its level at the centre and the distance over which it
 // falls to a third.
-constexpr double kSunGlow = 6.0, kGlowReach = 0.45;
+constexpr double kSunGlow = 4.0, kGlowReach = 0.4;
 
 // The sun's mean level 0..15 at p, turned by `turn`.
 double SunLevel(P2 p, double turn) {

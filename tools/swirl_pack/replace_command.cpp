@@ -41,6 +41,25 @@ bool ExpandPictures(const std::vector<std::string>& args, std::vector<std::strin
       return false;
     }
     std::sort(found.begin(), found.end());
+    // The steps of an animation as extract writes them, step_0000.png
+    // upward: one missing would store every later step a place early.
+    unsigned expected = 0;
+    for (const std::string& f : found) {
+      const std::string name = std::filesystem::path(f).filename().string();
+      if (name.size() != 13 || name.rfind("step_", 0) != 0 ||
+          name.substr(5, 4).find_first_not_of("0123456789") != std::string::npos) {
+        continue;
+      }
+      const unsigned number = static_cast<unsigned>(std::stoul(name.substr(5, 4)));
+      if (number != expected) {
+        char missing[32];
+        std::snprintf(missing, sizeof missing, "step_%04u.png", expected);
+        error = "the folder " + cli::Quoted(a) + " has no " + missing +
+                "; an animation's steps run from step_0000.png without a gap";
+        return false;
+      }
+      ++expected;
+    }
     names.insert(names.end(), found.begin(), found.end());
   }
   return true;
@@ -91,7 +110,7 @@ std::string Describe(const Difference& d, const std::string& where, bool animati
 
 }  // namespace
 
-int Replace(const ReplaceOptions& o) {
+int Replace(const ReplaceOptions& o, const PictureReader& read_picture) {
   const std::string& path = o.file;
   const int entry = o.entry;
   const std::string unchanged = "; " + cli::Quoted(path) + " is unchanged";
@@ -120,7 +139,7 @@ int Replace(const ReplaceOptions& o) {
   bool fit_said = false;
   auto read = [&](const std::string& name) -> std::optional<PngImage> {
     std::optional<PngImage> image =
-        ReadPng(name, error, [&](int w, int h) { return o.fit ? std::string() : CheckImageSize(entry, w, h, name); });
+        read_picture(name, error, [&](int w, int h) { return o.fit ? std::string() : CheckImageSize(entry, w, h, name); });
     if (!image || !o.fit || CheckImageSize(entry, image->width, image->height, name).empty()) return image;
     std::string said;
     PngImage fitted = FitImage(*image, fit_w, fit_h, said);
