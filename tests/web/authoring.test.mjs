@@ -127,6 +127,31 @@ test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts 
   }
 });
 
+test("a palette picture keeps its colours and indices: the downloaded omena.dat equals swirl-pack replace's", async () => {
+  // Entry 47, a 256-colour image of runs 37 and 38, as swirl-pack extract writes it
+  // (a palette PNG), goes back in.
+  const data = editedData((dir) => {
+    execFileSync(pack, ["extract", join(dir, "omena.dat"), join(dir, "x")], { stdio: "pipe" });
+    execFileSync(pack, ["replace", join(dir, "omena.dat"), "47", join(dir, "x/entry_47_256_colour_image.png")], { stdio: "pipe" });
+  });
+  try {
+    const png = readFileSync(join(data, "x/entry_47_256_colour_image.png"));
+    const { page, problems, close } = await openPage("?ticks-per-frame=64&scene=37");
+    await page.click("#overlay-button");
+    await page.waitForFunction(() => window.swirlPage.frames > 1);
+    const message = await (await said(page))(() => drop(page, "still.png", png));
+    assert.match(message, /entry 47 \(256-colour image\).*stored exactly/);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-omena")]);
+    assert.equal(download.suggestedFilename(), "omena.dat");
+    assert.ok(readFileSync(await download.path()).equals(readFileSync(join(data, "omena.dat"))),
+              "the page's omena.dat differs from the native one");
+    assert.deepEqual(problems, []);
+    await close();
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+});
+
 test("an XM dropped on the page becomes the tune as swirl-tune convert makes it, and Download saves it", async () => {
   const xm = fasterTune();
   const work = mkdtempSync(join(tmpdir(), "swirl-authoring-"));
