@@ -30,12 +30,36 @@ function discPicture() {
   return encodePng(320, 200, rgb);
 }
 
-// The built tune as an XM with another tempo (BPM at byte 78 of the
-// header), so that its conversion is not the shipped tune.dat.
-function fasterTune() {
-  const xm = Buffer.from(readFileSync(join(buildDir, "data/tune.xm")));
-  xm.writeUInt16LE(xm.readUInt16LE(78) + 15, 78);
-  return xm;
+// The built tune as an XM of about 500 KB with another tempo (BPM at byte
+// 78 of the header), so that its conversion is not the shipped tune.dat:
+// its largest instruments once more after its own, which no note plays.
+function largerTune() {
+  const xm = readFileSync(join(buildDir, "data/tune.xm"));
+  let at = 60 + xm.readUInt32LE(60);
+  for (let p = xm.readUInt16LE(70); p > 0; --p) at += xm.readUInt32LE(at) + xm.readUInt16LE(at + 7);
+  const instruments = [];
+  for (let i = xm.readUInt16LE(72); i > 0; --i) {
+    const start = at;
+    const samples = xm.readUInt16LE(at + 27);
+    const headerSize = samples ? xm.readUInt32LE(at + 29) : 0;
+    at += xm.readUInt32LE(at);
+    let data = 0;
+    for (let s = 0; s < samples; ++s, at += headerSize) data += xm.readUInt32LE(at);
+    at += data;
+    instruments.push(xm.subarray(start, at));
+  }
+  const copies = [];
+  let size = xm.length;
+  for (const i of [...instruments].sort((a, b) => b.length - a.length)) {
+    if (size + i.length <= 512000) {
+      copies.push(i);
+      size += i.length;
+    }
+  }
+  const out = Buffer.concat([xm, ...copies]);
+  out.writeUInt16LE(instruments.length + copies.length, 72);
+  out.writeUInt16LE(out.readUInt16LE(78) + 15, 78);
+  return out;
 }
 
 // Data files with the native tools' edit applied, in a folder of their own.
@@ -153,22 +177,26 @@ test("a palette picture keeps its colours and indices: the downloaded omena.dat 
 });
 
 test("an XM dropped on the page becomes the tune as swirl-tune convert makes it, and Download saves it", async () => {
-  const xm = fasterTune();
+  const xm = largerTune();
   const work = mkdtempSync(join(tmpdir(), "swirl-authoring-"));
   try {
-    writeFileSync(join(work, "faster.xm"), xm);
-    execFileSync(tune, ["convert", join(work, "faster.xm"), "-o", join(work, "tune.dat")], { stdio: "pipe" });
-    const { page, problems, close } = await openPage("?no-sound");
+    writeFileSync(join(work, "larger.xm"), xm);
+    execFileSync(tune, ["convert", join(work, "larger.xm"), "-o", join(work, "tune.dat")], { stdio: "pipe" });
+    const { page, problems, close } = await openPage("");
     await page.click("#overlay-button");
-    await page.waitForFunction(() => window.swirlPage.tick > 20);
-    const message = await (await said(page))(() => page.setInputFiles("#authoring-file", { name: "faster.xm", mimeType: "audio/xm", buffer: xm }));
-    assert.match(message, /faster\.xm -> tune\.dat: \d+ bytes/);
+    await page.waitForFunction(() => window.swirlPage.tick > 100);
+    const before = await state(page);
+    const message = await (await said(page))(() => page.setInputFiles("#authoring-file", { name: "larger.xm", mimeType: "audio/xm", buffer: xm }));
+    assert.match(message, /larger\.xm -> tune\.dat: \d+ bytes/);
     assert.match(message, /goes on with the new tune\.dat/);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-tune")]);
     assert.equal(download.suggestedFilename(), "tune.dat");
     assert.ok(readFileSync(await download.path()).equals(readFileSync(join(work, "tune.dat"))), "the page's tune.dat differs from the native one");
+    // The show goes on with the new tune from where it was, with sound.
     const s = await state(page);
     assert.equal(s.state, "running");
+    assert.ok(s.tick >= before.tick && s.tick < before.tick + 100, `the show went from tick ${before.tick} to ${s.tick}`);
+    await page.waitForFunction((m) => window.swirlPage.audio.mixed > m + 44100, s.audio.mixed);
     console.log(`tune: ${xm.length} bytes of XM converted in ${s.authoring.convertMs} ms, show rebuilt in ${s.authoring.rebuildMs} ms`);
     assert.deepEqual(problems, []);
     await close();
