@@ -144,6 +144,13 @@ test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts 
     await page.reload();
     await page.waitForFunction(() => window.swirlPage.state === "ready");
     assert.deepEqual((await state(page)).edited, []);
+    // A resource file made natively, dropped as it is, is taken as it is,
+    // without the authoring module.
+    served.log = [];
+    assert.match(await (await said(page))(() => drop(page, "omena.dat", readFileSync(join(data, "omena.dat")))),
+                 /taken as omena\.dat/);
+    assert.deepEqual((await state(page)).edited, ["omena.dat"]);
+    assert.ok(!served.log.some((p) => p.startsWith("/swirl_authoring")), "the authoring module was fetched for a data file");
     assert.deepEqual(problems, []);
     await close();
   } finally {
