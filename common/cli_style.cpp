@@ -11,27 +11,6 @@
 
 namespace swirl::cli {
 
-int Fail(const std::string& program, const std::string& what, const std::string& reason) {
-  if (reason.empty()) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), what.c_str());
-  } else {
-    std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), what.c_str(), reason.c_str());
-  }
-  return kExitFailure;
-}
-
-int Fail(std::ostream& err, const std::string& program, const std::string& what, const std::string& reason) {
-  err << program << ": " << what;
-  if (!reason.empty()) err << ": " << reason;
-  err << "\n";
-  return kExitFailure;
-}
-
-std::string SystemReason(int error_number) { return std::strerror(error_number); }
-std::string SystemReason() { return SystemReason(errno); }
-
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
 void ApplyStyle(CLI::App& app, const std::string& program) {
   app.name(program);
   app.set_version_flag("--version", program + " " + kSwirlVersion, "Print the version and exit");

@@ -171,6 +171,11 @@ constexpr uint32_t PairWithLowWord(uint32_t pair, uint16_t low) { return (pair &
 constexpr uint16_t HighWordOf(uint32_t pair) { return static_cast<uint16_t>(pair >> 16); }
 constexpr uint16_t LowWordOf(uint32_t pair) { return static_cast<uint16_t>(pair); }
 
+// The memory address registers hold 24 bits of card address; what no memory
+// or port answers reads as this.
+inline constexpr uint32_t kMemoryAddressMask = 0xFFFFFF;
+inline constexpr uint8_t kNothingAnswers = 0xFF;
+
 // The memory address registers: a card address's high byte and low word,
 // and an address with one of them replaced.
 constexpr uint8_t MemoryAddressHighByte(uint32_t address) { return static_cast<uint8_t>(address >> 16); }

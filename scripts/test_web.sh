@@ -16,4 +16,4 @@ jobs=${SWIRL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --build "$native" -j "$jobs" --target swirl
 
 cd "$root/tests/web"
-SWIRL_WEB_DIR="$web/web" SWIRL_BUILD_DIR="$native" node --test page.test.mjs
+SWIRL_WEB_DIR="$web/web" SWIRL_BUILD_DIR="$native" node --test page.test.mjs authoring.test.mjs

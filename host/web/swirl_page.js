@@ -5,10 +5,12 @@
 //
 // Only Esc goes to the emulated PC's keyboard, as the one key the production
 // reads; every other key stays with the page and its controls.
+import { Editor } from "./swirl_editor.js";
 import { LoadError, fetchFile, loadScript } from "./swirl_loader.js";
 import { SeekBar } from "./swirl_seekbar.js";
 import { formatMoment, linkToMoment, readSettings, resolveStart } from "./swirl_settings.js";
 import { SoundOutput, makeAudioContext } from "./swirl_sound.js";
+import { forgetFiles, keptFiles } from "./swirl_store.js";
 import { View } from "./swirl_view.js";
 
 const WIDTH = 320;
@@ -62,6 +64,10 @@ const page = {
   messages: "",
   error: "",
   link: "",
+  edited: [], // the data files of the user's own version that the show plays
+  keptRefused: "",
+  rebuildMs: 0, // the last rebuild after an edit
+  authoring: null, // what the editor did last, and its figures
 };
 window.swirlPage = page;
 
@@ -76,6 +82,10 @@ let lastFrameTime = 0;
 let rateWindow = []; // frame times of the last second
 let autoPaused = false; // paused because the page was hidden
 let attempt = 0;
+let editor = null; // making one's own version (swirl_editor.js)
+// The data files as the show has them, and as they were shipped.
+const dataFiles = {};
+const shippedFiles = {};
 
 const showing = () => page.state === "running" || page.state === "paused";
 const moment = (tick, decimals = 1) => formatMoment(script.secondsOfTick(tick), decimals);
@@ -134,6 +144,51 @@ function putFile(name, bytes) {
   swirl._free(dataPtr);
   swirl._free(namePtr);
   if (!ok) throw new LoadError(`cannot store ${name} in the page's memory`);
+}
+
+// Offers a data file to the show: checked as the startup checks it, and
+// taken when good. Gives an empty string, or why it was refused.
+function offerFile(name, bytes) {
+  const size = swirl.lengthBytesUTF8(name) + 1;
+  const namePtr = swirl._malloc(size);
+  swirl.stringToUTF8(name, namePtr, size);
+  const dataPtr = swirl._malloc(Math.max(1, bytes.length));
+  swirl.HEAPU8.set(bytes, dataPtr);
+  const ok = swirl._swirl_offer_file(namePtr, dataPtr, bytes.length, 1);
+  swirl._free(dataPtr);
+  swirl._free(namePtr);
+  if (!ok) return swirl.UTF8ToString(swirl._swirl_offer_message()) || "the startup refused it";
+  dataFiles[name] = bytes;
+  page.edited = DATA_FILES.filter((n) => dataFiles[n] !== shippedFiles[n]);
+  return "";
+}
+
+// The user's own version kept from an earlier visit plays instead of the
+// shipped files; one the show no longer takes is forgotten, and said so.
+async function takeKeptFiles() {
+  const kept = await keptFiles(DATA_FILES);
+  for (const [name, bytes] of Object.entries(kept)) {
+    const why = offerFile(name, bytes);
+    if (why) {
+      await forgetFiles([name]);
+      page.keptRefused = `The edited ${name} kept from before was refused (${why}); the shipped one plays.`;
+    }
+  }
+}
+
+// After an edit, the show is rebuilt from the new files at the tick it was
+// at; one not showing starts from them.
+function rebuildShow() {
+  if (!showing()) return;
+  const before = performance.now();
+  const goOn = swirl._swirl_reload();
+  page.rebuildMs = Math.round(performance.now() - before);
+  if (!goOn) {
+    finish();
+    return;
+  }
+  readPosition();
+  if (page.state === "paused" && !drawFrame()) finish();
 }
 
 function readScript(m) {
@@ -213,7 +268,11 @@ async function load() {
     if (mine !== attempt) return;
     if (swirl !== module) {
       swirl = module;
-      DATA_FILES.forEach((name, i) => putFile(name, files[i]));
+      DATA_FILES.forEach((name, i) => {
+        putFile(name, files[i]);
+        dataFiles[name] = shippedFiles[name] = files[i];
+      });
+      await takeKeptFiles();
     }
   } catch (e) {
     if (mine !== attempt) return;
@@ -230,12 +289,14 @@ async function load() {
     return;
   }
   setUpControls();
+  setUpEditor();
   page.loadMs = Math.round(performance.now());
   page.state = "ready";
   showOverlay("", startLabel());
-  announce(page.startTick > 0
+  const yours = page.edited.length ? ` Your own ${page.edited.join(" and ")} plays.` : "";
+  announce((page.startTick > 0
     ? `Ready to start at ${moment(page.startTick)}: press Start, Space or Enter, or tap the picture.`
-    : "Ready: press Start, Space or Enter, or tap the picture.");
+    : "Ready: press Start, Space or Enter, or tap the picture.") + yours + (page.keptRefused ? ` ${page.keptRefused}` : ""));
   updateControls();
   updatePosition(page.startTick);
 }
@@ -525,6 +586,31 @@ const view = new View({
 function setUpControls() {
   seekBar = new SeekBar($("seekbar"), { script, endTick, format: (s) => formatMoment(s, 2), onSeek: seekTo, onStep: step });
   if (page.settings.dev) readout.hidden = false;
+}
+
+function setUpEditor() {
+  if (editor) return;
+  editor = new Editor({
+    files: dataFiles,
+    shipped: shippedFiles,
+    offer: offerFile,
+    rebuild: rebuildShow,
+    edited: () => page.edited,
+    run: () => (showing() ? page.run : seekBar.runOf(page.startTick).index),
+    announce,
+  }, {
+    toggle: $("edit"),
+    panel: $("authoring"),
+    close: $("authoring-close"),
+    file: $("authoring-file"),
+    fit: $("authoring-fit"),
+    original: $("authoring-original"),
+    downloads: { "omena.dat": $("download-omena"), "tune.dat": $("download-tune") },
+    message: $("authoring-message"),
+    entries: $("authoring-entries"),
+    entriesTitle: $("authoring-entries-title"),
+  });
+  page.authoring = editor.report;
 }
 
 function updateControls() {

@@ -11,6 +11,7 @@
 #include "core/scene_name.h"
 #include "core/timeline.h"
 #include "host/options.h"
+#include "host/web/data_offer.h"
 #include "host/web/tick_time.h"
 #include "host/web/web_session.h"
 
@@ -22,6 +23,7 @@ std::unique_ptr<WebSession> session;
 WebSettings settings;
 std::string messages;
 std::string scene;
+std::string offer_message;
 
 }  // namespace
 
@@ -38,6 +40,21 @@ EMSCRIPTEN_KEEPALIVE int swirl_put_file(const char* name, const uint8_t* data, u
   ok = std::fclose(f) == 0 && ok;
   return ok ? 1 : 0;
 }
+
+// Offers an edited data file (or the shipped one back): checked as the
+// startup checks it and taken when good (see data_offer.h); a showing goes
+// on with what it had until swirl_reload(). Gives 1 when taken; otherwise
+// swirl_offer_message() says why it was refused.
+EMSCRIPTEN_KEEPALIVE int swirl_offer_file(const char* name, const uint8_t* data, uint32_t size, int sound) {
+  offer_message.clear();
+  return OfferDataFile(settings.data_dir, name, data, size, sound != 0, offer_message) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* swirl_offer_message() { return offer_message.c_str(); }
+
+// Rebuilds the showing from the data files as they are now, at the tick it
+// was at (see WebSession::Reload). Gives 0 when it does not go on.
+EMSCRIPTEN_KEEPALIVE int swirl_reload() { return session && session->Reload() ? 1 : 0; }
 
 // Starts a showing. `vesa`: 0 all modes, 1 the 15-bit mode only, 2 none.
 // `ticks_per_frame` and `fps` of 0 mean real time; `exact_card` is the

@@ -150,19 +150,28 @@ void WebSession::KeepAudio(bool keep) {
 bool WebSession::SeekTo(uint32_t tick) {
   if (!started_ || finished_) return false;
   tick = std::min(tick, LastTick());
-  if (settings_.deterministic() || tick <= Tick()) {
-    // Start over: nothing of the showing before is left, and the schedule
-    // begins again at the first frame.
-    Build();
-    if (!DemoStart(*demo_)) return false;
-    started_ = true;
-    if (tick == 0) {
-      ahead_goes_on_ = DemoFrame(*demo_);
-      ScanOut();
-      composed_ahead_ = true;
-      wall_offset_ = -static_cast<int64_t>(std::floor(wall_seconds_ * Machine::kTimerHz));
-      return ahead_goes_on_;
-    }
+  if (settings_.deterministic() || tick <= Tick()) return StartOver(tick);
+  ahead_goes_on_ = RunSeek(tick);
+  return ahead_goes_on_;
+}
+
+bool WebSession::Reload() {
+  if (!started_ || finished_) return false;
+  return StartOver(std::min(Tick(), LastTick()));
+}
+
+// Starts over: nothing of the showing before is left, and the schedule
+// begins again at the first frame.
+bool WebSession::StartOver(uint32_t tick) {
+  Build();
+  if (!DemoStart(*demo_)) return false;
+  started_ = true;
+  if (tick == 0) {
+    ahead_goes_on_ = DemoFrame(*demo_);
+    ScanOut();
+    composed_ahead_ = true;
+    wall_offset_ = -static_cast<int64_t>(std::floor(wall_seconds_ * Machine::kTimerHz));
+    return ahead_goes_on_;
   }
   ahead_goes_on_ = RunSeek(tick);
   return ahead_goes_on_;

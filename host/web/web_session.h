@@ -75,6 +75,12 @@ class WebSession final : public FrameHost {
   // program begun at that tick with the same schedule. Gives false when the
   // production ended (or failed to start over) meanwhile.
   bool SeekTo(uint32_t tick);
+  // Rebuilds the show from the data files as they are now (after an edit)
+  // and brings it back to the tick it was at, as the native development
+  // mode does: the production starts over and seeks there, on the same
+  // schedule, so the frame is the one a showing of the new files begun at
+  // that tick gives. Gives false when it does not start again or ended.
+  bool Reload();
   // The last tick a seek can reach.
   uint32_t LastTick() const { return settings_.end_tick > 0 ? settings_.end_tick - 1 : 0; }
 
@@ -92,6 +98,7 @@ class WebSession final : public FrameHost {
  private:
   void Build();
   bool RunSeek(uint32_t tick);
+  bool StartOver(uint32_t tick);
   void ScanOut();
 
   WebSettings settings_;

@@ -160,21 +160,31 @@ TEST_F(LiveDataTest, ADamagedFileIsRefusedAndTheShowKeepsItsData) {
   std::vector<uint8_t> garbled_tune = tune;
   for (size_t i = 0; i < 64; ++i) garbled_tune[i] = static_cast<uint8_t>(i * 37);
 
+  // The reason is the startup's, naming the file as the user knows it,
+  // never the copy that was checked.
   struct Case {
     const char* what;
     const char* file;
     std::vector<uint8_t> bytes;
+    std::string message;
   };
   const Case cases[] = {
-      {"a resource file cut short", kResourceFileName, std::vector<uint8_t>(omena.begin(), omena.begin() + 5000)},
-      {"a damaged picture stream", kResourceFileName, garbled_picture},
-      {"a tune with a damaged header", kTuneFileName, garbled_tune},
-      {"an empty tune", kTuneFileName, {}},
+      {"a resource file cut short", kResourceFileName, std::vector<uint8_t>(omena.begin(), omena.begin() + 5000),
+       "omena.dat refused: the resource file \"omena.dat\" has 5000 bytes; it needs at least " +
+           std::to_string(omena.size())},
+      {"a damaged picture stream", kResourceFileName, garbled_picture,
+       "omena.dat refused: omena.dat entry 17: stream ends inside an operation; the production goes on with what "
+       "can be decoded"},
+      {"a tune with a damaged header", kTuneFileName, garbled_tune,
+       "tune.dat refused: the music is off: \"tune.dat\": not an MXM module: the first four bytes are 00 25 4A 6F, "
+       "not \"MXM\" and a zero byte"},
+      {"an empty tune", kTuneFileName, {},
+       "tune.dat refused: the music is off: \"tune.dat\": module is 0 bytes, too short to be an MXM module"},
   };
   for (const Case& c : cases) {
     Save(user.File(c.file), c.bytes);
     EXPECT_EQ(live->Poll(LiveData::Clock::now()), LiveData::Change::kRefused) << c.what;
-    EXPECT_NE(live->message().find(std::string(c.file) + " refused: "), std::string::npos) << live->message();
+    EXPECT_EQ(live->message(), c.message) << c.what;
     EXPECT_EQ(ReadAll(live->folder() + "/" + kResourceFileName), omena) << c.what;
     EXPECT_EQ(ReadAll(live->folder() + "/" + kTuneFileName), tune) << c.what;
     Save(user.File(c.file), c.file == std::string(kResourceFileName) ? omena : tune);

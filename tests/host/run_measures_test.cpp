@@ -19,6 +19,61 @@ TEST(RunMeasures, JudderSeparatesSteppedMotionFromContinuousMotion) {
   EXPECT_EQ(Judder({}), 0.0);
 }
 
+TEST(RunMeasures, JudderReadsThePercentilesAtTheNearestDifference) {
+  // The differences 0 .. n-1, given largest first: the 98th percentile is
+  // the one nearest 0.98 (n - 1) and the median the one nearest (n - 1) / 2,
+  // a half going up, so the judder is their difference less three medians.
+  struct Case {
+    int n;
+    int at98, median;
+  } cases[] = {
+      {1, 0, 0},    {2, 1, 1},     {3, 2, 1},     {4, 3, 2},  // a median half-way between two goes up
+      {26, 25, 13},                                            // 24.5 and 12.5: both half-way
+      {50, 48, 25}, {51, 49, 25},  {76, 74, 38},  {101, 98, 50},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> d;
+    for (int i = c.n - 1; i >= 0; --i) d.push_back(i);
+    EXPECT_DOUBLE_EQ(Judder(d), c.at98 - 3.0 * c.median) << c.n << " differences";
+  }
+}
+
+TEST(RunMeasures, AWhiteFrameIsWhiteInEveryChannel) {
+  // A frame of one colour over `share` percent of it and black elsewhere:
+  // white when 97 % of its pixels reach 240 in all three channels; clipped
+  // pixels reach 245 in all three.
+  struct Case {
+    const char* what;
+    uint8_t r, g, b;
+    int share;
+    int white_frames;
+    double clipped;
+  } cases[] = {
+      {"white", 255, 255, 255, 100, 1, 1.0},
+      {"just white enough", 240, 240, 240, 100, 1, 0.0},
+      {"just clipped", 245, 245, 245, 100, 1, 1.0},
+      {"red short", 239, 255, 255, 100, 0, 0.0},
+      {"green short", 255, 239, 255, 100, 0, 0.0},
+      {"blue short", 255, 255, 239, 100, 0, 0.0},
+      {"blue short of clipped", 255, 255, 244, 100, 1, 0.0},
+      {"97 % white", 255, 255, 255, 97, 1, 0.97},
+      {"96 % white", 255, 255, 255, 96, 0, 0.96},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> frame(320 * 200 * 3, 0);
+    const size_t pixels = 320 * 200 * static_cast<size_t>(c.share) / 100;
+    for (size_t p = 0; p < pixels; ++p) {
+      frame[3 * p] = c.r;
+      frame[3 * p + 1] = c.g;
+      frame[3 * p + 2] = c.b;
+    }
+    RunMeasures m;
+    m.Add(frame.data());
+    EXPECT_EQ(m.white_frames(), c.white_frames) << c.what;
+    EXPECT_NEAR(m.ClippedShare(), c.clipped, 1e-12) << c.what;
+  }
+}
+
 TEST(RunMeasures, FiguresOfPlainFrames) {
   std::vector<uint8_t> black(320 * 200 * 3, 0), red(320 * 200 * 3, 0), white(320 * 200 * 3, 255);
   for (size_t i = 0; i < red.size(); i += 3) red[i] = 200;

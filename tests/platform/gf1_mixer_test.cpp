@@ -359,7 +359,9 @@ TEST(Gf1Mixer, AFadeUnheardRampsAsThePlainMixerRampsIt) {
     ASSERT_TRUE(plain.ramp.running());
     ASSERT_NE(plain.held, 0);
     const std::vector<int32_t> heard = card.Mix(c.frames, c.host_rate);
-    const std::vector<uint8_t> ticks(static_cast<size_t>(c.frames), static_cast<uint8_t>(kCardRate14 / c.host_rate));
+    // The smooth card runs its ramps at kRampPace times the 14-voice clock.
+    const int pace = c.exact ? 1 : Gf1Synth::kRampPace;
+    const std::vector<uint8_t> ticks(static_cast<size_t>(c.frames), static_cast<uint8_t>(pace * kCardRate14 / c.host_rate));
     std::vector<int32_t> sums(2 * static_cast<size_t>(c.frames), 0);
     MixVoicePlain(plain, card.synth.memory(), ticks.data(), c.frames, sums.data());
     for (int32_t& sum : sums) sum = RoundSum(sum);

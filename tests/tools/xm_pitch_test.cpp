@@ -155,6 +155,72 @@ TEST(XmPitch, ADetunedCopyKeepsItsIntervalOnTheCard) {
   }
 }
 
+TEST(XmPitch, TheTuningWeighsThePitchesFinePortamentosGiveFromTheirMemories) {
+  // A low note moved by fine portamentos, a row each, most with no amount
+  // of their own (E10, E20, X10, X20: the channel's last amount for that
+  // direction, kept apart for up and down, across rows and patterns), then
+  // held: the tuning must weigh the pitches the card plays, so the worst
+  // and the mean distance from the XM's pitch it reports, before and after,
+  // are those measured on the card, row by row.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint8_t, uint8_t>> moves;  // effect and parameter, a row each from row 0
+    std::vector<int> shifts;  // 1/256 semitone from the note after each
+  } cases[] = {
+      {"fine up, then up again", {{0xE, 0x1F}, {0xE, 0x10}, {0xE, 0x10}}, {240, 480, 720}},
+      {"fine up, down, then each again", {{0xE, 0x1F}, {0xE, 0x2A}, {0xE, 0x10}, {0xE, 0x20}}, {240, 80, 320, 160}},
+      {"extra fine up, down, then each again", {{0x21, 0x1F}, {0x21, 0x2A}, {0x21, 0x10}, {0x21, 0x20}},
+       {60, 20, 80, 40}},
+      {"fine and extra fine apart", {{0xE, 0x13}, {0x21, 0x15}, {0xE, 0x10}, {0x21, 0x10}}, {48, 68, 116, 136}},
+  };
+  const uint8_t kNote = 37;
+  constexpr uint32_t kRows = 16;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The note and its moves on the first rows of pattern 0, and again in
+    // pattern 1 with every amount left to the memories of the first time.
+    xm::Module m = xmtest::SmallXm(1, kRows);
+    m.Instruments[0].Samples[0] = Sine(256, 32, false);
+    m.Orders = {0, 1};
+    At(m, 0, 0, 0) = {kNote, 1, 0, 0, 0};
+    m.Patterns.push_back(m.Patterns[0]);
+    for (uint32_t r = 0; r < c.moves.size(); ++r) {
+      At(m, 0, r, 0).Effect = c.moves[r].first;
+      At(m, 0, r, 0).Parameter = c.moves[r].second;
+      At(m, 1, r, 0).Effect = c.moves[r].first;
+      At(m, 1, r, 0).Parameter = static_cast<uint8_t>(c.moves[r].second & 0xF0);
+    }
+    // The pitch of every row: the note's, moved by what its rows so far did.
+    std::vector<int> shift_at(2 * kRows);
+    for (uint32_t r = 0; r < 2 * kRows; ++r) {
+      const uint32_t k = r % kRows;
+      shift_at[r] = c.shifts[std::min<size_t>(k, c.shifts.size() - 1)];
+    }
+    auto measured = [&](const xmtest::Converted& converted, uint32_t factor, double& worst, double& mean) {
+      const auto lines = xmtest::TraceConverted(converted.written.Bytes, 6 * 2 * kRows, 0);
+      ASSERT_EQ(lines.size(), 6u * 2 * kRows);
+      worst = mean = 0;
+      for (uint32_t r = 0; r < 2 * kRows; ++r) {
+        const double expected = XmRate(kNote) * std::exp2(shift_at[r] / 256.0 / 12);
+        const double rate = lines[6 * r + 1].frequency * 617400.0 / (1024 * 14) / factor;
+        const double cents = 1200 * std::log2(rate / expected);
+        if (std::fabs(cents) > std::fabs(worst)) worst = cents;
+        mean += std::fabs(cents) / (2 * kRows);
+      }
+    };
+    const xmtest::Converted tuned = xmtest::Convert(m, false, true);
+    ASSERT_EQ(tuned.result.Pitch.size(), 1u);
+    const xm::SamplePitch& p = tuned.result.Pitch[0];
+    double worst = 0, mean = 0;
+    measured(xmtest::Convert(m), 1, worst, mean);
+    EXPECT_NEAR(p.WorstBefore, worst, 0.01);
+    EXPECT_NEAR(p.MeanBefore, mean, 0.01);
+    measured(tuned, p.Factor, worst, mean);
+    EXPECT_NEAR(p.WorstAfter, worst, 0.01);
+    EXPECT_NEAR(p.MeanAfter, mean, 0.01);
+  }
+}
+
 TEST(XmPitch, SampleOffsetsOfARaisedSampleScaleWithIt) {
   // The offset counts sample values, so a note started at 9xx on a sample
   // raised by f starts at 9(xx f): the same place in the sound.

@@ -8,13 +8,12 @@
 #include "common/cli_app.h"
 #include "common/cli_options.h"
 #include "core/resource_layout.h"
+#include "tools/swirl_pack/png_io.h"
 
 namespace swirl {
 
-int Fail(const std::string& text) {
-  std::fprintf(stderr, "swirl-pack: %s\n", text.c_str());
-  return cli::kExitFailure;
-}
+// The command reads its pictures from PNG files with libpng.
+int Replace(const ReplaceOptions& options) { return Replace(options, ReadPng); }
 
 std::unique_ptr<CLI::App> MakeSwirlPackApp(PackOptions& o) {
   auto app_holder = std::make_unique<CLI::App>(

@@ -2,10 +2,13 @@
 // The subcommands of swirl-pack, each with the options its command line
 // sets. Each gives the process exit status: 0 done, 1 failed (with a message
 // on standard error), 2 wrong usage.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/swirl_pack/png_io.h"
 
 namespace CLI {
 class App;
@@ -64,6 +67,12 @@ int Build(const BuildOptions& options);
 int List(const ListOptions& options);
 int Extract(const ExtractOptions& options);
 int Replace(const ReplaceOptions& options);
+// How `replace` reads a picture, in ReadPng's form (png_io.h): the command
+// line reads PNG files with libpng; the page's authoring module hands in
+// the pixels the browser decoded.
+using PictureReader = std::function<std::optional<PngImage>(const std::string& path, std::string& error,
+                                                            const PngSizeCheck& size_check)>;
+int Replace(const ReplaceOptions& options, const PictureReader& read_picture);
 int Init(const InitOptions& options);
 
 // The whole program: `args` are the arguments after "swirl-pack".

@@ -110,7 +110,7 @@ std::string Describe(const Difference& d, const std::string& where, bool animati
 
 }  // namespace
 
-int Replace(const ReplaceOptions& o) {
+int Replace(const ReplaceOptions& o, const PictureReader& read_picture) {
   const std::string& path = o.file;
   const int entry = o.entry;
   const std::string unchanged = "; " + cli::Quoted(path) + " is unchanged";
@@ -139,7 +139,7 @@ int Replace(const ReplaceOptions& o) {
   bool fit_said = false;
   auto read = [&](const std::string& name) -> std::optional<PngImage> {
     std::optional<PngImage> image =
-        ReadPng(name, error, [&](int w, int h) { return o.fit ? std::string() : CheckImageSize(entry, w, h, name); });
+        read_picture(name, error, [&](int w, int h) { return o.fit ? std::string() : CheckImageSize(entry, w, h, name); });
     if (!image || !o.fit || CheckImageSize(entry, image->width, image->height, name).empty()) return image;
     std::string said;
     PngImage fitted = FitImage(*image, fit_w, fit_h, said);

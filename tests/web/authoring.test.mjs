@@ -1,0 +1,180 @@
+// Making one's own version on the page (see harness.mjs): a picture or a tune
+// dropped on the page goes into the show as the native tools put it into
+// the data files, is kept across a reload, and "Back to the original" gives
+// the shipped show again; bad files are refused with their reasons.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { encodePng } from "./png.mjs";
+import { buildDir, canvasRgb, hash, nativeFrames, openPage, served, state, useBrowser } from "./harness.mjs";
+
+useBrowser();
+
+const pack = join(buildDir, "tools/swirl_pack/swirl-pack");
+const tune = join(buildDir, "tools/swirl_tune/swirl-tune");
+
+// A grey picture of the size of entry 23 (a full-size picture), a disc and
+// a bar in two greys on black, so that it is nothing like the shipped one
+// and still fits the entry's room.
+function discPicture() {
+  const rgb = new Uint8Array(320 * 200 * 3);
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) {
+      const g = Math.hypot(x - 200, y - 90) < 50 ? 248 : y > 150 && y < 170 && x > 30 && x < 290 ? 128 : 0;
+      rgb.fill(g, 3 * (y * 320 + x), 3 * (y * 320 + x) + 3);
+    }
+  }
+  return encodePng(320, 200, rgb);
+}
+
+// The built tune as an XM with another tempo (BPM at byte 78 of the
+// header), so that its conversion is not the shipped tune.dat.
+function fasterTune() {
+  const xm = Buffer.from(readFileSync(join(buildDir, "data/tune.xm")));
+  xm.writeUInt16LE(xm.readUInt16LE(78) + 15, 78);
+  return xm;
+}
+
+// Data files with the native tools' edit applied, in a folder of their own.
+function editedData(edit) {
+  const dir = mkdtempSync(join(tmpdir(), "swirl-authoring-"));
+  for (const name of ["omena.dat", "tune.dat"]) copyFileSync(join(buildDir, "data", name), join(dir, name));
+  edit(dir);
+  return dir;
+}
+
+// Hands `bytes` to the page as a file the user dropped on it.
+async function drop(page, name, bytes) {
+  await page.evaluate(({ name, base64 }) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], name));
+    for (const type of ["dragover", "drop"]) {
+      document.getElementById("screen").dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+    }
+  }, { name, base64: Buffer.from(bytes).toString("base64") });
+}
+
+const settled = (page, before) =>
+  page.waitForFunction((b) => window.swirlPage.authoring && window.swirlPage.authoring.message !== b &&
+                              window.swirlPage.authoring.message !== "Working…" &&
+                              !window.swirlPage.authoring.message.startsWith("Loading"), before, { timeout: 30000 });
+
+async function said(page) {
+  const before = (await state(page)).authoring?.message ?? "";
+  return async (work) => {
+    await work();
+    await settled(page, before);
+    return (await state(page)).authoring.message;
+  };
+}
+
+test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts it, kept across a reload, and undone", async () => {
+  const png = discPicture();
+  const data = editedData((dir) => {
+    writeFileSync(join(dir, "disc.png"), png);
+    execFileSync(pack, ["replace", join(dir, "omena.dat"), "23", join(dir, "disc.png"), "--fit"], { stdio: "pipe" });
+  });
+  try {
+    const { page, problems, close } = await openPage("?ticks-per-frame=64&scene=12");
+    await page.click("#overlay-button");
+    await page.waitForFunction(() => window.swirlPage.frames > 2);
+    await page.keyboard.press("Space");
+    const { tick } = await state(page);
+    // The viewer's load and the show fetch nothing of the authoring module.
+    assert.ok(!served.log.some((p) => p.startsWith("/swirl_authoring")), "the authoring module was fetched at once");
+
+    const message = await (await said(page))(() => drop(page, "disc.png", png));
+    const s = await state(page);
+    assert.equal(s.authoring.entry, 23, message);
+    assert.match(message, /entry 23 \(full-size picture\): \d+ of 5850 bytes.*(stored exactly|\d+ pixels differ)/);
+    assert.deepEqual(s.edited, ["omena.dat"]);
+    assert.equal(s.tick, tick, "the show moved from its tick");
+    const edited = nativeFrames(["--ticks-per-frame", "64", "--start-tick", String(tick), "--end-tick", String(tick + 1)], { dataDir: data });
+    assert.equal(hash(await canvasRgb(page)), edited.first, "the rebuilt frame differs from the native one");
+    // The panel lists the run's entries, the chosen one marked.
+    assert.equal(await page.locator("#authoring-entries button[aria-pressed=true]").getAttribute("data-entry"), "23");
+    assert.ok(await page.locator("#authoring-entries button[data-entry='19']").count(), "entry 19 of run 12 is not listed");
+    console.log(`picture: authoring module loaded in ${s.authoring.loadMs} ms, replaced in ${s.authoring.replaceMs} ms, ` +
+                `show rebuilt in ${s.authoring.rebuildMs} ms (${s.authoring.totalMs} ms from the picture to the frame)`);
+
+    // A reload plays the kept file.
+    await page.reload();
+    await page.waitForFunction(() => window.swirlPage.state === "ready");
+    assert.deepEqual((await state(page)).edited, ["omena.dat"]);
+    await page.click("#overlay-button");
+    await page.waitForFunction((t) => window.swirlPage.tick >= t, tick);
+    await page.keyboard.press("Space");
+    const again = await state(page);
+    const frame = nativeFrames(["--ticks-per-frame", "64", "--start-tick", "3457", "--end-tick", String(again.tick)], { dataDir: data });
+    assert.equal(hash(await canvasRgb(page)), frame.last, "after a reload the show is not the edited one");
+
+    // Back to the original: the shipped frames, and a reload keeps them.
+    await page.click("#edit");
+    await (await said(page))(() => page.click("#authoring-original"));
+    const shipped = nativeFrames(["--ticks-per-frame", "64", "--start-tick", String(again.tick), "--end-tick", String(again.tick + 1)]);
+    assert.equal(hash(await canvasRgb(page)), shipped.first, "Back to the original does not show the shipped frame");
+    await page.reload();
+    await page.waitForFunction(() => window.swirlPage.state === "ready");
+    assert.deepEqual((await state(page)).edited, []);
+    assert.deepEqual(problems, []);
+    await close();
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+});
+
+test("an XM dropped on the page becomes the tune as swirl-tune convert makes it, and Download saves it", async () => {
+  const xm = fasterTune();
+  const work = mkdtempSync(join(tmpdir(), "swirl-authoring-"));
+  try {
+    writeFileSync(join(work, "faster.xm"), xm);
+    execFileSync(tune, ["convert", join(work, "faster.xm"), "-o", join(work, "tune.dat")], { stdio: "pipe" });
+    const { page, problems, close } = await openPage("?no-sound");
+    await page.click("#overlay-button");
+    await page.waitForFunction(() => window.swirlPage.tick > 20);
+    const message = await (await said(page))(() => page.setInputFiles("#authoring-file", { name: "faster.xm", mimeType: "audio/xm", buffer: xm }));
+    assert.match(message, /faster\.xm -> tune\.dat: \d+ bytes/);
+    assert.match(message, /goes on with the new tune\.dat/);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-tune")]);
+    assert.equal(download.suggestedFilename(), "tune.dat");
+    assert.ok(readFileSync(await download.path()).equals(readFileSync(join(work, "tune.dat"))), "the page's tune.dat differs from the native one");
+    const s = await state(page);
+    assert.equal(s.state, "running");
+    console.log(`tune: ${xm.length} bytes of XM converted in ${s.authoring.convertMs} ms, show rebuilt in ${s.authoring.rebuildMs} ms`);
+    assert.deepEqual(problems, []);
+    await close();
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+test("a damaged picture and a file of no known kind are refused with their reasons while the show goes on", async () => {
+  const png = discPicture();
+  // Its compressed pixels overwritten halfway (the chunks are whole).
+  const garbled = Buffer.from(png);
+  garbled.fill(0xa5, 33 + 8 + 20, 33 + 8 + 60);
+  const cases = [
+    { name: "cut.png", bytes: png.subarray(0, png.length - 40), reason: /"cut\.png" cannot be read as PNG: it is damaged/ },
+    { name: "garbled.png", bytes: garbled, reason: /"garbled\.png" cannot be read as PNG: it is damaged/ },
+    { name: "noise.bin", bytes: Buffer.from(Array.from({ length: 5000 }, (_, i) => (i * 7919 + 13) & 255)),
+      reason: /"noise\.bin": .*XM/ },
+    { name: "picture.png", bytes: Buffer.from("not a picture at all"), reason: /"picture\.png" is not a PNG file/ },
+  ];
+  const { page, problems, close } = await openPage("?no-sound");
+  await page.click("#overlay-button");
+  await page.waitForFunction(() => window.swirlPage.tick > 20);
+  for (const c of cases) {
+    const message = await (await said(page))(() => drop(page, c.name, c.bytes));
+    assert.match(message, c.reason, c.name);
+    const { tick } = await state(page);
+    await page.waitForFunction((t) => window.swirlPage.tick > t + 5, tick);
+    assert.equal((await state(page)).state, "running", c.name);
+  }
+  assert.ok(await page.locator("#authoring-original").isDisabled(), "a refused file counts as an edit");
+  assert.deepEqual(problems, []);
+  await close();
+});
