@@ -336,7 +336,7 @@ void Gf1Synth::TickTo(int frames, int from) {
   const uint64_t card_frame = static_cast<uint64_t>(RampClockVoices()) * static_cast<uint64_t>(host_rate_);
   // Only a voice whose volume ramps reads them, from where it is mixed up
   // to: before the first such frame the clock may move on at once (every
-  // host frame adds kVoiceClock to the phase, and each card frame takes
+  // host frame adds RampClockStep() to the phase, and each card frame takes
   // card_frame from it). That costs a look at every voice and a division,
   // and pays over a long stretch only.
   if (from > ticked_ && frames - ticked_ > kTicksWalkedAnyway) {
@@ -345,15 +345,16 @@ void Gf1Synth::TickTo(int frames, int from) {
       if (voices_[v].ramp.running()) needed = std::min(needed, mixed_[v]);
     }
     if (needed > ticked_) {
-      card_phase_ = (card_phase_ + static_cast<uint64_t>(needed - ticked_) * kVoiceClock) % card_frame;
+      card_phase_ = (card_phase_ + static_cast<uint64_t>(needed - ticked_) * RampClockStep()) % card_frame;
       ticked_ = needed;
     }
   }
-  if (card_frame >= kVoiceClock && card_phase_ < card_frame) {
+  const uint64_t step = RampClockStep();
+  if (card_frame >= step && card_phase_ < card_frame) {
     // At most one card frame begins at each host frame.
     uint64_t phase = card_phase_;
     for (int f = ticked_; f < frames; ++f) {
-      phase += kVoiceClock;
+      phase += step;
       const bool begins = phase >= card_frame;
       phase -= begins ? card_frame : 0;
       window_ticks_[static_cast<size_t>(f)] = static_cast<uint8_t>(begins);
@@ -361,7 +362,7 @@ void Gf1Synth::TickTo(int frames, int from) {
     card_phase_ = phase;
   } else {
     for (int f = ticked_; f < frames; ++f) {
-      card_phase_ += kVoiceClock;
+      card_phase_ += step;
       uint8_t count = 0;
       while (card_phase_ >= card_frame) {
         card_phase_ -= card_frame;
@@ -375,11 +376,12 @@ void Gf1Synth::TickTo(int frames, int from) {
 
 int64_t Gf1Synth::HostFramesFor(int64_t card_frames) const {
   if (card_frames < 0) return kCatchFrames;
-  // Each host frame moves the card frame clock by kVoiceClock, and a card
+  // Each host frame moves the card frame clock by RampClockStep(), and a card
   // frame takes RampClockVoices() x host rate of it: so many card frames
   // have begun within this many host frames.
   const uint64_t card_frame = static_cast<uint64_t>(RampClockVoices()) * static_cast<uint64_t>(host_rate_);
-  return static_cast<int64_t>((static_cast<uint64_t>(card_frames) * card_frame + kVoiceClock - 1) / kVoiceClock);
+  const uint64_t step = RampClockStep();
+  return static_cast<int64_t>((static_cast<uint64_t>(card_frames) * card_frame + step - 1) / step);
 }
 
 void Gf1Synth::MixOneVoice(int index) {

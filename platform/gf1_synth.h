@@ -19,7 +19,6 @@
 // reachable in every state. The power-on state is held in reset, every voice
 // stopped at volume 0 with its ramp stopped, 14 active voices.
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -57,9 +56,14 @@ class Gf1Synth final : public SoundCardDevice {
   // started at the fastest ramp do not click. The chip's ramps run once per
   // card frame, so they slow down as more voices are active (at 32 voices a
   // fade takes 2.3 times as long as at 14); the emulated card runs them on
-  // the 14-voice frame clock whatever the number of voices, so that a module
-  // with many channels fades and starts its notes as promptly as one with
-  // few. An exact card keeps the chip's timing and heard gains.
+  // four times the 14-voice frame clock whatever the number of voices
+  // (kRampPace): a fade before a new note ends in 0.34 ms, and the voice
+  // update, which waits for every voice's fade before it starts any note,
+  // starts its notes within a fraction of a millisecond of the tick, not up
+  // to 1.4 ms later depending on whether another voice fades at that tick
+  // (a timing wobble that blurs short drum hits). An exact card keeps the
+  // chip's timing and heard gains.
+  static constexpr int kRampPace = 4;
   void SetExactCard(bool exact);
   bool exact_card() const { return exact_card_; }
 
@@ -226,6 +230,11 @@ class Gf1Synth final : public SoundCardDevice {
   int active_voices_ = synth::kMinActiveVoices;
   // The voice count whose card frames clock the volume ramps.
   int RampClockVoices() const { return exact_card_ ? active_voices_ : synth::kMinActiveVoices; }
+  // How far a host frame moves the ramps' card frame clock: the voice clock,
+  // or kRampPace times it on the smoother card.
+  uint64_t RampClockStep() const {
+    return exact_card_ ? synth::kVoiceClock : synth::kVoiceClock * static_cast<uint64_t>(kRampPace);
+  }
 
   int host_rate_ = 0;
   bool exact_card_ = false;

@@ -91,7 +91,8 @@ TEST(Gf1Volume, WritesGlideOverAMillisecondAndGainsRiseNoFasterThanTheLimit) {
   }
   // Rising: volume 0xE000 to 0xF000 by a write and by the fastest ramp: the
   // heard gain climbs by the limit each frame until it meets the card's,
-  // then it is the card's; a falling ramp is heard exactly as it runs.
+  // then it is the card's; a falling ramp is heard as it runs, never held
+  // back (on the smooth card it runs faster than the chip's, see below).
   for (const int how : {0, 1, 2}) {
     SCOPED_TRACE(how == 0 ? "write up" : how == 1 ? "ramp up" : "ramp down");
     GainPair p(how == 2 ? 0xF000 : 0xE000);
@@ -108,7 +109,9 @@ TEST(Gf1Volume, WritesGlideOverAMillisecondAndGainsRiseNoFasterThanTheLimit) {
     const std::vector<int32_t> heard = p.smooth.Left(200, kRate);
     const std::vector<int32_t> card = p.exact.Left(200, kRate);
     if (how == 2) {
-      EXPECT_EQ(heard, card);
+      for (int f = 0; f < 200; ++f) EXPECT_LE(heard[f], card[f]) << f;
+      EXPECT_LT(heard[1], card[1]);
+      EXPECT_EQ(heard[199], card[199]);
       continue;
     }
     EXPECT_EQ(card[199], 16384);
@@ -161,7 +164,9 @@ TEST(Gf1Volume, EveryGlideLandsOnTheCardsGainsToTheLastUnit) {
   // mixed whole or in small pieces: once the glide (and any climb toward
   // the card's gains) is over, the smooth card's output is the exact
   // card's, bit for bit, on both sides. A slow ramp running meanwhile
-  // moves the gains frame by frame instead of a stretch at a time.
+  // moves the gains frame by frame instead of a stretch at a time; there
+  // the reference is a smooth card that stood at the new gains already
+  // (the exact card's ramps run at the chip's slower pace).
   struct Case {
     const char* what;
     uint16_t from_volume;
@@ -183,13 +188,18 @@ TEST(Gf1Volume, EveryGlideLandsOnTheCardsGainsToTheLastUnit) {
         SCOPED_TRACE(testing::Message() << c.what << ", " << rate << " Hz, pieces of " << piece);
         TestCard smooth, exact;
         smooth.synth.SetExactCard(false);
+        if (c.ramp) exact.synth.SetExactCard(false);
         for (TestCard* card : {&smooth, &exact}) {
+          const bool settled = c.ramp && card == &exact;
           card->Run();
           for (uint32_t a = 0; a < 16; ++a) card->Poke(a, 0x7F);
-          card->Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, c.from_volume, c.from_pan);
+          card->Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, settled ? c.to_volume : c.from_volume,
+                     settled ? c.to_pan : c.from_pan);
           card->Mix(rate / 10, rate);  // long past the start and its writes
-          card->Set16(kRegVolume, c.to_volume);
-          card->Set8(kRegPan, c.to_pan);
+          if (!settled) {
+            card->Set16(kRegVolume, c.to_volume);
+            card->Set8(kRegPan, c.to_pan);
+          }
           if (c.ramp) {
             card->Set8(kRegRampRate, 0x41);  // one step every 8 card frames
             card->Set8(kRegRampStart, 0x80);
@@ -210,9 +220,10 @@ TEST(Gf1Volume, EveryGlideLandsOnTheCardsGainsToTheLastUnit) {
   }
 }
 
-TEST(Gf1Volume, TheSmoothCardRampsAtTheFourteenVoiceClockWhateverTheVoices) {
-  // The fastest fade from 0xEFE0 takes 60 card frames: at 14 voices on both
-  // cards, at 32 voices on the exact card 32/14 times as long.
+TEST(Gf1Volume, TheSmoothCardRampsAtFourTimesTheFourteenVoiceClockWhateverTheVoices) {
+  // The fastest fade from 0xEFE0 takes 60 card frames: at 14 voices on the
+  // exact card, at 32 voices on it 32/14 times as long, and on the smooth
+  // card at any voice count a quarter of the 14-voice time.
   auto fade_frames = [](bool exact, int voices) {
     TestCard card;
     card.synth.SetExactCard(exact);
@@ -234,8 +245,8 @@ TEST(Gf1Volume, TheSmoothCardRampsAtTheFourteenVoiceClockWhateverTheVoices) {
   };
   const int at14 = fade_frames(true, 14);
   EXPECT_NEAR(at14, 60 * 48000 / 44100, 2);
-  EXPECT_EQ(fade_frames(false, 14), at14);
-  EXPECT_EQ(fade_frames(false, 32), at14);
+  EXPECT_NEAR(fade_frames(false, 14), at14 / Gf1Synth::kRampPace, 1);
+  EXPECT_EQ(fade_frames(false, 32), fade_frames(false, 14));
   EXPECT_NEAR(fade_frames(true, 32), at14 * 32 / 14, 3);
 }
 
