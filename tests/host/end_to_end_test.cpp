@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/timeline.h"
 #include "tests/core/temp_dir.h"
 
 namespace swirl {
@@ -208,6 +209,29 @@ TEST(EndToEnd, AFrameOfManyInterruptsEndsAtTheEndTick) {
   ASSERT_EQ(run.status, 0) << run.err;
   const uint64_t counts = 65536 + 99ull * 23868;
   EXPECT_EQ(std::filesystem::file_size(dir.File("out.wav")), 44 + counts * 48000 / 1193182 * 4);
+}
+
+TEST(EndToEnd, ListRunsGivesEachRunItsTicks) {
+  // A line per run of the script after the heads: its number, its first
+  // and last tick, and a note on the runs that begin after the show's end.
+  TempDir dir;
+  RunResult run = RunSwirl(dir, kData + "--list-runs");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = run.out.find('\n', at)) != std::string::npos; at = nl + 1) {
+    lines.push_back(run.out.substr(at, nl - at));
+  }
+  ASSERT_EQ(lines.size(), kTimelineRuns.size() + 1) << run.out;
+  for (size_t r = 0; r < kTimelineRuns.size(); ++r) {
+    const std::string& line = lines[r + 1];
+    unsigned number = 0, first = 0, last = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%u %u-%u", &number, &first, &last), 3) << line;
+    EXPECT_EQ(number, r + 1) << line;
+    EXPECT_EQ(first, kTimelineRuns[r].first_tick) << line;
+    EXPECT_EQ(last, kTimelineRuns[r].first_tick + kTimelineRuns[r].ticks - 1) << line;
+    EXPECT_EQ(line.find("(after the end, see --end-tick)") != std::string::npos, kTimelineRuns[r].first_tick >= kEndTick)
+        << line;
+  }
 }
 
 TEST(EndToEnd, BadInputGivesOneClearLineAndAnErrorStatus) {

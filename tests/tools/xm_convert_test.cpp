@@ -343,7 +343,10 @@ TEST(XmConvert, AKeyOffWithoutVolumeEnvelopeSilencesItsNoteOnItsTick) {
       {{xm::kKeyOff, 0, 0x75, 0x08, 0x80}, 0x75, fx::kSetPan, 120, "no room"},  // full cell
       {{xm::kKeyOff, 1, 0, 0, 0}, 0, 0, 0, nullptr},       // an instrument number: it fades on
       {{0, 0, 0, 0x14, 0x03}, 0, fx::kNoteCut, 3, nullptr},  // K03: a cut on tick 3
+      {{0, 0, 0, 0x14, 0x0F}, 0, fx::kNoteCut, 0x0F, nullptr},  // K0F: the last tick a cut counts to
+      {{0, 0, 0, 0x14, 0x10}, 0, fx::kKeyOff, 0x10, nullptr},  // K10: the first past it
       {{0, 0, 0, 0x14, 0x20}, 0, fx::kKeyOff, 0x20, nullptr},  // past a nibble: as it is
+      {{0, 0, 0, 0x14, 0x00}, 0, fx::kKeyOff, 0x00, nullptr},  // K00 does nothing: as it is
   };
   xm::Module m = xmtest::SmallXm(2, 2 * static_cast<uint32_t>(table.size()));
   xm::Instrument enveloped = m.Instruments[0];
