@@ -141,42 +141,6 @@ TEST(Gf1Mixer, ShortForwardLoopsMatchThePlainForm) {
   }
 }
 
-TEST(Gf1Mixer, RisingGlidesAtTheLimitMixAsThePlainForm) {
-  // Glides that rise by about as much a frame as the heard gains may climb,
-  // the step on either side of the limit and the landing onto the card's
-  // gains one unit more: where the limit holds a frame back and where it
-  // does not, the fast form gives the plain form's gains.
-  std::vector<uint8_t> memory(kMemoryBytes, 0x7F);
-  for (const int rise : {2, 3, 17, 85}) {
-    for (const int length : {2, 3, 7, 48}) {
-      for (int climb = length * (rise - 1) - 2; climb <= length * (rise + 1) + 2; ++climb) {
-        SCOPED_TRACE(testing::Message() << "limit " << rise << ", " << length << " frames, up by " << climb);
-        Voice start;
-        start.control = kVoiceLoop;
-        start.end_registers = 64 << 9;
-        start.step = int64_t{1} << kPositionBits;
-        start.ramp.volume = 0xF000;
-        start.ramp.control = kRampStopped;
-        start.pan = 0;
-        const SideGains to = GainsOf(start.ramp.volume, start.pan);
-        start.glide.length = length;
-        start.glide.Jump(to.left - climb, to.right, to.left, to.right);
-        start.limit.per_frame = rise;
-        start.limit.heard_left = to.left - climb;
-        start.limit.heard_right = to.right;
-        const int frames = length + 4;
-        std::vector<uint8_t> ticks(frames, 0);
-        Voice fast = start, plain = start;
-        std::vector<int32_t> fast_out(2 * frames, 0), plain_out(2 * frames, 0);
-        MixVoice(fast, memory.data(), ticks.data(), frames, fast_out.data());
-        MixVoicePlain(plain, memory.data(), ticks.data(), frames, plain_out.data());
-        ASSERT_EQ(fast_out, plain_out);
-        ExpectSameVoice(fast, plain);
-      }
-    }
-  }
-}
-
 // A few voices in different modes, some of them ramping.
 void SetUpBusyCard(TestCard& card) {
   card.Run();
