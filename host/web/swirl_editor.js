@@ -31,6 +31,17 @@ const KINDS = {
 
 const mb = (n) => `${(n / 1048576).toFixed(1)} MB`;
 
+// The resource file's block, which a resource file ends with.
+const RESOURCE_BLOCK = 1939887;
+
+// A file dropped before the editor is there (the page still loading) must
+// not replace the page in its tab, as a browser does with a dropped file.
+for (const type of ["dragover", "drop"]) {
+  window.addEventListener(type, (e) => {
+    if (e.dataTransfer && [...e.dataTransfer.types].includes("Files")) e.preventDefault();
+  });
+}
+
 function isPng(bytes) {
   return bytes.length >= 8 && PNG_SIGNATURE.every((b, i) => bytes[i] === b);
 }
@@ -285,6 +296,17 @@ export class Editor {
                       `(${mb(LARGEST_FILE)}); nothing was changed`);
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
+    // A data file of someone's own version (as "Download" saves them) is
+    // offered to the show as it is.
+    const mxm = bytes.length >= 4 && bytes[0] === 0x4d && bytes[1] === 0x58 && bytes[2] === 0x4d && bytes[3] === 0;
+    if (mxm || (/\.dat$/i.test(name) && !isPng(bytes) && bytes.length >= RESOURCE_BLOCK)) {
+      const as = mxm ? "tune.dat" : "omena.dat";
+      if (await this.install(as, bytes, { out: [`${name}: taken as ${as}, as it is`], err: [] }) && !mxm) {
+        this.picture = null;
+        if (this.module) this.listEntries();
+      }
+      return;
+    }
     const picture = isPng(bytes) || /\.png$/i.test(name);
     let image = null;
     if (picture) image = await decodePng(name, bytes); // refused before the module is fetched
@@ -490,14 +512,16 @@ export class Editor {
   }
 
   async takeTune(name, bytes, fit = false) {
-    const file = /\.xm$/i.test(name) ? name : `${name}`;
+    // Under a name of its own, so that no name the user gives meets the
+    // module's other files.
+    const file = "dropped-module";
     this.putFile(file, bytes);
     const started = performance.now();
-    const result = this.withString(file, (p) => ({
-      status: this.module._swirl_authoring_convert(p, fit ? 1 : 0),
+    const result = this.withString(file, (f) => this.withString(name, (n) => ({
+      status: this.module._swirl_authoring_convert(f, n, fit ? 1 : 0),
       out: this.module.UTF8ToString(this.module._swirl_authoring_output(0)).split("\n").filter(Boolean),
       err: this.module.UTF8ToString(this.module._swirl_authoring_output(1)).split("\n").filter(Boolean),
-    }));
+    })));
     this.report.convertMs = Math.round(performance.now() - started);
     this.pendingFit = null;
     this.el.fit.hidden = true;

@@ -71,7 +71,9 @@ void WebSession::BeforeFrame(uint64_t pass) {
     // one interrupt, as the native program seeks.
     machine_->RunTimerInterrupts(1);
   } else if (settings_.ticks_per_frame) {
-    machine_->RunTimerInterrupts(*settings_.ticks_per_frame);
+    // As the native program does, a frame of many interrupts stops at the
+    // show's end tick rather than running the rest of them for nothing.
+    machine_->RunTimerInterrupts(*settings_.ticks_per_frame, [this] { return Tick() >= demo_->options.end_tick; });
   } else if (settings_.fps) {
     const double since = static_cast<double>(pass - fps_base_pass_) * Machine::kTimerHz / *settings_.fps;
     machine_->AdvanceTo(fps_base_time_ + static_cast<uint64_t>(std::floor(since)));

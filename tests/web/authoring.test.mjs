@@ -30,12 +30,36 @@ function discPicture() {
   return encodePng(320, 200, rgb);
 }
 
-// The built tune as an XM with another tempo (BPM at byte 78 of the
-// header), so that its conversion is not the shipped tune.dat.
-function fasterTune() {
-  const xm = Buffer.from(readFileSync(join(buildDir, "data/tune.xm")));
-  xm.writeUInt16LE(xm.readUInt16LE(78) + 15, 78);
-  return xm;
+// The built tune as an XM of about 500 KB with another tempo (BPM at byte
+// 78 of the header), so that its conversion is not the shipped tune.dat:
+// its largest instruments once more after its own, which no note plays.
+function largerTune() {
+  const xm = readFileSync(join(buildDir, "data/tune.xm"));
+  let at = 60 + xm.readUInt32LE(60);
+  for (let p = xm.readUInt16LE(70); p > 0; --p) at += xm.readUInt32LE(at) + xm.readUInt16LE(at + 7);
+  const instruments = [];
+  for (let i = xm.readUInt16LE(72); i > 0; --i) {
+    const start = at;
+    const samples = xm.readUInt16LE(at + 27);
+    const headerSize = samples ? xm.readUInt32LE(at + 29) : 0;
+    at += xm.readUInt32LE(at);
+    let data = 0;
+    for (let s = 0; s < samples; ++s, at += headerSize) data += xm.readUInt32LE(at);
+    at += data;
+    instruments.push(xm.subarray(start, at));
+  }
+  const copies = [];
+  let size = xm.length;
+  for (const i of [...instruments].sort((a, b) => b.length - a.length)) {
+    if (size + i.length <= 512000) {
+      copies.push(i);
+      size += i.length;
+    }
+  }
+  const out = Buffer.concat([xm, ...copies]);
+  out.writeUInt16LE(instruments.length + copies.length, 72);
+  out.writeUInt16LE(out.readUInt16LE(78) + 15, 78);
+  return out;
 }
 
 // Data files with the native tools' edit applied, in a folder of their own.
@@ -120,6 +144,38 @@ test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts 
     await page.reload();
     await page.waitForFunction(() => window.swirlPage.state === "ready");
     assert.deepEqual((await state(page)).edited, []);
+    // A resource file made natively, dropped as it is, is taken as it is,
+    // without the authoring module.
+    served.log = [];
+    assert.match(await (await said(page))(() => drop(page, "omena.dat", readFileSync(join(data, "omena.dat")))),
+                 /taken as omena\.dat/);
+    assert.deepEqual((await state(page)).edited, ["omena.dat"]);
+    assert.ok(!served.log.some((p) => p.startsWith("/swirl_authoring")), "the authoring module was fetched for a data file");
+    assert.deepEqual(problems, []);
+    await close();
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+});
+
+test("a palette picture keeps its colours and indices: the downloaded omena.dat equals swirl-pack replace's", async () => {
+  // Entry 47, a 256-colour image of runs 37 and 38, as swirl-pack extract writes it
+  // (a palette PNG), goes back in.
+  const data = editedData((dir) => {
+    execFileSync(pack, ["extract", join(dir, "omena.dat"), join(dir, "x")], { stdio: "pipe" });
+    execFileSync(pack, ["replace", join(dir, "omena.dat"), "47", join(dir, "x/entry_47_256_colour_image.png")], { stdio: "pipe" });
+  });
+  try {
+    const png = readFileSync(join(data, "x/entry_47_256_colour_image.png"));
+    const { page, problems, close } = await openPage("?ticks-per-frame=64&scene=37");
+    await page.click("#overlay-button");
+    await page.waitForFunction(() => window.swirlPage.frames > 1);
+    const message = await (await said(page))(() => drop(page, "still.png", png));
+    assert.match(message, /entry 47 \(256-colour image\).*stored exactly/);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-omena")]);
+    assert.equal(download.suggestedFilename(), "omena.dat");
+    assert.ok(readFileSync(await download.path()).equals(readFileSync(join(data, "omena.dat"))),
+              "the page's omena.dat differs from the native one");
     assert.deepEqual(problems, []);
     await close();
   } finally {
@@ -128,22 +184,26 @@ test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts 
 });
 
 test("an XM dropped on the page becomes the tune as swirl-tune convert makes it, and Download saves it", async () => {
-  const xm = fasterTune();
+  const xm = largerTune();
   const work = mkdtempSync(join(tmpdir(), "swirl-authoring-"));
   try {
-    writeFileSync(join(work, "faster.xm"), xm);
-    execFileSync(tune, ["convert", join(work, "faster.xm"), "-o", join(work, "tune.dat")], { stdio: "pipe" });
-    const { page, problems, close } = await openPage("?no-sound");
+    writeFileSync(join(work, "larger.xm"), xm);
+    execFileSync(tune, ["convert", join(work, "larger.xm"), "-o", join(work, "tune.dat")], { stdio: "pipe" });
+    const { page, problems, close } = await openPage("");
     await page.click("#overlay-button");
-    await page.waitForFunction(() => window.swirlPage.tick > 20);
-    const message = await (await said(page))(() => page.setInputFiles("#authoring-file", { name: "faster.xm", mimeType: "audio/xm", buffer: xm }));
-    assert.match(message, /faster\.xm -> tune\.dat: \d+ bytes/);
+    await page.waitForFunction(() => window.swirlPage.tick > 100);
+    const before = await state(page);
+    const message = await (await said(page))(() => page.setInputFiles("#authoring-file", { name: "larger.xm", mimeType: "audio/xm", buffer: xm }));
+    assert.match(message, /larger\.xm -> tune\.dat: \d+ bytes/);
     assert.match(message, /goes on with the new tune\.dat/);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-tune")]);
     assert.equal(download.suggestedFilename(), "tune.dat");
     assert.ok(readFileSync(await download.path()).equals(readFileSync(join(work, "tune.dat"))), "the page's tune.dat differs from the native one");
+    // The show goes on with the new tune from where it was, with sound.
     const s = await state(page);
     assert.equal(s.state, "running");
+    assert.ok(s.tick >= before.tick && s.tick < before.tick + 100, `the show went from tick ${before.tick} to ${s.tick}`);
+    await page.waitForFunction((m) => window.swirlPage.audio.mixed > m + 44100, s.audio.mixed);
     console.log(`tune: ${xm.length} bytes of XM converted in ${s.authoring.convertMs} ms, show rebuilt in ${s.authoring.rebuildMs} ms`);
     assert.deepEqual(problems, []);
     await close();

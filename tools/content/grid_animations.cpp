@@ -126,6 +126,21 @@ void Tint(double hue, double amount, double& red, double& blue) {
   blue = 8 + amount * Mix(keys[k][1], keys[(k + 1) % kKeys][1], w);
 }
 
+// The colours of a spectrum as red and blue grid values: `at` runs from red
+// (0) through orange, yellow, green, cyan and blue to violet (1), clamped.
+// Unlike Tint it keeps the greens, which a spectrum cannot do without; it
+// is meant for lit cells, where they stay clean.
+void Spectrum(double at, double amount, double& red, double& blue) {
+  static const double keys[][2] = {{4.0, -1.5}, {3.5, -3.5}, {1.0, -4.0}, {-3.0, -2.5},
+                                   {-3.5, 1.5}, {-1.5, 4.0}, {2.5, 3.5}};
+  constexpr int kLast = 6;
+  const double h = Clamp01(at) * kLast;
+  const int k = std::min(static_cast<int>(h), kLast - 1);
+  const double w = h - k;
+  red = 8 + amount * Mix(keys[k][0], keys[k + 1][0], w);
+  blue = 8 + amount * Mix(keys[k][1], keys[k + 1][1], w);
+}
+
 // Entry 0: soft clouds of light drifting across a dark indigo sky, rose
 // and gold where the light gathers.
 GridKeyframes Clouds() {
@@ -243,6 +258,15 @@ GridKeyframes Rings() {
           Tint(0.42 + 0.3 * std::tanh(1.5 * (ra - rb)) * (1 - spread) + (around * 3.0) * spread +
                    0.04 * std::sin(kTau * t),
                1.0 + 0.6 * spread, red, blue);
+          // Where the fan leaves the prism (right of the centre, a band
+          // round mid-height that the wobble sways), a true spectrum from
+          // red above to violet below, greens included: the fan is only a
+          // middle level, so these are the colours it shows.
+          const double fan = SmoothStep(0.05, 0.55, p.x) * (1 - SmoothStep(0.3, 0.6, std::fabs(p.y - 0.05)));
+          double spectrum_red = 8, spectrum_blue = 8;
+          Spectrum((p.y + 0.1) / 0.5, 1.35, spectrum_red, spectrum_blue);
+          red = Mix(red, spectrum_red, fan);
+          blue = Mix(blue, spectrum_blue, fan);
         });
       },
       kSteps, 0.5, 0.8);

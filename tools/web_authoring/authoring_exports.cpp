@@ -130,12 +130,13 @@ EMSCRIPTEN_KEEPALIVE int swirl_authoring_replace(int entry, int fit, const char*
   return status;
 }
 
-// `swirl-tune convert NAME -o tune.dat [--fit]` on /work/NAME, writing
-// /work/tune.dat. Its standard output and error are in
-// swirl_authoring_output(0) and (1). Gives its exit status.
-EMSCRIPTEN_KEEPALIVE int swirl_authoring_convert(const char* name, int fit) {
+// `swirl-tune convert FILE -o tune.dat [--fit]` on /work/FILE, writing
+// /work/tune.dat; its messages name the file `name`, as the user knows it.
+// Its standard output and error are in swirl_authoring_output(0) and (1).
+// Gives its exit status.
+EMSCRIPTEN_KEEPALIVE int swirl_authoring_convert(const char* file, const char* name, int fit) {
   tune::ConvertOptions options;
-  options.input = Path(name);
+  options.input = Path(file);
   options.output = Path("tune.dat");
   options.fit = fit != 0;
   std::remove(options.output.c_str());
