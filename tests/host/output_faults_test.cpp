@@ -378,24 +378,31 @@ TEST(OutputFaults, AFullDiskKeepsTheOldFile) {
 
 // A link is followed and kept; a FIFO is written straight into.
 TEST(OutputFaults, LinksAreFollowedAndFifosWrittenInto) {
-  for (const FileOutput& o : kFileOutputs) {
+  std::vector<FileOutput> outputs(std::begin(kFileOutputs), std::end(kFileOutputs));
+  // The video, by a stand-in for ffmpeg that drains its inputs and writes
+  // 5,000 bytes where it is told.
+  outputs.push_back({"swirl --render", "$SWIRL --data-dir \"$DATA\" --quiet --render OUT -y --fps 10 --end-tick 300"});
+  for (const FileOutput& o : outputs) {
     SCOPED_TRACE(o.name);
     TempDir dir;
     fs::create_directories(dir.path() / "real");
     { std::ofstream(dir.path() / "real" / "file") << "old"; }
-    fs::create_symlink("real/file", dir.path() / "link");
+    fs::create_symlink("real/file", dir.path() / "link.mkv");
     Tool(dir, "cp \"$DATA/tune.xm\" \"$DATA/tune.dat\" .");
-    RunResult r = Tool(dir, With(o.command, "link"));
+    const std::string ffmpeg =
+        StubFfmpeg(dir, "for a; do out=$a; done\nexec 4<&0\ncat <&4 >/dev/null & cat <&3 >/dev/null; wait\n"
+                        "head -c 5000 /dev/zero >\"$out\"");
+    RunResult r = Tool(dir, ffmpeg + With(o.command, "link.mkv"));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(fs::is_symlink(dir.path() / "link"));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.mkv"));
     EXPECT_GT(fs::file_size(dir.path() / "real" / "file"), 1000u);
     EXPECT_EQ(Names(dir.path() / "real"), std::set<std::string>{"file"});
 
-    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0666), 0);
-    r = Tool(dir, "(cat fifo >got &) && " + With(o.command, "fifo"));
+    ASSERT_EQ(mkfifo(dir.File("fifo.mkv").c_str(), 0666), 0);
+    r = Tool(dir, ffmpeg + "(cat fifo.mkv >got &) && " + With(o.command, "fifo.mkv"));
     EXPECT_EQ(r.status, 0) << r.err;
     struct stat info;
-    EXPECT_TRUE(stat(dir.File("fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(stat(dir.File("fifo.mkv").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
     Tool(dir, "sleep 0.2");
     EXPECT_GT(fs::file_size(dir.path() / "got"), 1000u);
   }

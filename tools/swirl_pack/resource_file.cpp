@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "gfx/grid_animation.h"
+#include "platform/output_file.h"
 #include "gfx/picture_codec.h"
 #include "tools/resource_encoders/colorix_image.h"
 
@@ -64,8 +65,19 @@ std::string Target(const std::string& path) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const std::string target = Target(path);
-  const std::string temporary = target + ".part" + std::to_string(::getpid());
+  // By the rule every program's outputs follow (platform/output_file.h): a
+  // FIFO or a device is written straight into, as a rename would put a
+  // plain file in its place.
+  const OutputPlan plan = PlanOutput(path);
+  if (plan.direct()) {
+    if (const int e = WriteWholeFile(path, bytes.data(), bytes.size()); e != 0) {
+      error = "cannot write \"" + path + "\": " + std::strerror(e);
+      return false;
+    }
+    return true;
+  }
+  const std::string target = plan.target;
+  const std::string temporary = plan.temporary;
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
