@@ -5,7 +5,9 @@
 # build's data files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh" --play "$root/build"
+# The build's own lines go to standard error, so that standard output holds only
+# what swirl was asked for (./play.sh --benchmark --csv > figures.csv).
+"$root/scripts/setup.sh" --play "$root/build" >&2
 data=(--data-dir "$root/build/data")
 for arg in "$@"; do
   case "$arg" in

@@ -87,6 +87,8 @@ const Glyph* Find(char ch) {
 
 }  // namespace
 
+bool HasGlyph(char ch) { return Find(ch) != nullptr; }
+
 void DrawText(uint8_t* rgb, int width, int height, int x, int y, const std::string& text, const uint8_t colour[3],
               int scale) {
   for (size_t n = 0; n < text.size(); ++n) {

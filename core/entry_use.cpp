@@ -42,19 +42,33 @@ void Note(Demo& demo, int entry, uint32_t tick) {
 
 }  // namespace
 
-std::string RunsShowing(const EntryUse& use, int entry) {
+namespace {
+
+// The numbers n in 0..count-1 for which shown(n) holds, plus `first`, with
+// neighbours joined into ranges: "1-4, 16, 26".
+template <typename Shown>
+std::string JoinRanges(int count, int first, Shown shown) {
   std::string text;
-  const int runs = static_cast<int>(kTimelineRuns.size());
-  for (int r = 0; r < runs; ++r) {
-    if (!use.Shows(r, entry)) continue;
-    int last = r;
-    while (last + 1 < runs && use.Shows(last + 1, entry)) ++last;
+  for (int n = 0; n < count; ++n) {
+    if (!shown(n)) continue;
+    int last = n;
+    while (last + 1 < count && shown(last + 1)) ++last;
     if (!text.empty()) text += ", ";
-    text += std::to_string(r + 1);
-    if (last > r) text += "-" + std::to_string(last + 1);
-    r = last;
+    text += std::to_string(n + first);
+    if (last > n) text += "-" + std::to_string(last + first);
+    n = last;
   }
   return text;
+}
+
+}  // namespace
+
+std::string RunsShowing(const EntryUse& use, int entry) {
+  return JoinRanges(static_cast<int>(kTimelineRuns.size()), 1, [&](int r) { return use.Shows(r, entry); });
+}
+
+std::string EntriesShown(const EntryUse& use, int run) {
+  return JoinRanges(kResourceCount, 0, [&](int n) { return use.Shows(run, n); });
 }
 
 void NoteEntryShown(Demo& demo, int entry) {

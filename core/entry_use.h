@@ -30,6 +30,9 @@ struct EntryUse {
 // The runs (1..41) that show `entry`, ranges joined: "10-15, 29-40"; empty
 // when none does.
 std::string RunsShowing(const EntryUse& use, int entry);
+// The entries (0..49) that run `run` (0..40) shows, joined the same way:
+// "19, 23, 36-41"; empty when it shows none.
+std::string EntriesShown(const EntryUse& use, int run);
 
 // Records that the frame being composed shows `entry` (when the Demo has an
 // EntryUse attached): for the run of the last tick whose handler ran.

@@ -1,6 +1,7 @@
 #pragma once
 // The benchmark mode's measurements: the time each frame takes to compose
-// and present, by scene routine, and the whole run's speed.
+// and present, by scene routine (named, and said in words), and the whole
+// run's speed.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,7 @@ class BenchmarkRecorder final : public FrameHost {
   void Print(std::FILE* out, bool csv, double wall_seconds, double emulated_seconds) const;
 
   struct Scene {
+    std::string words;  // what the routine shows, for the reader
     uint64_t frames = 0;
     double seconds = 0;
     double slowest = 0;
@@ -43,14 +45,14 @@ class BenchmarkRecorder final : public FrameHost {
   Clock::time_point program_start_;
   double first_frame_seconds_ = -1;  // from the program's start to the first frame presented
   Clock::time_point started_;
-  std::string scene_;
+  DrawRoutine scene_ = nullptr;
   uint32_t tick_ = 0;
   std::map<std::string, Scene> scenes_;
   uint64_t frames_ = 0;
   double seconds_ = 0;
   double slowest_ = 0;
   uint32_t slowest_tick_ = 0;
-  std::string slowest_scene_;
+  DrawRoutine slowest_scene_ = nullptr;
 };
 
 }  // namespace swirl

@@ -1,6 +1,7 @@
 #include "host/contact_sheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -8,8 +9,16 @@
 #include "common/png_encoder.h"
 #include "common/png_file.h"
 #include "core/scenes.h"
+#include "host/run_list.h"
+#include "host/scene_words.h"
+#include "host/tick_time.h"
 
 namespace swirl {
+
+std::string LabelText(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
 
 SheetLayout::SheetLayout(int cells, int columns)
     : columns_(std::max(1, columns)), rows_((std::max(0, cells) + columns_ - 1) / columns_) {
@@ -53,7 +62,7 @@ void ContactSheetHost::FramePresented(uint64_t) {
     Kept& k = kept_[static_cast<size_t>(r * frames_per_run_ + f)];
     k.present = true;
     k.tick = tick;
-    k.scene = SceneName(timeline_.SceneRoutine.load(std::memory_order_acquire));
+    k.scene = timeline_.SceneRoutine.load(std::memory_order_acquire);
     k.rgb = rgb_;
   }
 }
@@ -73,9 +82,12 @@ bool ContactSheetHost::Write(const std::string& path, int png_level, std::string
       }
     }
     char label[64];
-    std::snprintf(label, sizeof(label), "RUN %zu  TICK %u  %s", i / static_cast<size_t>(frames_per_run_) + 1,
-                  k.present ? k.tick : 0u, k.present ? k.scene.c_str() : "not reached");
-    DrawText(sheet.data(), width, height, x0 + 2, y0 + 203, label, kText);
+    std::snprintf(label, sizeof(label), "RUN %zu  TICK %u  %s  %s", i / static_cast<size_t>(frames_per_run_) + 1,
+                  k.present ? k.tick : 0u, k.present ? MinutesSeconds(SecondsAtTick(k.tick)).c_str() : "-",
+                  k.present ? SceneName(k.scene).c_str() : "");
+    DrawText(sheet.data(), width, height, x0 + 2, y0 + 203, LabelText(label), kText);
+    DrawText(sheet.data(), width, height, x0 + 2, y0 + 212, LabelText(k.present ? SceneDescription(k.scene) : "not reached"),
+             kText);
   }
   return WritePngRgb(path, width, height, sheet.data(), error, /*exclusive=*/false, png_level);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The review picture: one frame from the middle of each of the Timeline's 41
-// runs (or several, evenly spread over each run), tiled with the run, tick
-// and scene under each. The run composes one frame per tick, so that scenes
+// runs (or several, evenly spread over each run), tiled with the run, tick,
+// time and what the scene shows under each. The run composes one frame per tick, so that scenes
 // that build on earlier frames look as they do at their fastest, and every
 // frame goes into the run's figures (run_measures.h).
 #include <atomic>
@@ -16,12 +16,18 @@
 
 namespace swirl {
 
+// A label as the sheet draws it: in capitals, which the font has.
+std::string LabelText(std::string text);
+
 // Where the sheet's cells go: `columns` to a row, each a frame with its
 // label under it; rows that would make the sheet taller than a PNG may be
 // are laid out in blocks side by side.
 class SheetLayout {
  public:
-  static constexpr int kGap = 4, kLabel = 12;
+  // Two lines of label: the run, tick, time and routine, then what the
+  // scene shows, in at most kLabelColumns characters.
+  static constexpr int kGap = 4, kLabel = 21;
+  static constexpr int kLabelColumns = 53;
   static constexpr int kCellW = 320 + kGap, kCellH = 200 + kLabel + kGap;
 
   SheetLayout(int cells, int columns);
@@ -55,7 +61,7 @@ class ContactSheetHost final : public FrameHost {
   struct Kept {
     bool present = false;
     uint32_t tick = 0;
-    std::string scene;
+    DrawRoutine scene = nullptr;
     std::vector<uint8_t> rgb;
   };
   Machine& machine_;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "common/setup_policy.h"
-#include "core/resource_layout.h"
 #include "host/scene_words.h"
 
 namespace swirl {
@@ -17,16 +16,13 @@ std::string MinutesSeconds(double seconds) {
 }
 
 std::string RunListText(const EntryUse& use) {
-  std::string out = "run  ticks        time            entries shown   scene\n";
+  std::string out = "run  ticks        time            entries shown    scene\n";
   for (size_t r = 0; r < kTimelineRuns.size(); ++r) {
     const TimelineRun& run = kTimelineRuns[r];
     const double end = r + 1 < kTimelineRuns.size() ? use.start_seconds[r + 1] : use.end_seconds;
-    std::string entries;
-    for (int n = 0; n < kResourceCount; ++n) {
-      if (use.Shows(static_cast<int>(r), n)) entries += (entries.empty() ? "" : " ") + std::to_string(n);
-    }
+    const std::string entries = EntriesShown(use, static_cast<int>(r));
     char line[256];
-    std::snprintf(line, sizeof(line), "%3zu  %5u-%-5u  %6s-%-6s  %-15s %s%s\n", r + 1, run.first_tick,
+    std::snprintf(line, sizeof(line), "%3zu  %5u-%-5u  %6s-%-6s  %-16s %s%s\n", r + 1, run.first_tick,
                   run.first_tick + run.ticks - 1, MinutesSeconds(use.start_seconds[r]).c_str(),
                   MinutesSeconds(end).c_str(), entries.empty() ? "-" : entries.c_str(),
                   SceneWords(use.scene[r]).c_str(), run.first_tick >= kEndTick ? " (after the end, see --end-tick)" : "");

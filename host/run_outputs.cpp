@@ -112,9 +112,7 @@ std::string RunOutputs::Finish(Machine& pc, const HostLoop& loop) {
     if (!first_error.empty()) {
       render_->Cancel();
     } else {
-      const bool made = render_->Finish(loop.frames_taken(), sound_frames, &error);
-      keep(made, error);
-      if (made && !options_.quiet) std::fprintf(stderr, "swirl: %s\n", render_->SpeedLine().c_str());
+      keep(render_->Finish(loop.frames_taken(), sound_frames, &error), error);
     }
   }
   if (wav_) {

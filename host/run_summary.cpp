@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/run_list.h"
+#include "host/video_render.h"
 
 namespace swirl {
 
@@ -16,9 +17,8 @@ std::string Thousands(uint64_t value) {
 std::string RunSummary(const HostOptions& o, uint64_t frames, double shown_seconds, double wall_seconds) {
   std::vector<std::string> written;
   if (!o.render_path.empty()) {
-    const std::string codec = o.codec.empty() ? "" : " " + o.codec;
     written.push_back(o.render_path + " (" + std::to_string(o.render_width) + "x" + std::to_string(o.render_height) +
-                      codec + ")");
+                      ", " + EncoderWords(o.render_path, o.codec, o.preset) + ")");
   }
   if (!o.frames_dir.empty()) written.push_back(Thousands(frames) + " PNG frames in " + o.frames_dir);
   if (!o.wav_path.empty()) written.push_back(o.wav_path);

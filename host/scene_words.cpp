@@ -25,7 +25,7 @@ constexpr SceneText kScenes[] = {
     {&Draw10, "a colour picture wobbled, a word and the overlay"},
     {&Draw11, "the grid through a wobble, lit by an emblem"},
     {&Draw12, "the grid through a wobble, lit by an emblem"},
-    {&Draw13, "the grid through a wobble, the emblem magnified over it"},
+    {&Draw13, "the grid wobbled, the emblem magnified over it"},
     {&Draw14, "the grid through a wobble, lit by an emblem"},
     {&Draw15, "the grid through a wobble, lit by an emblem"},
     {&Draw16, "the grid through a strong wobble, lit by an emblem"},
@@ -43,11 +43,16 @@ constexpr SceneText kScenes[] = {
 
 }  // namespace
 
-std::string SceneWords(DrawRoutine routine) {
+std::string SceneDescription(DrawRoutine routine) {
   for (const SceneText& s : kScenes) {
-    if (s.routine == routine) return SceneName(routine) + ": " + s.words;
+    if (s.routine == routine) return s.words;
   }
   return "?";
+}
+
+std::string SceneWords(DrawRoutine routine) {
+  const std::string words = SceneDescription(routine);
+  return words == "?" ? words : SceneName(routine) + ": " + words;
 }
 
 }  // namespace swirl

@@ -7,8 +7,13 @@
 
 namespace swirl {
 
-// "Draw08: a colour picture through a wobble, a word and the overlay"
-// style; "?" for no routine.
+// "a colour picture wobbled, a word and the overlay": what the routine
+// shows, short enough for a label under a 320-pixel frame; "?" for no
+// routine.
+std::string SceneDescription(DrawRoutine routine);
+
+// The routine's name for developers, then its description: "Draw08: a
+// colour picture wobbled, a word and the overlay"; "?" for no routine.
 std::string SceneWords(DrawRoutine routine);
 
 }  // namespace swirl

@@ -83,6 +83,11 @@ std::string PresetOf(const std::string& codec, const std::string& asked) {
 
 }  // namespace
 
+std::string EncoderWords(const std::string& path, const std::string& codec, const std::string& preset) {
+  const std::string used = VideoCodec(path, codec);
+  return CodecTakesPreset(used) ? used + ", preset " + PresetOf(used, preset) : used;
+}
+
 std::vector<std::string> FfmpegArguments(const RenderSettings& s, const std::string& output) {
   const std::string container = ContainerFor(s.path);
   const std::string codec = VideoCodec(s.path, s.codec);
@@ -461,21 +466,7 @@ bool VideoRender::Finish(uint64_t frames, uint64_t sound_frames, std::string* er
     if (error) *error = failure();
     return false;
   }
-  frames_ = frames;
-  seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   return true;
-}
-
-std::string VideoRender::SpeedLine() const {
-  const std::string codec = VideoCodec(settings_.path, settings_.codec);
-  std::string speed = codec;
-  if (CodecTakesPreset(codec)) speed += ", preset " + PresetOf(codec, settings_.preset);
-  const double seconds = seconds_ > 0 ? seconds_ : 1e-9;
-  char line[256];
-  std::snprintf(line, sizeof(line), "%llu frames in %.1f s: %.0f frames a second, %.2fx real time (%s)",
-                static_cast<unsigned long long>(frames_), seconds_, static_cast<double>(frames_) / seconds,
-                static_cast<double>(frames_) / settings_.fps / seconds, speed.c_str());
-  return cli::Quoted(settings_.path) + " written, " + line;
 }
 
 }  // namespace swirl

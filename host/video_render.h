@@ -48,6 +48,9 @@ inline constexpr const char* kVideoPresets[] = {"ultrafast", "superfast", "veryf
 std::string VideoCodec(const std::string& path, const std::string& codec);
 // Whether `codec` takes one of kVideoPresets.
 bool CodecTakesPreset(const std::string& codec);
+// The encoder a video at `path` is made with, for the run's closing line:
+// "h264, preset veryfast", "vp9".
+std::string EncoderWords(const std::string& path, const std::string& codec, const std::string& preset);
 
 // The container for `path` by its extension ("mp4", "matroska", "webm"), or
 // empty when swirl makes no video of that kind.
@@ -76,11 +79,6 @@ class VideoRender final : public FrameOutput {
 
   // Ends ffmpeg and drops the video: the run failed elsewhere.
   void Cancel();
-
-  // After a Finish that succeeded, one line on the encoder's speed: the
-  // frames, the time from the start, the frames a second, the times real
-  // time, and the codec with its speed setting.
-  std::string SpeedLine() const;
 
  private:
   class Pipe {
@@ -144,9 +142,6 @@ class VideoRender final : public FrameOutput {
   Pipe video_, audio_;
   Sound sound_{*this};
   uint64_t sound_frames_sent_ = 0;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-  uint64_t frames_ = 0;
-  double seconds_ = 0;
   mutable std::mutex error_lock_;
   std::string error_;
   bool finished_ = false;

@@ -1,6 +1,7 @@
 #include "platform/gf1_mixer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gf1_pan.h"
 
@@ -16,6 +17,11 @@ constexpr uint32_t kWindow16 = 0x20000;
 constexpr int kRampFrames = 256;
 // Calls this short are mixed frame by frame.
 constexpr int kPlainFrames = 2;
+// A forward loop is laid out again and again in a copy of at most this many
+// values, so the kernel runs through its ends; used where the loop would end
+// at least kLoopEndsToUnroll times in the frames to mix.
+constexpr int64_t kUnrolledValues = 4096;
+constexpr int64_t kLoopEndsToUnroll = 4;
 
 // A stopped voice adds one value.
 void AddHeld(int32_t value, const SideGains* gains, bool varying, int frames, int32_t* sums) {
@@ -63,6 +69,70 @@ void AddHeld(int32_t value, const SideGains* gains, bool varying, int frames, in
   return static_cast<int>(room / voice.step);
 }
 
+// A running voice in a forward loop (not bidirectional, not backward), its
+// position inside the loop, mixed for all of `frames` through a copy of the
+// loop repeated: in the copy the value after the loop's last is the loop's
+// first, which is the loop rule's successor, and a position that leaves the
+// loop comes back at loop start + (position - loop start) mod length, as the
+// position in the copy taken modulo the loop's length does. Gives false, and
+// mixes nothing, where the loop is not short against the frames or the copy
+// would not hold a few dozen frames.
+[[gnu::noinline]] bool RunUnrolled(Voice& voice, const uint8_t* memory, const SideGains* gains, bool varying,
+                                   int frames, int32_t* sums) {
+  const int64_t loop_start = voice.loop_start();
+  const int64_t length = int64_t{voice.end()} - loop_start;
+  const int64_t span = length << kPositionBits;
+  const int64_t offset = voice.position - (loop_start << kPositionBits);
+  if (offset < 0 || offset >= span) return false;
+  // A step is below 2^44, so the travel of up to 2^16 frames fits; more
+  // frames than that would not fit in the copy anyway.
+  const int64_t travel = voice.step * std::min(frames, 1 << 16);
+  // Whole copies of the loop, enough for all the frames if they fit.
+  const int64_t needed = ((offset + travel) >> kPositionBits) + 1;
+  int64_t copies = std::min((needed + length - 1) / length, (kUnrolledValues - 1) / length);
+  if (copies < 1) return false;
+  const int64_t values = copies * length;
+  const int64_t limit = (values << kPositionBits) - 1;  // last position whose successor is in the copy
+  if (limit - (span - 1) < 32 * voice.step) return false;
+  const bool sixteen = voice.sixteen_bit();
+  const int bytes = sixteen ? 2 : 1;
+  if (sixteen && (loop_start >> 17) != ((loop_start + length - 1) >> 17)) return false;  // not one window
+  alignas(32) uint8_t copy[2 * kUnrolledValues];
+  const uint8_t* source = memory + (sixteen ? ByteOffset16(static_cast<uint32_t>(loop_start)) : loop_start);
+  std::memcpy(copy, source, static_cast<size_t>(length * bytes));
+  // Doubling keeps each piece a whole number of loops; one value past the
+  // last copy is the loop's first again.
+  for (int64_t have = length; have < values + 1;) {
+    const int64_t n = std::min(have, values + 1 - have);
+    std::memcpy(copy + have * bytes, copy, static_cast<size_t>(n * bytes));
+    have += n;
+  }
+  int64_t position = offset;
+  int f = 0;
+  while (f < frames) {
+    const int n = static_cast<int>(std::min<int64_t>(frames - f, (limit - position) / voice.step));
+    const SideGains* here = varying ? gains + f : gains;
+    if (sixteen) {
+      MixLinear16(copy, position, voice.step, n, here, varying, sums + 2 * f);
+    } else {
+      MixLinear8(copy, position, voice.step, n, here, varying, sums + 2 * f);
+    }
+    position = (position + voice.step * n) % span;
+    f += n;
+  }
+  voice.position = (loop_start << kPositionBits) + position;
+  return true;
+}
+
+// Whether RunUnrolled may take the voice: a forward loop that ends at least
+// kLoopEndsToUnroll times in the frames (checked first, as it is cheap and
+// mostly false).
+[[gnu::always_inline]] inline bool MayUnroll(const Voice& voice, int frames) {
+  const int64_t span = (int64_t{voice.end()} - voice.loop_start()) * kPositionOne;
+  return voice.step * std::min(frames, 1 << 16) >= kLoopEndsToUnroll * span && voice.looping() &&
+         !voice.bidirectional() && !voice.backward() && voice.step != 0;
+}
+
 // `frames` frames at the given gains: one entry per frame when `varying`,
 // else one for all.
 void Run(Voice& voice, const uint8_t* memory, const SideGains* gains, bool varying, int frames, int32_t* sums) {
@@ -73,6 +143,7 @@ void Run(Voice& voice, const uint8_t* memory, const SideGains* gains, bool varyi
       AddHeld(voice.held, here, varying, frames - f, sums + 2 * f);
       return;
     }
+    if (MayUnroll(voice, frames - f) && RunUnrolled(voice, memory, here, varying, frames - f, sums + 2 * f)) return;
     const int linear = LinearFrames(voice, frames - f);
     if (linear > 0) {
       const int64_t step = voice.backward() ? -voice.step : voice.step;

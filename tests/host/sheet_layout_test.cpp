@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "common/bitmap_font.h"
 #include "common/png_encoder.h"
+#include "core/scene_name.h"
+#include "core/scenes.h"
 #include "host/contact_sheet.h"
+#include "host/scene_words.h"
 
 namespace swirl {
 namespace {
@@ -32,6 +36,19 @@ TEST(SheetLayout, EveryCellFitsAPictureAPngCanHold) {
     }
     EXPECT_LE(right, layout.width());
     EXPECT_LE(bottom, layout.height());
+  }
+}
+
+TEST(SheetLayout, EveryScenesWordsFitUnderItsFrame) {
+  // A label line wider than the frame runs into the next cell.
+  EXPECT_LE(2 + SheetLayout::kLabelColumns * kGlyphAdvance - 1, 320);
+  for (DrawRoutine r : {&Draw01, &Draw02, &Draw03, &Draw04, &Draw05, &Draw06, &Draw07, &Draw08, &Draw09,
+                        &Draw10, &Draw11, &Draw12, &Draw13, &Draw14, &Draw15, &Draw16, &Draw17, &Draw18,
+                        &Draw19, &Draw20, &Draw21, &Draw22, &Draw23, &Draw24, &Draw25, &Draw26}) {
+    const std::string words = SceneDescription(r);
+    EXPECT_NE(words, "?") << SceneName(r) << " has no words";
+    EXPECT_LE(words.size(), size_t{SheetLayout::kLabelColumns}) << SceneName(r) << ": " << words;
+    for (const char c : LabelText(SceneName(r) + words)) EXPECT_TRUE(HasGlyph(c)) << "'" << c << "' in " << words;
   }
 }
 

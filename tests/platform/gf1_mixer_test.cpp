@@ -110,6 +110,37 @@ TEST(Gf1Mixer, FastFormMatchesThePlainForm) {
   }
 }
 
+// Chip-style voices: forward loops of a few values that end many times in
+// one call, from inside the loop or from before it, 8-bit and 16-bit (one
+// across a 16-bit window's edge), ramping, gliding or standing.
+TEST(Gf1Mixer, ShortForwardLoopsMatchThePlainForm) {
+  std::mt19937 rng(4321);
+  std::vector<uint8_t> memory(kMemoryBytes);
+  for (uint8_t& b : memory) b = static_cast<uint8_t>(rng());
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int trial = 0; trial < 2000; ++trial) {
+    Voice start = RandomVoice(rng);
+    start.control = static_cast<uint8_t>(kVoiceLoop | (pick(0, 1) ? kVoice16Bit : 0));
+    const int64_t loop_start = pick(0, 3) == 0 ? 0x20000 - pick(1, 20) : pick(0, kAddressMask - 5000);
+    const int64_t length = pick(0, 2) == 0 ? pick(1, 4) : pick(1, 300);
+    start.loop_start_registers = static_cast<uint32_t>(loop_start << 9 | pick(0, 511));
+    start.end_registers = static_cast<uint32_t>((loop_start + length) << 9 | pick(0, 511));
+    start.position = (loop_start + pick(-40, static_cast<int>(length) - 1)) * kPositionOne + static_cast<uint32_t>(rng());
+    start.step = int64_t{pick(1, 1 << 30)} << pick(0, 6);
+    const int frames = pick(3, 2000);
+    std::vector<uint8_t> ticks(frames);
+    for (uint8_t& t : ticks) t = static_cast<uint8_t>(pick(0, 1));
+    Voice fast = start, plain = start;
+    std::vector<int32_t> fast_out(2 * frames, 7), plain_out(2 * frames, 7);
+    MixVoice(fast, memory.data(), ticks.data(), frames, fast_out.data());
+    MixVoicePlain(plain, memory.data(), ticks.data(), frames, plain_out.data());
+    SCOPED_TRACE(trial);
+    ASSERT_EQ(fast_out, plain_out);
+    ExpectSameVoice(fast, plain);
+    if (HasFailure()) break;
+  }
+}
+
 // A few voices in different modes, some of them ramping.
 void SetUpBusyCard(TestCard& card) {
   card.Run();

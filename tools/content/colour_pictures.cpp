@@ -244,9 +244,11 @@ std::vector<Vec3> EndScreenSky() {
 
 std::vector<Vec3> EndScreen() {
   const double stroke = 3.0, tracking = 1.9;
-  const double cap = 10 * 2.2 / StrokeText::Width("SWIRL", 10, stroke, tracking);
-  // Laid out in square units; the font's y runs downwards like ours.
-  const StrokeText title("SWIRL", cap, stroke, -0.32, 0.22, tracking);
+  const double cap = 10 * 1.95 / StrokeText::Width("SWIRL", 10, stroke, tracking);
+  // Laid out in square units; the font's y runs downwards like ours. The
+  // title keeps to the left, as far from the sun as the credits under it
+  // allow, so the burn takes its last letters late.
+  const StrokeText title("SWIRL", cap, stroke, -0.55, 0.24, tracking);
   // The credits under it: what made the code, the pictures and the music,
   // in capitals about eleven pixels tall with strokes three wide.
   const double credit_stroke = 3.2, credit_tracking = 2.4;
