@@ -16,6 +16,17 @@ namespace swirl::cli {
 // added later (call before adding subcommands), and a footer line.
 void ApplyStyle(CLI::App& app, const std::string& program);
 
+// How help and the manual pages show an option's value: its name ("N",
+// "on|off"; a long list of choices as the option's name in capitals, the
+// choices then in the notes) and the notes that follow its description:
+// the range ("1 to 41"), the choices, and the default where the description
+// does not tell it ("0 to 12; default 4"). Empty for a flag.
+struct ValueWords {
+  std::string value;
+  std::string notes;
+};
+ValueWords DescribeValue(const CLI::Option& opt);
+
 // Gives every subcommand of `app` its own --version (call after adding them).
 void AddVersionToSubcommands(CLI::App& app);
 

@@ -2,16 +2,82 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <ostream>
 
 namespace swirl::cli {
 
+ValueWords DescribeValue(const CLI::Option& opt) {
+  ValueWords words;
+  if (opt.get_type_size_max() == 0) return words;
+  // CLI11's type name carries its checks: "N:INT in [1 - 41]", "TEXT:{on,off}".
+  const std::string type = opt.get_type_name();
+  const size_t colon = type.find(':');
+  words.value = type.substr(0, colon);
+  if (colon != std::string::npos) {
+    const size_t brace = type.find('{', colon);
+    const size_t close = type.find('}', colon);
+    if (brace != std::string::npos && close != std::string::npos) {
+      std::string choices = type.substr(brace + 1, close - brace - 1);
+      for (char& c : choices) c = c == ',' ? '|' : c;
+      if (choices.size() <= 24) {
+        words.value = choices;
+      } else {
+        words.value.clear();
+        for (const char c : opt.get_lnames().empty() ? opt.get_name() : opt.get_lnames().front()) {
+          words.value += static_cast<char>(c == '-' ? '_' : std::toupper(static_cast<unsigned char>(c)));
+        }
+        words.notes = choices;
+      }
+    }
+    const size_t in = type.find(" in [", colon);
+    const size_t end = type.find(']', colon);
+    if (in != std::string::npos && end != std::string::npos) {
+      std::string range = type.substr(in + 5, end - in - 5);
+      if (const size_t dash = range.find(" - "); dash != std::string::npos) range.replace(dash, 3, " to ");
+      words.notes += (words.notes.empty() ? "" : "; ") + range;
+    }
+  }
+  // A default told in the description, or of a required value, is not repeated.
+  const std::string fallback = opt.get_default_str();
+  if (!fallback.empty() && fallback != "[]" && !opt.get_required() &&
+      opt.get_description().find("default") == std::string::npos) {
+    words.notes += (words.notes.empty() ? "default " : "; default ") + fallback;
+  }
+  return words;
+}
+
+namespace {
+
+// Help in the manual pages' words: "--threads N" and "(1 to 256)" after the
+// description, rather than CLI11's "N:INT in [1 - 256]=0"; a positional by
+// its name alone; the options one excludes or needs left to the message
+// that refuses them.
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    if (opt->get_positional()) return opt->get_expected_max() == CLI::detail::expected_max_vector_size ? " ..." : "";
+    const ValueWords words = DescribeValue(*opt);
+    if (words.value.empty()) return "";
+    return " " + words.value + (opt->get_expected_max() == CLI::detail::expected_max_vector_size ? " ..." : "");
+  }
+  std::string make_option_desc(const CLI::Option* opt) const override {
+    const ValueWords words = DescribeValue(*opt);
+    if (opt->get_positional() || words.notes.empty()) return opt->get_description();
+    return opt->get_description() + " (" + words.notes + ")";
+  }
+};
+
+}  // namespace
+
 void ApplyStyle(CLI::App& app, const std::string& program) {
+  app.formatter(std::make_shared<HelpFormatter>());
   app.name(program);
   app.set_version_flag("--version", program + " " + kSwirlVersion, "Print the version and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");

@@ -178,6 +178,7 @@ void AddCaptureOptions(CLI::App& app, HostOptions& o) {
       ->check(CLI::IsMember({"h264", "h265", "vp9", "av1"}))
       ->group(group);
   app.add_option("--crf", o.crf, "Constant quality for --render (lower is better; default the codec's)")
+      ->type_name("Q")
       ->check(CLI::Range(0, 63))
       ->group(group);
   std::vector<std::string> presets(std::begin(kVideoPresets), std::end(kVideoPresets));
@@ -222,11 +223,11 @@ void AddOtherOptions(CLI::App& app, HostOptions& o) {
       ->type_name("DIR")
       ->group(group);
   app.add_flag("--verbose", o.verbose, "Say which data files were used")->group(group);
-  app.add_option("--memory", o.memory, "Size of the emulated PC's memory pool (at most 64 MiB)")
+  app.add_option("--memory", o.memory, "Size of the emulated PC's memory pool (at most 64 MiB; default 8 MiB)")
       ->type_name("BYTES")
       ->check(CLI::Range(uint64_t{1}, kMaxMemoryPool))
       ->group(group);
-  cli::AddQuiet(app, o.quiet, "Print neither the secondary display's lines at exit nor progress")->group(group);
+  cli::AddQuiet(app, o.quiet, "Print neither the display mode found, the secondary display's lines at exit nor progress")->group(group);
 }
 
 // What the options say together, once each has been read: the defaults

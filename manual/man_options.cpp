@@ -8,51 +8,19 @@ namespace {
 
 bool IsFlag(const CLI::Option& opt) { return opt.get_type_size_max() == 0; }
 
-// CLI11's type name with its checks, "N:INT in [1 - 41]" or
-// "TEXT:{on,off}", as the value's name ("N", "on|off") and the range it
-// takes ("1 to 41").
-void ValueWords(const CLI::Option& opt, std::string& value, std::string& range) {
-  const std::string type = opt.get_type_name();
-  const size_t colon = type.find(':');
-  value = type.substr(0, colon);
-  range.clear();
-  if (colon == std::string::npos) return;
-  const size_t brace = type.find('{', colon);
-  const size_t close = type.find('}', colon);
-  if (brace != std::string::npos && close != std::string::npos) {
-    value = type.substr(brace + 1, close - brace - 1);
-    for (char& c : value) c = c == ',' ? '|' : c;
-  }
-  const size_t in = type.find(" in [", colon);
-  const size_t end = type.find(']', colon);
-  if (in != std::string::npos && end != std::string::npos) {
-    range = type.substr(in + 5, end - in - 5);
-    if (const size_t dash = range.find(" - "); dash != std::string::npos) range.replace(dash, 3, " to ");
-  }
-}
-
 // "--start-tick T", "-o, --output FILE", "--loop".
 std::string OptionTerm(const CLI::Option& opt) {
   std::string names;
   for (const std::string& s : opt.get_snames()) names += (names.empty() ? "" : ", ") + std::string("-") + s;
   for (const std::string& l : opt.get_lnames()) names += (names.empty() ? "" : ", ") + std::string("--") + l;
   std::string term = "\\fB" + Roff(names) + "\\fR";
-  std::string value, range;
-  ValueWords(opt, value, range);
-  if (!IsFlag(opt)) term += " \\fI" + Roff(value) + "\\fR";
+  if (!IsFlag(opt)) term += " \\fI" + Roff(cli::DescribeValue(opt).value) + "\\fR";
   return term;
 }
 
 std::string OptionEntry(const CLI::Option& opt) {
-  std::string value, range;
-  ValueWords(opt, value, range);
   std::string text = opt.get_description();
-  std::string notes;
-  if (!IsFlag(opt) && !range.empty()) notes += range;
-  const std::string fallback = opt.get_default_str();
-  if (!IsFlag(opt) && !fallback.empty() && text.find("default") == std::string::npos) {
-    notes += (notes.empty() ? "default " : "; default ") + fallback;
-  }
+  const std::string notes = cli::DescribeValue(opt).notes;
   if (!notes.empty()) text += " (" + notes + ")";
   if (!text.empty() && text.back() != '.') text += '.';
   return ".TP\n" + OptionTerm(opt) + "\n" + Roff(text) + "\n";

@@ -72,6 +72,51 @@ TEST(Manual, EveryLongOptionOfEveryProgramIsInItsPageAndItsCompletion) {
   EXPECT_EQ(std::system(("bash -n '" + std::string(SWIRL_COMPLETION_FILE) + "'").c_str()), 0);
 }
 
+TEST(Manual, HelpSaysValuesInTheManualsWords) {
+  // --help shows each value as the manual page does, not in CLI11's own
+  // notation of types, checks and requirements.
+  const Programs programs;
+  for (const CLI::App* app : programs.all()) {
+    std::vector<const CLI::App*> apps = {app};
+    for (const CLI::App* sub : app->get_subcommands([](const CLI::App*) { return true; })) apps.push_back(sub);
+    for (const CLI::App* a : apps) {
+      const std::string help = a->help();
+      for (const char* noise : {":INT", ":UINT", ":FLOAT", "TEXT", "REQUIRED", "Excludes:", "Needs:", "=[]", " in ["}) {
+        EXPECT_EQ(help.find(noise), std::string::npos) << a->get_name() << " --help says " << noise << ":\n" << help;
+      }
+    }
+  }
+}
+
+TEST(Manual, ValueWordsNameTheValueAndItsRangeChoicesAndDefault) {
+  CLI::App app;
+  int n = 4, whole = 0;
+  bool loop = false;
+  std::string mode = "on", speed, file;
+  const struct {
+    CLI::Option* option;
+    const char* value;
+    const char* notes;
+  } cases[] = {
+      {app.add_option("--level", n, "Compression")->type_name("N")->check(CLI::Range(0, 12))->capture_default_str(),
+       "N", "0 to 12; default 4"},
+      {app.add_option("--mode", mode, "Mode")->check(CLI::IsMember({"on", "off"}))->capture_default_str(), "on|off",
+       "default on"},
+      {app.add_option("--preset", speed, "Speed (default fast)")
+           ->check(CLI::IsMember({"ultrafast", "superfast", "veryfast", "fast", "slow"})),
+       "PRESET", "ultrafast|superfast|veryfast|fast|slow"},
+      {app.add_option("--threads", whole, "Threads (default: one a processor)")->type_name("N")->capture_default_str(),
+       "N", ""},
+      {app.add_option("FILE", file, "The file")->required(), "TEXT", ""},
+      {app.add_flag("--loop", loop, "Loop"), "", ""},
+  };
+  for (const auto& c : cases) {
+    const cli::ValueWords words = cli::DescribeValue(*c.option);
+    EXPECT_EQ(words.value, c.value) << c.option->get_name();
+    EXPECT_EQ(words.notes, c.notes) << c.option->get_name();
+  }
+}
+
 TEST(Manual, RoffKeepsTextFromBeingReadAsRequests) {
   const struct {
     const char* text;
