@@ -63,6 +63,14 @@ inline bool Gf1Synth::IsWide(uint8_t reg) { return kWideRegisters[reg]; }
 
 uint8_t Gf1Synth::ReadDataHigh() {
   const uint8_t reg = register_select_;
+  // The controls the voice update reads of every voice at each tick, read
+  // as ReadRegister reads them (the plain catch-up takes that path).
+  if ((reg == kReadOffset + kRegRampControl || reg == kReadOffset + kRegVoiceControl) && !plain_catch_up_) {
+    const int index = voice_select_ & (kVoices - 1);
+    CatchUpVoice(index);
+    const Voice& voice = voices_[index];
+    return reg == kReadOffset + kRegRampControl ? voice.ramp.control : voice.control;
+  }
   // A voice register read gives the state mixing moves: the voice is mixed
   // up to the present first.
   if (reg >= kReadOffset) CatchUpVoice(voice_select_ & (kVoices - 1));
@@ -123,6 +131,22 @@ uint16_t Gf1Synth::ReadData16() {
 void Gf1Synth::MixThenWriteMemory(uint32_t address, uint8_t value) {
   CatchUpAll();
   memory_[address] = value;
+}
+
+// The ramp's registers, which the voice update writes for every voice at
+// each tick, written as WriteRegister writes them (the plain catch-up takes
+// that path).
+void Gf1Synth::WriteDataHigh(uint8_t value) {
+  const uint8_t reg = register_select_;
+  if (IsRampRegister(reg) && !plain_catch_up_) {
+    const int index = voice_select_ & (kVoices - 1);
+    CatchUpVoice(index);
+    inert_ &= ~(1u << index);
+    WriteRamp(voices_[index].ramp, reg, value);
+    return;
+  }
+  CatchUpForWrite();
+  WriteDataByte(true, value);
 }
 
 void Gf1Synth::WriteOther8(uint16_t offset, uint8_t value) {
@@ -229,13 +253,10 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       voice.end_registers = PairWithLowWord(voice.end_registers, value);
       break;
     case kRegRampRate:
-      voice.ramp.rate = static_cast<uint8_t>(value);
-      break;
     case kRegRampStart:
-      voice.ramp.start = static_cast<uint8_t>(value);
-      break;
     case kRegRampEnd:
-      voice.ramp.end = static_cast<uint8_t>(value);
+    case kRegRampControl:
+      WriteRamp(voice.ramp, reg, static_cast<uint8_t>(value));
       break;
     case kRegVolume: {
       const SideGains before = GainsOf(voice.ramp.volume, voice.pan);
@@ -265,9 +286,6 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
       voice.glide.Jump(before.left, before.right, after.left, after.right);
       break;
     }
-    case kRegRampControl:
-      voice.ramp.WriteControl(static_cast<uint8_t>(value));
-      break;
     case kRegActiveVoices:
       SetActiveVoices(static_cast<uint8_t>(value));
       break;

@@ -100,6 +100,9 @@ class Gf1Synth final : public SoundCardDevice {
       case synth::kPortVoiceSelect:
         voice_select_ = value;
         return;
+      case synth::kPortDataHigh:
+        WriteDataHigh(value);
+        return;
       default:
         WriteOther8(offset, value);
         return;
@@ -168,9 +171,31 @@ class Gf1Synth final : public SoundCardDevice {
   [[gnu::noinline]] void WriteBytes16(uint16_t offset, uint16_t value);
   [[gnu::noinline]] uint8_t ReadOther8(uint16_t offset);
   [[gnu::noinline]] uint8_t ReadDataHigh();
+  [[gnu::noinline]] void WriteDataHigh(uint8_t value);
   // A word at the data port: what its two byte accesses, low then high, do.
   [[gnu::noinline]] uint16_t ReadData16();
   [[gnu::noinline]] void WriteData16(uint16_t value);
+  // The 8-bit registers of a voice's ramp, and a write of one.
+  static bool IsRampRegister(uint8_t reg) {
+    return reg == synth::kRegRampRate || reg == synth::kRegRampStart || reg == synth::kRegRampEnd ||
+           reg == synth::kRegRampControl;
+  }
+  static void WriteRamp(synth::VolumeRamp& ramp, uint8_t reg, uint8_t value) {
+    switch (reg) {
+      case synth::kRegRampRate:
+        ramp.rate = value;
+        break;
+      case synth::kRegRampStart:
+        ramp.start = value;
+        break;
+      case synth::kRegRampEnd:
+        ramp.end = value;
+        break;
+      default:
+        ramp.WriteControl(value);
+        break;
+    }
+  }
   // Mixes what a write of the selected register must find mixed.
   void CatchUpForWrite();
   static bool IsWide(uint8_t reg);
