@@ -98,6 +98,60 @@ TEST(Options, PresetReachesTheEncoderAndItsAbsenceKeepsTheCodecsDefault) {
   EXPECT_EQ(frames.png_level, 0);
 }
 
+TEST(Options, EachVideoSettingReachesFfmpegAndAFileTakesOnlyTheCodecsItHolds) {
+  // The container by the name, the encoder by --codec (vp9 by default for
+  // .webm), the quality by --crf and the size by --size, as ffmpeg is told
+  // them; a .webm file holds no h264 or h265 video.
+  struct Case {
+    std::vector<std::string> args;
+    const char* encoder;  // null: refused
+    const char* container;
+    const char* crf;
+    const char* scale;
+  } cases[] = {
+      {{"--render", "a.mp4"}, "libx264", "mp4", "18", "scale=1440:1080:flags=neighbor,setsar=1"},
+      {{"--render", "a.MKV", "--codec", "h265", "--crf", "0"}, "libx265", "matroska", "0",
+       "scale=1440:1080:flags=neighbor,setsar=1"},
+      {{"--render", "a.webm"}, "libvpx-vp9", "webm", "30", "scale=1440:1080:flags=neighbor,setsar=1"},
+      {{"--render", "a.webm", "--codec", "av1", "--crf", "63", "--size", "7680x4320"}, "libsvtav1", "webm", "63",
+       "scale=7680:4320:flags=neighbor,setsar=1"},
+      {{"--render", "a.mp4", "--codec", "vp9", "--size", "16x16"}, "libvpx-vp9", "mp4", "30",
+       "scale=16:16:flags=neighbor,setsar=1"},
+      {{"--render", "a.mkv", "--aspect", "off"}, "libx264", "matroska", "18", "scale=1280:800:flags=neighbor,setsar=1"},
+      {{"--render", "a.webm", "--codec", "h264"}, nullptr, "", "", ""},
+      {{"--render", "a.webm", "--codec", "h265"}, nullptr, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    HostOptions o;
+    const ParseResult parsed = Parse(c.args, o);
+    if (c.encoder == nullptr) {
+      EXPECT_EQ(parsed, ParseResult::kExitError);
+      continue;
+    }
+    ASSERT_EQ(parsed, ParseResult::kRun);
+    RenderSettings rs;
+    rs.path = o.render_path;
+    rs.codec = o.codec;
+    rs.crf = o.crf;
+    rs.width = o.render_width;
+    rs.height = o.render_height;
+    const std::vector<std::string> a = FfmpegArguments(rs, "out.part");
+    auto after = [&](const std::string& flag) {
+      const auto at = std::find(a.begin(), a.end(), flag);
+      return at == a.end() || at + 1 == a.end() ? std::string() : *(at + 1);
+    };
+    EXPECT_EQ(after("-c:v"), c.encoder);
+    EXPECT_EQ(after("-crf"), c.crf);
+    EXPECT_EQ(after("-vf"), c.scale);
+    EXPECT_EQ(a.end()[-3], "-f");
+    EXPECT_EQ(a.end()[-2], c.container);
+    EXPECT_EQ(a.back(), "out.part");
+  }
+}
+
 TEST(Options, RefusesBadValues) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--ticks-per-frame", "x"}, {"--ticks-per-frame", "-3"}, {"--fps", "0"}, {"--memory"},

@@ -155,6 +155,25 @@ TEST(OutputFaults, FfmpegsEndDecidesTheExitStatusAndWhatIsLeft) {
   }
 }
 
+TEST(OutputFaults, AReplacedFileKeepsItsPermissions) {
+  // A file swirl replaces keeps the permissions the user gave it (a file
+  // kept private stays private), whichever output it is.
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
+    TempDir dir;
+    for (const char* name : {"a.wav", "turk.raw"}) {
+      std::ofstream(dir.path() / name) << "mine";
+      fs::permissions(dir.path() / name, mode);
+    }
+    const RunResult r = Shell(dir, "$SWIRL " + kData + "--headless --ticks-per-frame 100 --end-tick 300 --wav a.wav -y");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"a.wav", "turk.raw"}) {
+      EXPECT_NE(Slurp(dir.path() / name), "mine") << name;
+      EXPECT_EQ(fs::status(dir.path() / name).permissions(), mode) << name;
+    }
+  }
+}
+
 std::vector<uint8_t> PngRgb(const fs::path& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -152,7 +152,7 @@ TEST(CardShortPath, SoundsAndReadsAsTheFullPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz, cost " << c.cost << ", interval " << c.interval);
-    std::mt19937 rng(c.rate + c.cost);
+    std::mt19937 rng(c.rate + c.cost + c.interval);
     const std::vector<Op> ops = RandomProgram(rng, 30000);
     std::vector<uint8_t> samples(0x4000);
     for (uint8_t& b : samples) b = static_cast<uint8_t>(rng());

@@ -149,6 +149,13 @@ test("the position bar jumps to a run, and the frame there equals the native pro
   s = await state(page);
   cases.push({ start: 3841, tick: s.tick, rgb: hash(await canvasRgb(page)) });
   assert.equal(s.state, "paused");
+  // End: the last run the show reaches (40, at tick 13825); Home: the start.
+  await page.keyboard.press("End");
+  s = await state(page);
+  assert.equal(s.run, 39);
+  cases.push({ start: 13825, tick: s.tick, rgb: hash(await canvasRgb(page)) });
+  await page.keyboard.press("Home");
+  assert.equal((await state(page)).tick, 0);
   for (const c of cases) {
     // The first pass of the 64-tick schedule at or past the run's start.
     assert.equal(c.tick, Math.ceil(c.start / 64) * 64, `the jump to ${c.start}`);
@@ -189,7 +196,7 @@ test("a link to a moment starts the show where the native program starts", async
   assert.equal((await state(page)).startTick, tick);
   await close();
   // A moment outside the show, or not a moment, is refused by name.
-  for (const [query, said] of [["t=1:2x", /\?t=1:2x/], ["scene=42", /\?scene=42/],
+  for (const [query, said] of [["t=1:2x", /\?t=1:2x/], ["t=1:60", /\?t=1:60/], ["scene=42", /\?scene=42/],
                                ["scene=41", /^\?scene=41: the show ends at tick 14097; begin at tick 14096 \(4:42\.01\) at the latest$/],
                                ["start-tick=14097", /ends at tick 14097/],
                                ["t=1&scene=2", /not \?t and \?scene/]]) {
@@ -303,6 +310,11 @@ test("Space pauses the show, and with ?dev the arrow keys go by runs and stop at
   for (let i = 0; i < 45; ++i) await page.keyboard.press("ArrowRight");
   const last = await state(page);
   assert.equal(last.run, 39);
+  assert.equal(await page.locator("#status").textContent(), "Run 40 is the last run of this show.");
+  await page.waitForFunction((t) => window.swirlPage.tick > t + 5, last.tick);
+  const later = await state(page);
+  await page.keyboard.press("ArrowRight");
+  assert.ok((await state(page)).tick >= later.tick, "Right at the last run went back to its start");
   await page.waitForFunction((t) => window.swirlPage.tick > t + 5, last.tick);
   assert.equal((await state(page)).state, "running");
   assert.deepEqual(problems, []);
