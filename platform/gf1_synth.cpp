@@ -384,6 +384,24 @@ void Gf1Synth::TickTo(int frames, int from) {
       window_ticks_[static_cast<size_t>(f)] = static_cast<uint8_t>(begins);
     }
     card_phase_ = phase;
+  } else if (ticked_ < frames && card_frame != 0 && !plain_catch_up_) {
+    // Several card frames may begin at a host frame, as on the smoother
+    // card: a host frame adds step / card_frame of them whole and the
+    // remainder to the phase, and one more where the phase passes a card
+    // frame. The first frame also takes what the phase held over, as the
+    // walk below (the plain catch-up's) counts it.
+    const uint64_t whole = step / card_frame;
+    const uint64_t rest = step % card_frame;
+    uint64_t phase = card_phase_ + step;
+    window_ticks_[static_cast<size_t>(ticked_)] = static_cast<uint8_t>(phase / card_frame);
+    phase %= card_frame;
+    for (int f = ticked_ + 1; f < frames; ++f) {
+      phase += rest;
+      const bool over = phase >= card_frame;
+      phase -= over ? card_frame : 0;
+      window_ticks_[static_cast<size_t>(f)] = static_cast<uint8_t>(whole + over);
+    }
+    card_phase_ = phase;
   } else {
     for (int f = ticked_; f < frames; ++f) {
       card_phase_ += step;

@@ -290,7 +290,9 @@ TEST(Gf1Volume, ANoteStoppedWhileItPlaysFadesOutUnderWhatFollowsOnTheSmoothCard)
             exact || f >= kTail ? 0.0 : cycle[f % 16] * (kTail - 1 - f) / static_cast<double>(kTail);
         EXPECT_NEAR(heard[f], (restart || exact ? alone[f] : 0) + fading, 3.0) << f;
       }
-      if (!exact) EXPECT_NE(heard[8], heard[9]);  // the tail moves
+      if (!exact) {
+        EXPECT_NE(heard[8], heard[9]);  // the tail moves
+      }
     }
   }
 }
