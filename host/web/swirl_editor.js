@@ -288,7 +288,7 @@ export class Editor {
     try {
       await this.takeFile(file);
     } catch (e) {
-      this.say(e.message || String(e));
+      this.say(`${e.message || e}\nThe show goes on unchanged.`);
     } finally {
       this.report.totalMs = Math.round(performance.now() - started);
       this.busy = false;
@@ -300,15 +300,18 @@ export class Editor {
     const name = (file.name || "file").replace(/^.*[\\/]/, "") || "file";
     if (file.size > LARGEST_FILE) {
       throw new Error(`"${name}" is ${mb(file.size)}, larger than any picture an entry takes or any XM module holds ` +
-                      `(${mb(LARGEST_FILE)}); nothing was changed`);
+                      `(${mb(LARGEST_FILE)})`);
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
     // A data file of someone's own version (as "Download" saves them) is
-    // offered to the show as it is.
-    const mxm = bytes.length >= 4 && bytes[0] === 0x4d && bytes[1] === 0x58 && bytes[2] === 0x4d && bytes[3] === 0;
-    if (mxm || (/\.dat$/i.test(name) && !isPng(bytes) && bytes.length >= RESOURCE_BLOCK)) {
+    // offered to the show as it is, and the startup's check judges it.
+    const mxm = (bytes.length >= 4 && bytes[0] === 0x4d && bytes[1] === 0x58 && bytes[2] === 0x4d && bytes[3] === 0) ||
+                /^tune\.dat$/i.test(name);
+    const resources = !mxm && !isPng(bytes) &&
+                      (/^omena\.dat$/i.test(name) || (/\.dat$/i.test(name) && bytes.length >= RESOURCE_BLOCK));
+    if (mxm || resources) {
       const as = mxm ? "tune.dat" : "omena.dat";
-      if (await this.install(as, bytes, { out: [`${name}: taken as ${as}, as it is`], err: [] }) && !mxm) {
+      if (await this.install(as, bytes, { out: [`${name}: given to the show as ${as}, as it is`], err: [] }) && !mxm) {
         this.picture = null;
         if (this.module) this.listEntries();
       }

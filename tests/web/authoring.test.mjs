@@ -166,7 +166,7 @@ test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts 
     // without the authoring module.
     served.log = [];
     assert.match(await (await said(page))(() => drop(page, "omena.dat", readFileSync(join(data, "omena.dat")))),
-                 /taken as omena\.dat/);
+                 /given to the show as omena\.dat[^]*goes on with the new omena\.dat/);
     assert.deepEqual((await state(page)).edited, ["omena.dat"]);
     assert.ok(!served.log.some((p) => p.startsWith("/swirl_authoring")), "the authoring module was fetched for a data file");
     assert.deepEqual(problems, []);
@@ -230,7 +230,7 @@ test("an XM dropped on the page becomes the tune as swirl-tune convert makes it,
   }
 });
 
-test("a damaged picture and a file of no known kind are refused with their reasons while the show goes on", async () => {
+test("a damaged picture, a file of no known kind and a cut resource file are refused with their reasons while the show goes on", async () => {
   const png = discPicture();
   // Its compressed pixels overwritten halfway (the chunks are whole).
   const garbled = Buffer.from(png);
@@ -241,6 +241,8 @@ test("a damaged picture and a file of no known kind are refused with their reaso
     { name: "noise.bin", bytes: Buffer.from(Array.from({ length: 5000 }, (_, i) => (i * 7919 + 13) & 255)),
       reason: /"noise\.bin": .*XM/ },
     { name: "picture.png", bytes: Buffer.from("not a picture at all"), reason: /"picture\.png" is not a PNG file/ },
+    { name: "omena.dat", bytes: readFileSync(join(buildDir, "data/omena.dat")).subarray(0, 1000),
+      reason: /omena\.dat refused: .*has 1000 bytes/ },
   ];
   const { page, problems, close } = await openPage("?no-sound");
   await page.click("#overlay-button");
