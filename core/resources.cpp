@@ -1,5 +1,7 @@
 #include "core/resources.h"
 
+#include <sys/stat.h>
+
 #include <cfenv>
 #include <cstring>
 #include <string>
@@ -29,6 +31,13 @@ bool LoadResources(Demo& demo) {
   FileService& files = pc.files();
   std::string path = files.Resolve(kResourceFileName);
   if (!files.FileOpen(kResourceFileName)) {
+    // A folder that is not there (a --data-dir mistyped) is said as such.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+    struct stat info;
+    if (!folder.empty() && (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+      return Fail(demo, "cannot open the resource file \"" + path + "\": there is no folder \"" + folder + "\"");
+    }
     return Fail(demo, "cannot open the resource file \"" + path +
                           "\"; build it with the project (see README) or name its folder with --data-dir");
   }

@@ -268,6 +268,8 @@ TEST(BadInput, CommandLineAndEnvironmentRows) {
       {"unknown option", nullptr, kCard, "--bogus", 2, "swirl: unknown option --bogus\nTry 'swirl --help'", false},
       {"missing option value", nullptr, kCard, "--headless --data-dir", 2,
        "swirl: --data-dir: 1 required DIR missing\nTry 'swirl --help'", false},
+      {"a data folder that is not there", nullptr, kCard, "--headless --ticks-per-frame 2000 --quiet --data-dir nowhere", 1,
+       "swirl: cannot open the resource file \"nowhere/omena.dat\": there is no folder \"nowhere\"", false},
       {"turk.raw cannot be written (a folder by that name)",
        [](DataFolder& s) { fs::create_directory(s.work.path() / "turk.raw"); }, kCard, kShow, 1,
        "swirl: cannot write \"turk.raw\" in the working directory", false},
