@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cfenv>
 #include <cstring>
 #include <string>
@@ -38,8 +39,12 @@ bool LoadResources(Demo& demo) {
     if (!folder.empty() && (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
       return Fail(demo, "cannot open the resource file \"" + path + "\": there is no folder \"" + folder + "\"");
     }
-    return Fail(demo, "cannot open the resource file \"" + path +
-                          "\"; build it with the project (see README) or name its folder with --data-dir");
+    const std::string cannot = "cannot open the resource file \"" + path + "\": " + std::strerror(files.error());
+    if (files.error() != ENOENT) return Fail(demo, cannot);
+    // The folder is there without the file: it can be filled from the build.
+    return Fail(demo, cannot + "; build it with the project (see README), copy the built data files into the folder "
+                               "with 'swirl-pack init " + (folder.empty() ? "." : folder) +
+                               "', or name the folder that holds them with --data-dir");
   }
 
   b.ResourceBlock = pc.arena().AllocateBlock(kResourceBlockSize);

@@ -113,7 +113,7 @@ CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
               "Print, per sample the song plays, its resampling factor and the cents error of its notes "
               "before and after");
   c->add_option("--voices", o.voices,
-                 "Card voices the module runs on, 14 to 32: more voices hold notes closer to their pitch; "
+                 "Card voices the module runs on: more voices hold notes closer to their pitch; "
                  "never fewer than the XM's channels")
       ->capture_default_str()
       ->check(CLI::Range(14u, 32u))
