@@ -1,5 +1,6 @@
 #include "core/music_module.h"
 
+#include <cstring>
 #include <string>
 
 #include "music/load_module.h"
@@ -32,7 +33,9 @@ bool LoadMusic(Demo& demo) {
   uint8_t* buffer = demo.buffers.ModuleBuffer;
   std::string path = files.Resolve(kModuleFileName);
   demo.music_on = false;
-  if (!files.FileOpen(kModuleFileName)) return MusicOff(demo, "cannot open \"" + path + "\"");
+  if (!files.FileOpen(kModuleFileName)) {
+    return MusicOff(demo, "cannot open \"" + path + "\": " + std::strerror(files.error()));
+  }
   // The size from the end-of-file position. As designed, the program read that many
   // bytes whatever the buffer's size; a module larger than the buffer is
   // refused instead of overrunning it.

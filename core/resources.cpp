@@ -1,5 +1,8 @@
 #include "core/resources.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cfenv>
 #include <cstring>
 #include <string>
@@ -29,8 +32,19 @@ bool LoadResources(Demo& demo) {
   FileService& files = pc.files();
   std::string path = files.Resolve(kResourceFileName);
   if (!files.FileOpen(kResourceFileName)) {
-    return Fail(demo, "cannot open the resource file \"" + path +
-                          "\"; build it with the project (see README) or name its folder with --data-dir");
+    // A folder that is not there (a --data-dir mistyped) is said as such.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+    struct stat info;
+    if (!folder.empty() && (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+      return Fail(demo, "cannot open the resource file \"" + path + "\": there is no folder \"" + folder + "\"");
+    }
+    const std::string cannot = "cannot open the resource file \"" + path + "\": " + std::strerror(files.error());
+    if (files.error() != ENOENT) return Fail(demo, cannot);
+    // The folder is there without the file: it can be filled from the build.
+    return Fail(demo, cannot + "; build it with the project (see README), copy the built data files into the folder "
+                               "with 'swirl-pack init " + (folder.empty() ? "." : folder) +
+                               "', or name the folder that holds them with --data-dir");
   }
 
   b.ResourceBlock = pc.arena().AllocateBlock(kResourceBlockSize);

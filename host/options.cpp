@@ -25,9 +25,9 @@ Keys: Esc ends the production; Space pauses and resumes; M turns the sound
 off and on; Alt+Enter or F11 toggles full screen; PrintScreen or Ctrl+F5
 saves a screenshot under capture/.
 With --dev also: Left and Right jump to the previous and
-next Timeline run; PgUp and PgDn jump ten seconds; L loops the current run
-(L again ends the loop); F12 saves the FrameBuffer (turk.raw-style and PNG)
-under capture/.
+next run of the script; PgUp and PgDn jump ten seconds; L loops the current run
+(L again ends the loop); F12 saves the composed frame as
+capture/frame-TICK.raw (turk.raw's form) and .png.
 Ticks: the script has 14288, about 50 a second; --start-tick and --end-tick
 also take times (1:23.5, 83.5s). swirl --list-runs lists the runs.
 )";
@@ -100,7 +100,7 @@ void AddWhereOptions(CLI::App& app, HostOptions& o) {
          "Begin the show at tick T, or at a time (1:23.5 or 83.5s)")
       ->type_name("T")
       ->group(group);
-  app.add_option("--start-scene", o.start_scene, "Begin at the first tick of Timeline run N")
+  app.add_option("--start-scene", o.start_scene, "Begin at the first tick of the script's run N (swirl --list-runs lists them)")
       ->type_name("N")
       ->check(CLI::Range(1, static_cast<int>(kTimelineRuns.size())))
       ->excludes("--start-tick")

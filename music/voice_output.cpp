@@ -1,5 +1,7 @@
 #include "music/voice_output.h"
 
+#include <type_traits>
+
 #include "music/card_setting.h"
 #include "platform/gf1_registers.h"
 #include "platform/machine.h"
@@ -48,7 +50,12 @@ struct Card {
   }
   // A short wait: seven reads of the card memory data port.
   void Wait() {
-    for (int i = 0; i < 7; ++i) bus.In8(base + synth::kPortMemoryData);
+    constexpr int kReads = 7;
+    if constexpr (std::is_same_v<Bus, Machine>) {
+      bus.InDiscarded8(base + synth::kPortMemoryData, kReads);
+    } else {
+      for (int i = 0; i < kReads; ++i) bus.In8(base + synth::kPortMemoryData);
+    }
   }
   // Writes the card repeats once after a wait: ramp control, and voice
   // control when it stops the voice.

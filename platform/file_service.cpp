@@ -43,13 +43,22 @@ bool FileService::FileCreate(const char* name) {
 bool FileService::FileOpen(const char* name) {
   FileClose();
   std::string path = Resolve(name);
+  error_ = 0;
   file_ = std::fopen(path.c_str(), "r+b");
   if (file_ == nullptr) file_ = std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) {
+    error_ = errno;
+    return false;
+  }
   // A folder is not a file: DOS refuses to open one, while the host's C
   // library hands back a stream with a meaningless size that reads nothing.
   struct stat info;
-  if (file_ != nullptr && fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) FileClose();
-  return file_ != nullptr;
+  if (fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
+    FileClose();
+    error_ = EISDIR;
+    return false;
+  }
+  return true;
 }
 
 bool FileService::FileClose() {

@@ -49,7 +49,7 @@ class FileService {
   bool FileWrite(const void* source, uint32_t count, uint32_t* moved);
 
   bool is_open() const { return file_ != nullptr; }
-  // The errno of the last create, write or close that failed (0: none).
+  // The errno of the last open, create, write or close that failed (0: none).
   int error() const { return error_; }
   // Asked while a created file is a FIFO that nothing reads yet: true gives
   // the wait up (the create then fails).

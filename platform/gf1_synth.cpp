@@ -35,6 +35,7 @@ void Gf1Synth::ResetState() {
   all_mixed_ = 0;
   std::fill(std::begin(mixed_), std::end(mixed_), 0);
   inert_ = 0;
+  tailing_ = 0;
   std::fill(window_sums_.begin(), window_sums_.end(), 0);
   std::fill(unheard_sums_.begin(), unheard_sums_.end(), 0);
   unheard_used_ = false;
@@ -233,9 +234,12 @@ void Gf1Synth::WriteRegister(uint8_t reg, uint16_t value) {
   // Whatever the write changes, mixing looks at the voice again.
   inert_ &= ~(1u << (voice_select_ & (kVoices - 1)));
   switch (reg) {
-    case kRegVoiceControl:
+    case kRegVoiceControl: {
+      const Voice before = voice;
       voice.WriteControl(static_cast<uint8_t>(value), memory_.get());
+      if (before.running() && !voice.running()) StartTail(voice_select_ & (kVoices - 1), before);
       break;
+    }
     case kRegFrequency:
       voice.frequency = value;
       UpdateStep(voice);
@@ -317,6 +321,7 @@ void Gf1Synth::SetHostRate(int host_rate) {
   host_rate_ = host_rate;
   card_phase_ = 0;
   inert_ = 0;
+  tailing_ = 0;
   for (Voice& voice : voices_) UpdateStep(voice);
 }
 
@@ -339,6 +344,7 @@ void Gf1Synth::SetExactCard(bool exact) {
   CatchUpAll();
   exact_card_ = exact;
   inert_ = 0;
+  tailing_ = 0;
   for (Voice& voice : voices_) UpdateStep(voice);
 }
 
@@ -376,6 +382,24 @@ void Gf1Synth::TickTo(int frames, int from) {
       const bool begins = phase >= card_frame;
       phase -= begins ? card_frame : 0;
       window_ticks_[static_cast<size_t>(f)] = static_cast<uint8_t>(begins);
+    }
+    card_phase_ = phase;
+  } else if (ticked_ < frames && card_frame != 0 && !plain_catch_up_) {
+    // Several card frames may begin at a host frame, as on the smoother
+    // card: a host frame adds step / card_frame of them whole and the
+    // remainder to the phase, and one more where the phase passes a card
+    // frame. The first frame also takes what the phase held over, as the
+    // walk below (the plain catch-up's) counts it.
+    const uint64_t whole = step / card_frame;
+    const uint64_t rest = step % card_frame;
+    uint64_t phase = card_phase_ + step;
+    window_ticks_[static_cast<size_t>(ticked_)] = static_cast<uint8_t>(phase / card_frame);
+    phase %= card_frame;
+    for (int f = ticked_ + 1; f < frames; ++f) {
+      phase += rest;
+      const bool over = phase >= card_frame;
+      phase -= over ? card_frame : 0;
+      window_ticks_[static_cast<size_t>(f)] = static_cast<uint8_t>(whole + over);
     }
     card_phase_ = phase;
   } else {
@@ -464,6 +488,42 @@ void Gf1Synth::MixOneVoice(int index) {
     unheard_used_ = true;
   }
   MixVoice(voice, memory_.get(), window_ticks_.data() + start, to - start, sums + 2 * start);
+}
+
+void Gf1Synth::StartTail(int index, const Voice& before) {
+  if (exact_card_ || host_rate_ <= 0) return;
+  const int32_t frames = host_rate_ / kTailsPerSecond;
+  if (frames <= 1) return;
+  // The note goes on as it was, its ramp stopped and its gains gliding from
+  // where the card had them to nothing; the stopped voice itself, which
+  // the chip would hold at its last value, is silent meanwhile.
+  Voice& tail = tails_[index];
+  tail = before;
+  const SideGains from = GainsOf(tail.ramp.volume, tail.pan);
+  tail.ramp.control = kRampStopped;
+  tail.ramp.volume = 0;
+  tail.limit.per_frame = 0;
+  tail.glide.remaining = 0;
+  tail.glide.length = frames;
+  tail.glide.Jump(from.left, from.right, 0, 0);
+  voices_[index].held = 0;
+  if (tail.glide.remaining > 0) tailing_ |= 1u << index;
+}
+
+void Gf1Synth::MixTail(int index) {
+  const int from = mixed_[index], to = caught_;
+  Voice& tail = tails_[index];
+  if ((reset_ & kResetRunning) == 0 || index >= active_voices_) {
+    tailing_ &= ~(1u << index);
+    return;
+  }
+  int32_t* sums = window_sums_.data();
+  if ((reset_ & kResetOutputOn) == 0) {
+    sums = unheard_sums_.data();
+    unheard_used_ = true;
+  }
+  MixVoice(tail, memory_.get(), window_ticks_.data() + from, to - from, sums + 2 * from);
+  if (tail.glide.remaining == 0) tailing_ &= ~(1u << index);
 }
 
 void Gf1Synth::MixEveryVoice() {

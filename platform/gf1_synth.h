@@ -64,6 +64,12 @@ class Gf1Synth final : public SoundCardDevice {
   // (a timing wobble that blurs short drum hits). An exact card keeps the
   // chip's timing and heard gains.
   static constexpr int kRampPace = 4;
+  // A note stopped while it plays, as the program stops one before it starts
+  // the next in the same voice, fades out over 4 ms under whatever the voice
+  // does next, the way a tracker replaces a note, instead of being cut by the
+  // fade (which leaves a hole before the new note). The tail is what is
+  // heard only: the voice's registers and timing are the chip's.
+  static constexpr int kTailsPerSecond = 250;
   void SetExactCard(bool exact);
   bool exact_card() const { return exact_card_; }
 
@@ -212,6 +218,7 @@ class Gf1Synth final : public SoundCardDevice {
   }
   void CatchUpVoice(int index) {
     if (mixed_[index] >= caught_) return;
+    if ((tailing_ >> index) & 1u) MixTail(index);
     if ((inert_ >> index) & 1u) {
       mixed_[index] = caught_;
       return;
@@ -220,6 +227,13 @@ class Gf1Synth final : public SoundCardDevice {
   }
   void MixEveryVoice();
   void MixOneVoice(int index);
+  // A note the program stops while it plays (to start another in its voice)
+  // sounds on in a tail of its own: a copy of the voice as it was, which
+  // moves on and fades out over 1 / kTailsPerSecond.
+  void StartTail(int index, const synth::Voice& before);
+  void MixTail(int index);
+  synth::Voice tails_[synth::kVoices];
+  uint32_t tailing_ = 0;  // the voices whose tails still sound
   // Card frames that begin at each caught frame, worked out up to `frames`
   // where a running ramp reads them (for a voice mixed from `from`: none
   // before it); elsewhere the card frame clock is only moved on.

@@ -116,6 +116,21 @@ class Machine final : public PortBus {
     if (QuickCardAccess(port, offset)) return synth_->Write16(offset, value);
     FullOut16(port, value);
   }
+  // `count` reads of a port whose values are not wanted: the driver's short
+  // wait on the card's memory data port, which changes nothing on the card.
+  // Where all of them may take the short path they cost their time in one
+  // step; elsewhere they are read one by one.
+  void InDiscarded8(uint16_t port, int count) {
+    if ((tl_interrupt_depth != 0 || tl_cli_machine == this) && synth_ != nullptr &&
+        static_cast<uint32_t>(port) - card_base_ == synth::kPortMemoryData && count > 0) {
+      const uint64_t spent = quick_spent_ + uint64_t{quick_cost_} * static_cast<uint64_t>(count);
+      if (spent < quick_limit_) {
+        quick_spent_ = static_cast<uint32_t>(spent);
+        return;
+      }
+    }
+    for (int i = 0; i < count; ++i) In8(port);
+  }
   void EnableInterrupts() override;
   void DisableInterrupts() override;
 

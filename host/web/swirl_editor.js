@@ -213,7 +213,11 @@ export class Editor {
     this.busy = false;
     // For the person watching and for tests: whether the module came, what
     // was said last, and how long the steps took.
-    this.report = { loaded: false, message: "", entry: -1, loadMs: 0, replaceMs: 0, convertMs: 0, rebuildMs: 0, totalMs: 0 };
+    // `frameMs`: from the file given to the show rebuilt with it; `totalMs`
+    // to the end of the work (or the refusal), the file kept; both with the
+    // module's first load.
+    this.report = { loaded: false, message: "", entry: -1, loadMs: 0, decodeMs: 0, traceMs: 0, replaceMs: 0, convertMs: 0,
+                    rebuildMs: 0, frameMs: 0, totalMs: 0 };
     this.pendingFit = null;
 
     const el = this.el;
@@ -279,11 +283,14 @@ export class Editor {
     this.show(true);
     this.busy = true;
     this.updateButtons();
+    const started = performance.now();
+    this.takeStarted = started;
     try {
       await this.takeFile(file);
     } catch (e) {
-      this.say(e.message || String(e));
+      this.say(`${e.message || e}\nThe show goes on unchanged.`);
     } finally {
+      this.report.totalMs = Math.round(performance.now() - started);
       this.busy = false;
       this.updateButtons();
     }
@@ -293,15 +300,18 @@ export class Editor {
     const name = (file.name || "file").replace(/^.*[\\/]/, "") || "file";
     if (file.size > LARGEST_FILE) {
       throw new Error(`"${name}" is ${mb(file.size)}, larger than any picture an entry takes or any XM module holds ` +
-                      `(${mb(LARGEST_FILE)}); nothing was changed`);
+                      `(${mb(LARGEST_FILE)})`);
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
     // A data file of someone's own version (as "Download" saves them) is
-    // offered to the show as it is.
-    const mxm = bytes.length >= 4 && bytes[0] === 0x4d && bytes[1] === 0x58 && bytes[2] === 0x4d && bytes[3] === 0;
-    if (mxm || (/\.dat$/i.test(name) && !isPng(bytes) && bytes.length >= RESOURCE_BLOCK)) {
+    // offered to the show as it is, and the startup's check judges it.
+    const mxm = (bytes.length >= 4 && bytes[0] === 0x4d && bytes[1] === 0x58 && bytes[2] === 0x4d && bytes[3] === 0) ||
+                /^tune\.dat$/i.test(name);
+    const resources = !mxm && !isPng(bytes) &&
+                      (/^omena\.dat$/i.test(name) || (/\.dat$/i.test(name) && bytes.length >= RESOURCE_BLOCK));
+    if (mxm || resources) {
       const as = mxm ? "tune.dat" : "omena.dat";
-      if (await this.install(as, bytes, { out: [`${name}: taken as ${as}, as it is`], err: [] }) && !mxm) {
+      if (await this.install(as, bytes, { out: [`${name}: given to the show as ${as}, as it is`], err: [] }) && !mxm) {
         this.picture = null;
         if (this.module) this.listEntries();
       }
@@ -309,7 +319,9 @@ export class Editor {
     }
     const picture = isPng(bytes) || /\.png$/i.test(name);
     let image = null;
+    const decoding = performance.now();
     if (picture) image = await decodePng(name, bytes); // refused before the module is fetched
+    this.report.decodeMs = Math.round(performance.now() - decoding);
     this.say(this.module ? "Working…" : "Loading the authoring tools…");
     if (!this.module) {
       const before = performance.now();
@@ -362,6 +374,10 @@ export class Editor {
     return this.runEntries.get(run);
   }
 
+  kindOf(entry) {
+    return this.module.UTF8ToString(this.module._swirl_authoring_entry_kind(entry));
+  }
+
   describe(entry) {
     const m = this.module;
     const [kind, used, slot, detail, problem] = m.UTF8ToString(m._swirl_authoring_entry(entry)).split("|");
@@ -379,7 +395,7 @@ export class Editor {
   // as it is, else the first picture of the run (fitted to it).
   chooseEntry(entries, image) {
     const size = `${image.width}x${image.height}`;
-    const kinds = entries.map((n) => ({ n, kind: KINDS[this.describe(n).kind] }));
+    const kinds = entries.map((n) => ({ n, kind: KINDS[this.kindOf(n)] }));
     const pictures = kinds.filter((k) => k.kind && !k.kind.table);
     const takes = pictures.filter((k) => k.kind.sizes.includes(size));
     const suits = takes.filter((k) => k.kind.grey === image.grey);
@@ -449,7 +465,10 @@ export class Editor {
 
   async takePicture(name, image) {
     const run = this.host.run();
-    const entry = this.chooseEntry(this.entriesOf(run), image);
+    const tracing = performance.now();
+    const entries = this.entriesOf(run);
+    this.report.traceMs = Math.round(performance.now() - tracing);
+    const entry = this.chooseEntry(entries, image);
     if (entry < 0) throw new Error(`run ${run + 1} shows no picture to put "${name}" into`);
     // Picking another entry puts the picture into the file as it was before.
     this.picture = { name, image, entry, base: this.host.files["omena.dat"] };
@@ -462,7 +481,7 @@ export class Editor {
     const m = this.module;
     this.putFile("omena.dat", base);
     const started = performance.now();
-    const fit = KINDS[this.describe(entry).kind]?.table ? 0 : 1;
+    const fit = KINDS[this.kindOf(entry)]?.table ? 0 : 1;
     const n = image.width * image.height;
     const rgbPtr = m._malloc(n * 3);
     m.HEAPU8.set(image.rgb, rgbPtr);
@@ -489,7 +508,6 @@ export class Editor {
     if (said) {
       this.picture.entry = entry;
       this.report.entry = entry;
-      this.report.totalMs = Math.round(performance.now() - started);
       this.listEntries();
     }
   }
@@ -505,6 +523,7 @@ export class Editor {
     }
     this.host.rebuild();
     this.report.rebuildMs = Math.round(performance.now() - before);
+    this.report.frameMs = Math.round(performance.now() - this.takeStarted);
     const kept = await keepFile(name, bytes);
     this.say([...result.out, ...result.err, `The show goes on with the new ${name}.`, kept].filter(Boolean).join("\n"));
     this.host.announce(`The show goes on with the new ${name}.`);

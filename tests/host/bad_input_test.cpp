@@ -135,13 +135,16 @@ void CheckRows(const std::vector<Row>& rows) {
 TEST(BadInput, ResourceFileRows) {
   CheckRows({
       {"missing", [](DataFolder& s) { fs::remove(s.data / "omena.dat"); }, kCard, kShow, 1,
-       "cannot open the resource file \"data/omena.dat\"", false},
+       "cannot open the resource file \"data/omena.dat\": No such file or directory; build it with the project "
+       "(see README), copy the built data files into the folder with 'swirl-pack init data', or name the folder "
+       "that holds them with --data-dir",
+       false},
       {"unreadable (a folder)",
        [](DataFolder& s) {
          fs::remove(s.data / "omena.dat");
          fs::create_directory(s.data / "omena.dat");
        },
-       kCard, kShow, 1, "cannot open the resource file \"data/omena.dat\"", false},
+       kCard, kShow, 1, "cannot open the resource file \"data/omena.dat\": Is a directory\n", false},
       {"truncated",
        [](DataFolder& s) {
          Bytes b = Read(s.data / "omena.dat");
@@ -186,13 +189,13 @@ TEST(BadInput, ModuleFileRows) {
   CheckRows({
       {"sound", nullptr, kCard, kShow, 0, "", true},
       {"missing", [](DataFolder& s) { fs::remove(s.data / "tune.dat"); }, kCard, kShow, 0,
-       "the music is off: cannot open \"data/tune.dat\"", true},
+       "the music is off: cannot open \"data/tune.dat\": No such file or directory", true},
       {"unreadable (a folder)",
        [](DataFolder& s) {
          fs::remove(s.data / "tune.dat");
          fs::create_directory(s.data / "tune.dat");
        },
-       kCard, kShow, 0, "the music is off: cannot open \"data/tune.dat\"", true},
+       kCard, kShow, 0, "the music is off: cannot open \"data/tune.dat\": Is a directory", true},
       {"truncated inside the header",
        [](DataFolder& s) {
          Bytes b = Read(s.data / "tune.dat");
@@ -268,6 +271,8 @@ TEST(BadInput, CommandLineAndEnvironmentRows) {
       {"unknown option", nullptr, kCard, "--bogus", 2, "swirl: unknown option --bogus\nTry 'swirl --help'", false},
       {"missing option value", nullptr, kCard, "--headless --data-dir", 2,
        "swirl: --data-dir: 1 required DIR missing\nTry 'swirl --help'", false},
+      {"a data folder that is not there", nullptr, kCard, "--headless --ticks-per-frame 2000 --quiet --data-dir nowhere", 1,
+       "swirl: cannot open the resource file \"nowhere/omena.dat\": there is no folder \"nowhere\"", false},
       {"turk.raw cannot be written (a folder by that name)",
        [](DataFolder& s) { fs::create_directory(s.work.path() / "turk.raw"); }, kCard, kShow, 1,
        "swirl: cannot write \"turk.raw\" in the working directory", false},

@@ -335,8 +335,17 @@ TEST(OutputFaults, AFramesFolderIsOneRunsAtATime) {
   ASSERT_TRUE(first) << error;
   EXPECT_FALSE(FrameCapture::Open(dir.File("f"), true, 1, kPngLevelDefault, &error));
   EXPECT_NE(error.find("is being written by another run of swirl"), std::string::npos) << error;
+  // Another process, with --overwrite even: refused before the show, and
+  // nothing of the folder touched.
+  { std::ofstream(dir.File("f/000000.png")) << "a frame of the first run"; }
+  const RunResult r = Shell(dir, "timeout -s KILL 60 $SWIRL " + kData + "--headless --ticks-per-frame 500 --frames f -y");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("swirl: the frames folder \"f\" is being written by another run of swirl"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Slurp(dir.File("f/000000.png")), "a frame of the first run");
+  EXPECT_FALSE(fs::exists(dir.File("turk.raw")));
   first.reset();
-  EXPECT_TRUE(FrameCapture::Open(dir.File("f"), false, 1, kPngLevelDefault, &error)) << error;
+  EXPECT_TRUE(FrameCapture::Open(dir.File("f"), true, 1, kPngLevelDefault, &error)) << error;
 }
 
 // --overwrite removes every old frame or none: a folder named like a frame

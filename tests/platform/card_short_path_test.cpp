@@ -48,7 +48,8 @@ class PlainCard final : public SoundCardDevice {
   Gf1Synth synth_;
 };
 
-enum class Kind { kOut8, kOut16, kIn8, kIn16, kSpend, kSti, kCli };
+// kWait: `value` reads whose values are not wanted (InDiscarded8).
+enum class Kind { kOut8, kOut16, kIn8, kIn16, kWait, kSpend, kSti, kCli };
 struct Op {
   Kind kind;
   uint16_t offset;  // from the card's base
@@ -80,7 +81,13 @@ std::vector<Op> RandomProgram(std::mt19937& rng, int length) {
       case 7: case 8: ops.push_back({Kind::kOut16, kPortDataLow, value}); break;
       case 9: case 10: ops.push_back({Kind::kIn8, kPortDataHigh, 0}); break;
       case 11: ops.push_back({Kind::kIn16, kPortDataLow, 0}); break;
-      case 12: case 13: case 14: ops.push_back({Kind::kIn8, kPortMemoryData, 0}); break;
+      case 12: case 13: ops.push_back({Kind::kIn8, kPortMemoryData, 0}); break;
+      case 14: {
+        // A short wait, now and then on a port it does not take in one step.
+        const uint16_t port = pick(0, 5) == 0 ? kPortDataHigh : kPortMemoryData;
+        ops.push_back({Kind::kWait, port, static_cast<uint16_t>(pick(0, 1) ? 7 : pick(0, 40))});
+        break;
+      }
       case 15: ops.push_back({Kind::kOut8, kPortMemoryData, value}); break;
       case 16: {
         // Ports the card decodes otherwise, or not at all.
@@ -117,6 +124,7 @@ struct Rig {
       case Kind::kOut16: pc.Out16(port, op.value); break;
       case Kind::kIn8: log.push_back(pc.In8(port)); break;
       case Kind::kIn16: log.push_back(pc.In16(port)); break;
+      case Kind::kWait: pc.InDiscarded8(port, op.value); break;
       case Kind::kSpend: pc.Spend(op.value); break;
       case Kind::kSti: if (depth > 0) pc.EnableInterrupts(); break;
       case Kind::kCli: if (depth > 0) pc.DisableInterrupts(); break;
@@ -152,7 +160,7 @@ TEST(CardShortPath, SoundsAndReadsAsTheFullPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz, cost " << c.cost << ", interval " << c.interval);
-    std::mt19937 rng(c.rate + c.cost);
+    std::mt19937 rng(c.rate + c.cost + c.interval);
     const std::vector<Op> ops = RandomProgram(rng, 30000);
     std::vector<uint8_t> samples(0x4000);
     for (uint8_t& b : samples) b = static_cast<uint8_t>(rng());

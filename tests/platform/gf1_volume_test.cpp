@@ -250,6 +250,53 @@ TEST(Gf1Volume, TheSmoothCardRampsAtFourTimesTheFourteenVoiceClockWhateverTheVoi
   EXPECT_NEAR(fade_frames(true, 32), at14 * 32 / 14, 3);
 }
 
+TEST(Gf1Volume, ANoteStoppedWhileItPlaysFadesOutUnderWhatFollowsOnTheSmoothCard) {
+  // A rising run of values in a forward loop of 16, one value a frame. On
+  // the exact card a voice stopped while it plays holds the value at its
+  // position; on the smooth card the note goes on moving, its gains falling
+  // in a straight line to nothing over 4 ms (176 frames at 44,100 Hz), and
+  // the stopped voice itself is silent; a note started at once in the voice
+  // sounds over the tail.
+  constexpr int kRate = kCardRate14, kTail = kRate / Gf1Synth::kTailsPerSecond;
+  for (const bool restart : {false, true}) {
+    for (const bool exact : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (exact ? "exact" : "smooth") << (restart ? ", restarted" : ""));
+      TestCard card;
+      card.synth.SetExactCard(exact);
+      card.Run();
+      for (uint32_t a = 0; a < 16; ++a) card.Poke(a, static_cast<uint8_t>(8 * a));
+      for (uint32_t a = 16; a < 32; ++a) card.Poke(a, 100);
+      card.Play(kVoiceLoop, 0, 0, 16, kOneValuePerFrame, 0xF000, 0);
+      card.Mix(kRate / 10, kRate);  // long past the start
+      const std::vector<int32_t> cycle = card.Left(16, kRate);
+      card.Set8(kRegVoiceControl, kVoiceStopped | kVoiceStop);
+      if (restart) card.Play(kVoiceLoop, 16, 16, 32, kOneValuePerFrame, 0xF000, 0);
+      const std::vector<int32_t> heard = card.Left(2 * kTail, kRate);
+      const int32_t held = exact ? cycle[0] : 0;
+      // The new note at its level (the voice's gains stand, so it does not
+      // rise), as a voice that plays it alone long after its start.
+      std::vector<int32_t> alone(heard.size(), held);
+      if (restart) {
+        TestCard fresh;
+        fresh.synth.SetExactCard(exact);
+        fresh.Run();
+        for (uint32_t a = 16; a < 32; ++a) fresh.Poke(a, 100);
+        fresh.Play(kVoiceLoop, 16, 16, 32, kOneValuePerFrame, 0xF000, 0);
+        fresh.Mix(kRate / 10, kRate);
+        alone = fresh.Left(2 * kTail, kRate);
+      }
+      for (int f = 0; f < 2 * kTail; ++f) {
+        const double fading =
+            exact || f >= kTail ? 0.0 : cycle[f % 16] * (kTail - 1 - f) / static_cast<double>(kTail);
+        EXPECT_NEAR(heard[f], (restart || exact ? alone[f] : 0) + fading, 3.0) << f;
+      }
+      if (!exact) {
+        EXPECT_NE(heard[8], heard[9]);  // the tail moves
+      }
+    }
+  }
+}
+
 struct RampCase {
   const char* what;
   uint16_t from;

@@ -89,6 +89,8 @@ class CommandLines : public testing::Test {
 TEST_F(CommandLines, SwirlPack) {
   Check({
       {"swirl-pack", "--help", 0, "Usage: swirl-pack [OPTIONS] SUBCOMMAND", ""},
+      // The entries a user can name, as `replace` takes them.
+      {"swirl-pack", "--help", 0, "49 resources, entries 0 to 48", ""},
       {"swirl-pack", "--version", 0, "swirl-pack 0.", ""},
       {"swirl-pack", "list --version", 0, "swirl-pack 0.", ""},
       {"swirl-pack", "", 2, "", "swirl-pack: A subcommand is required"},
@@ -125,6 +127,8 @@ TEST_F(CommandLines, SwirlPack) {
 TEST_F(CommandLines, SwirlTune) {
   Check({
       {"swirl-tune", "--help", 0, "Usage: swirl-tune [OPTIONS] SUBCOMMAND", ""},
+      // The range once, where the help gives every option's range.
+      {"swirl-tune", "convert --help", 0, "runs on: more voices hold notes", ""},
       {"swirl-tune", "--version", 0, "swirl-tune 0.", ""},
       {"swirl-tune", "render --version", 0, "swirl-tune 0.", ""},
       {"swirl-tune", "", 2, "", "swirl-tune: A subcommand is required"},

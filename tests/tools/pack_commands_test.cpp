@@ -102,6 +102,7 @@ TEST_F(PackCommands, ReplaceRefusesWhatCannotFitAndLeavesTheFileUnchanged) {
   EXPECT_EQ(Pack({"replace", path_, "3", noise}, &err), 1);
   EXPECT_NE(err.find("do not fit its slot of 2943 bytes ("), std::string::npos) << err;
   EXPECT_NE(err.find(" over)"), std::string::npos) << err;
+  EXPECT_NE(err.find("fewer levels and larger even areas make a picture smaller"), std::string::npos) << err;
   EXPECT_NE(err.find("is unchanged"), std::string::npos) << err;
   EXPECT_TRUE(ReadAll(path_) == before);
   EXPECT_FALSE(std::filesystem::exists(path_ + ".part" + std::to_string(::getpid())));

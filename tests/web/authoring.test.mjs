@@ -82,6 +82,24 @@ async function drop(page, name, bytes) {
   }, { name, base64: Buffer.from(bytes).toString("base64") });
 }
 
+// Starts the show and pauses it at its first frame, in the same refresh, so
+// that a deterministic show (which runs as fast as the page refreshes) is
+// still in the run it began in.
+function startPaused(page) {
+  return page.evaluate(() => new Promise((done) => {
+    document.getElementById("overlay-button").click();
+    const wait = () => {
+      if (window.swirlPage.frames === 0) {
+        requestAnimationFrame(wait);
+        return;
+      }
+      document.getElementById("play").click();
+      done();
+    };
+    requestAnimationFrame(wait);
+  }));
+}
+
 const settled = (page, before) =>
   page.waitForFunction((b) => window.swirlPage.authoring && window.swirlPage.authoring.message !== b &&
                               window.swirlPage.authoring.message !== "Working…" &&
@@ -104,9 +122,7 @@ test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts 
   });
   try {
     const { page, problems, close } = await openPage("?ticks-per-frame=64&scene=12");
-    await page.click("#overlay-button");
-    await page.waitForFunction(() => window.swirlPage.frames > 2);
-    await page.keyboard.press("Space");
+    await startPaused(page);
     const { tick } = await state(page);
     // The viewer's load and the show fetch nothing of the authoring module.
     assert.ok(!served.log.some((p) => p.startsWith("/swirl_authoring")), "the authoring module was fetched at once");
@@ -122,8 +138,10 @@ test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts 
     // The panel lists the run's entries, the chosen one marked.
     assert.equal(await page.locator("#authoring-entries button[aria-pressed=true]").getAttribute("data-entry"), "23");
     assert.ok(await page.locator("#authoring-entries button[data-entry='19']").count(), "entry 19 of run 12 is not listed");
-    console.log(`picture: authoring module loaded in ${s.authoring.loadMs} ms, replaced in ${s.authoring.replaceMs} ms, ` +
-                `show rebuilt in ${s.authoring.rebuildMs} ms (${s.authoring.totalMs} ms from the picture to the frame)`);
+    console.log(`picture: decoded in ${s.authoring.decodeMs} ms, authoring module loaded in ${s.authoring.loadMs} ms, ` +
+                `the run's entries traced in ${s.authoring.traceMs} ms, replaced in ${s.authoring.replaceMs} ms, ` +
+                `checked and the show rebuilt in ${s.authoring.rebuildMs} ms; from the drop ${s.authoring.frameMs} ms to the frame, ` +
+                `${s.authoring.totalMs} ms to the end (the file kept)`);
 
     // A reload plays the kept file.
     await page.reload();
@@ -148,7 +166,7 @@ test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts 
     // without the authoring module.
     served.log = [];
     assert.match(await (await said(page))(() => drop(page, "omena.dat", readFileSync(join(data, "omena.dat")))),
-                 /taken as omena\.dat/);
+                 /given to the show as omena\.dat[^]*goes on with the new omena\.dat/);
     assert.deepEqual((await state(page)).edited, ["omena.dat"]);
     assert.ok(!served.log.some((p) => p.startsWith("/swirl_authoring")), "the authoring module was fetched for a data file");
     assert.deepEqual(problems, []);
@@ -168,8 +186,7 @@ test("a palette picture keeps its colours and indices: the downloaded omena.dat 
   try {
     const png = readFileSync(join(data, "x/entry_47_256_colour_image.png"));
     const { page, problems, close } = await openPage("?ticks-per-frame=64&scene=37");
-    await page.click("#overlay-button");
-    await page.waitForFunction(() => window.swirlPage.frames > 1);
+    await startPaused(page);
     const message = await (await said(page))(() => drop(page, "still.png", png));
     assert.match(message, /entry 47 \(256-colour image\).*stored exactly/);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-omena")]);
@@ -204,7 +221,8 @@ test("an XM dropped on the page becomes the tune as swirl-tune convert makes it,
     assert.equal(s.state, "running");
     assert.ok(s.tick >= before.tick && s.tick < before.tick + 100, `the show went from tick ${before.tick} to ${s.tick}`);
     await page.waitForFunction((m) => window.swirlPage.audio.mixed > m + 44100, s.audio.mixed);
-    console.log(`tune: ${xm.length} bytes of XM converted in ${s.authoring.convertMs} ms, show rebuilt in ${s.authoring.rebuildMs} ms`);
+    console.log(`tune: ${xm.length} bytes of XM converted in ${s.authoring.convertMs} ms, checked and the show rebuilt in ` +
+                `${s.authoring.rebuildMs} ms; ${s.authoring.totalMs} ms from the file to the show going on`);
     assert.deepEqual(problems, []);
     await close();
   } finally {
@@ -212,7 +230,7 @@ test("an XM dropped on the page becomes the tune as swirl-tune convert makes it,
   }
 });
 
-test("a damaged picture and a file of no known kind are refused with their reasons while the show goes on", async () => {
+test("a damaged picture, a file of no known kind and a cut resource file are refused with their reasons while the show goes on", async () => {
   const png = discPicture();
   // Its compressed pixels overwritten halfway (the chunks are whole).
   const garbled = Buffer.from(png);
@@ -223,6 +241,8 @@ test("a damaged picture and a file of no known kind are refused with their reaso
     { name: "noise.bin", bytes: Buffer.from(Array.from({ length: 5000 }, (_, i) => (i * 7919 + 13) & 255)),
       reason: /"noise\.bin": .*XM/ },
     { name: "picture.png", bytes: Buffer.from("not a picture at all"), reason: /"picture\.png" is not a PNG file/ },
+    { name: "omena.dat", bytes: readFileSync(join(buildDir, "data/omena.dat")).subarray(0, 1000),
+      reason: /omena\.dat refused: .*has 1000 bytes/ },
   ];
   const { page, problems, close } = await openPage("?no-sound");
   await page.click("#overlay-button");

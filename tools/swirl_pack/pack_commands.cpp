@@ -17,8 +17,8 @@ int Replace(const ReplaceOptions& options) { return Replace(options, ReadPng); }
 
 std::unique_ptr<CLI::App> MakeSwirlPackApp(PackOptions& o) {
   auto app_holder = std::make_unique<CLI::App>(
-      "Builds and edits the resource file (\"omena.dat\"): 50 resources, each at its fixed offset\n"
-      "in a block of 1,939,887 bytes.");
+      "Builds and edits the resource file (\"omena.dat\"): 49 resources, entries 0 to 48, each at its\n"
+      "fixed offset in a block of 1,939,887 bytes (entry 49 shares entry 0's bytes).");
   CLI::App& app = *app_holder;
   cli::ApplyStyle(app, "swirl-pack");
   app.require_subcommand(1);

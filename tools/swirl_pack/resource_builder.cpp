@@ -189,6 +189,11 @@ std::optional<EncodedEntry> EncodeEntry(int entry, const content::EntryContent& 
     error = Entry(entry) + " (" + KindName(kind) + "): " + std::to_string(out.bytes.size()) +
             " bytes do not fit its slot of " + std::to_string(slot) + " bytes (" +
             std::to_string(out.bytes.size() - slot) + " over)";
+    // A picture stream is made of runs along its rows, so what shrinks it is
+    // plain to say.
+    if (kind == ResourceKind::kHalfPicture || kind == ResourceKind::kColourPicture || kind == ResourceKind::kFullPicture) {
+      error += "; fewer levels and larger even areas make a picture smaller";
+    }
     return std::nullopt;
   }
   return out;

@@ -16,7 +16,7 @@ constexpr const char* kProgram = "swirl-tune";
 
 // The module every subcommand but convert reads.
 void AddModule(CLI::App& c, std::string& module) {
-  c.add_option("MODULE", module, "the module: an MXM file, or an XM file converted on the way")->required();
+  c.add_option("MODULE", module, "The module: an MXM file, or an XM file converted on the way")->required();
 }
 
 CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
@@ -29,7 +29,7 @@ CLI::App* AddTrace(CLI::App& app, TraceOptions& o) {
       "(order and row as they stand after the tick). The voices are those of\n"
       "a card with max(channels, 14) voices.");
   AddModule(*c, o.module);
-  c->add_option("--ticks", o.ticks, "Music ticks to trace")->check(cli::WholeIn(0, 999999999999, "a number of ticks"));
+  c->add_option("--ticks", o.ticks, "Music ticks to trace")->type_name("N")->check(cli::WholeIn(0, 999999999999, "a number of ticks"));
   return c;
 }
 
@@ -113,7 +113,7 @@ CLI::App* AddConvert(CLI::App& app, ConvertOptions& o) {
               "Print, per sample the song plays, its resampling factor and the cents error of its notes "
               "before and after");
   c->add_option("--voices", o.voices,
-                 "Card voices the module runs on, 14 to 32: more voices hold notes closer to their pitch; "
+                 "Card voices the module runs on: more voices hold notes closer to their pitch; "
                  "never fewer than the XM's channels")
       ->capture_default_str()
       ->check(CLI::Range(14u, 32u))

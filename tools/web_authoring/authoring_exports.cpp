@@ -178,6 +178,12 @@ EMSCRIPTEN_KEEPALIVE const char* swirl_authoring_entry(int entry) {
   return text.c_str();
 }
 
+// The kind of entry `entry` ("full-size picture", ...), as `swirl-pack list`
+// names it; empty for no entry.
+EMSCRIPTEN_KEEPALIVE const char* swirl_authoring_entry_kind(int entry) {
+  return entry >= 0 && entry < kResourceCount ? KindName(kResourceLayout[static_cast<size_t>(entry)].kind) : "";
+}
+
 EMSCRIPTEN_KEEPALIVE const uint8_t* swirl_authoring_thumbnail() { return thumbnail.rgb.data(); }
 EMSCRIPTEN_KEEPALIVE int swirl_authoring_thumbnail_width() { return thumbnail.width; }
 EMSCRIPTEN_KEEPALIVE int swirl_authoring_thumbnail_height() { return thumbnail.height; }
