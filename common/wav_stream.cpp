@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kFlushBytes = 256 * 1024;
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
 
-void Put16(uint8_t* p, uint16_t v) {
+[[maybe_unused]] void Put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
 }
