@@ -1,8 +1,5 @@
 #include "common/wav_file.h"
 
-#include <bit>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace swirl {
@@ -33,41 +30,6 @@ void MakeWavHeader(uint8_t header[kWavHeaderBytes], uint64_t frames, int rate) {
   Put16(header + 34, 16);
   std::memcpy(header + 36, "data", 4);
   Put32(header + 40, static_cast<uint32_t>(data_bytes));
-}
-
-bool WriteWavStereo16(const std::string& path, const int16_t* samples, size_t frames, int rate, std::string* error) {
-  const uint64_t data_bytes = static_cast<uint64_t>(frames) * 4;
-  if (data_bytes > 0xFFFFFFFFull - 36) {
-    if (error) *error = "the sound is too long for a WAV file";
-    return false;
-  }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    if (error) *error = "cannot create \"" + path + "\": " + std::strerror(errno);
-    return false;
-  }
-  uint8_t header[kWavHeaderBytes];
-  MakeWavHeader(header, frames, rate);
-  bool ok = std::fwrite(header, 1, sizeof(header), f) == sizeof(header);
-  // Samples little-endian, whatever the host's byte order: a little-endian
-  // host writes its own, in one go.
-  const size_t n = frames * 2;
-  if constexpr (std::endian::native == std::endian::little) {
-    ok = ok && std::fwrite(samples, 2, n, f) == n;
-  } else {
-    uint8_t buffer[65536];
-    size_t at = 0;
-    while (ok && at < n) {
-      size_t chunk = 0;
-      for (; chunk < sizeof(buffer) / 2 && at < n; ++chunk, ++at) {
-        Put16(buffer + 2 * chunk, static_cast<uint16_t>(samples[at]));
-      }
-      ok = std::fwrite(buffer, 2, chunk, f) == chunk;
-    }
-  }
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok && error) *error = "cannot write \"" + path + "\"";
-  return ok;
 }
 
 }  // namespace swirl

@@ -55,7 +55,6 @@ void InstallStopSignals() {
 }
 
 bool StopRequested() { return g_signal.load(std::memory_order_relaxed) != 0; }
-int StopSignal() { return g_signal.load(std::memory_order_relaxed); }
 
 void CleanUpOnForcedExit(int pid, const std::string& path) {
   for (CleanUp& c : g_clean_up) {

@@ -11,8 +11,6 @@ namespace swirl {
 void InstallStopSignals();
 // Whether a stop signal has arrived.
 bool StopRequested();
-// The number of the first stop signal (0 if none).
-int StopSignal();
 // What the second signal, which ends the process at once, puts right
 // first: process `pid` (a child swirl started) is killed and `path` (its
 // unfinished output) removed. A few such pairs can be held at once.
