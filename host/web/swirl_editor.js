@@ -5,7 +5,7 @@
 // replace` and `swirl-tune convert`, compiled for the browser), which is
 // fetched only when the user first drops or picks a file. The edited files
 // are kept in the browser (swirl_store.js), can be downloaded for the native
-// program (`swirl --data-dir`), and "Back to the original" gives the shipped
+// program (`swirl --data-dir`), and "Back to the shipped data" gives the shipped
 // ones back.
 import { LoadError, fetchFile, loadScript } from "./swirl_loader.js";
 import { forgetFiles, keepFile } from "./swirl_store.js";
@@ -228,7 +228,7 @@ export class Editor {
       el.file.value = "";
       if (file) this.take(file);
     });
-    el.original.addEventListener("click", () => this.backToOriginal());
+    el.shipped.addEventListener("click", () => this.backToShipped());
     el.fit.addEventListener("click", () => this.fitTune());
     for (const [name, button] of Object.entries(el.downloads)) button.addEventListener("click", () => this.download(name));
     // A file dropped anywhere on the page.
@@ -265,7 +265,7 @@ export class Editor {
   updateButtons() {
     const edited = this.host.edited();
     for (const [name, button] of Object.entries(this.el.downloads)) button.hidden = !edited.includes(name);
-    this.el.original.disabled = edited.length === 0 || this.busy;
+    this.el.shipped.disabled = edited.length === 0 || this.busy;
     this.el.file.disabled = this.busy;
   }
 
@@ -582,7 +582,7 @@ export class Editor {
     setTimeout(() => URL.revokeObjectURL(a.href), 10000);
   }
 
-  async backToOriginal() {
+  async backToShipped() {
     if (this.busy) return;
     this.busy = true;
     this.updateButtons();

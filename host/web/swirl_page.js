@@ -604,7 +604,7 @@ function setUpEditor() {
     close: $("authoring-close"),
     file: $("authoring-file"),
     fit: $("authoring-fit"),
-    original: $("authoring-original"),
+    shipped: $("authoring-shipped"),
     downloads: { "omena.dat": $("download-omena"), "tune.dat": $("download-tune") },
     message: $("authoring-message"),
     entries: $("authoring-entries"),

@@ -1,6 +1,5 @@
 // The capture's files: PNG frames from the worker pool and the streaming WAV.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -13,32 +12,21 @@
 #include "common/wav_stream.h"
 #include "host/frame_capture.h"
 #include "tests/core/temp_dir.h"
+#include "tests/support/read_file.h"
 
 namespace swirl {
 namespace {
 
-namespace fs = std::filesystem;
+using test::PngRgb;
+using test::Slurp;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+namespace fs = std::filesystem;
 
 // Frame `n` of a moving pattern in whatever mode `display` is in.
 void Paint(DisplayAdapter& display, int n) {
   uint8_t* mem = const_cast<uint8_t*>(display.memory().data());
   const size_t bytes = DisplayAdapter::ShownBytes(display.layout());
   for (size_t i = 0; i < bytes; ++i) mem[i] = static_cast<uint8_t>((i * 7 + i / 960 + static_cast<size_t>(n) * 13) % 251);
-}
-
-std::vector<uint8_t> DecodeRgb(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  return rgb;
 }
 
 // What a capture is shown, frame by frame: every mode, pictures held for
@@ -91,7 +79,7 @@ TEST(FrameCapture, WritesWhatWasShownAndTheSameFilesForAnyNumberOfThreads) {
       char name[32];
       std::snprintf(name, sizeof(name), "%06zu.png", n);
       files.push_back(Slurp(dir.path() / "frames" / name));
-      EXPECT_EQ(DecodeRgb(dir.path() / "frames" / name), shown[n]) << kSteps[n].what << ", " << threads << " threads";
+      EXPECT_EQ(PngRgb(dir.path() / "frames" / name), shown[n]) << kSteps[n].what << ", " << threads << " threads";
     }
     if (first.empty()) {
       first = files;

@@ -1,6 +1,5 @@
 // Runs the swirl program as a user would and checks what it leaves behind.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -15,19 +14,18 @@
 
 #include "core/timeline.h"
 #include "tests/core/temp_dir.h"
+#include "tests/support/read_file.h"
 
 namespace swirl {
 namespace {
+
+using test::PngRgb;
+using test::Slurp;
 
 struct RunResult {
   int status = -1;
   std::string out, err;
 };
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Runs swirl in `dir` with `args` (no shell-sensitive characters in them),
 // after the shell commands `before` (such as a file size limit), with the
@@ -53,16 +51,6 @@ uint32_t Le32(const std::string& s, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
   return v;
-}
-
-std::vector<uint8_t> PngRgb(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  return rgb;
 }
 
 TEST(EndToEnd, DeterministicHeadlessRunReportsWritesTurkRawAndExitsZero) {

@@ -4,7 +4,6 @@
 // disks. Each run is bounded by a timeout, so a hang fails rather than
 // stalls the suite.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,16 +22,15 @@
 #include "host/video_render.h"
 #include "platform/display_adapter.h"
 #include "tests/core/temp_dir.h"
+#include "tests/support/read_file.h"
 
 namespace swirl {
 namespace {
 
-namespace fs = std::filesystem;
+using test::PngRgb;
+using test::Slurp;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+namespace fs = std::filesystem;
 
 struct RunResult {
   int status = -1;
@@ -172,16 +170,6 @@ TEST(OutputFaults, AReplacedFileKeepsItsPermissions) {
       EXPECT_EQ(fs::status(dir.path() / name).permissions(), mode) << name;
     }
   }
-}
-
-std::vector<uint8_t> PngRgb(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  return rgb;
 }
 
 TEST(OutputFaults, TheVideoHasTheColoursOnTheScreenInEveryModeAndTheRunsSound) {

@@ -1,6 +1,6 @@
 // Making one's own version on the page (see harness.mjs): a picture or a tune
 // dropped on the page goes into the show as the native tools put it into
-// the data files, is kept across a reload, and "Back to the original" gives
+// the data files, is kept across a reload, and "Back to the shipped data" gives
 // the shipped show again; bad files are refused with their reasons.
 import { test } from "node:test";
 import assert from "node:assert/strict";
@@ -154,11 +154,11 @@ test("a picture dropped at run 12 goes into entry 23 as swirl-pack replace puts 
     const frame = nativeFrames(["--ticks-per-frame", "64", "--start-tick", "3457", "--end-tick", String(again.tick)], { dataDir: data });
     assert.equal(hash(await canvasRgb(page)), frame.last, "after a reload the show is not the edited one");
 
-    // Back to the original: the shipped frames, and a reload keeps them.
+    // Back to the shipped data: the shipped frames, and a reload keeps them.
     await page.click("#edit");
-    await (await said(page))(() => page.click("#authoring-original"));
+    await (await said(page))(() => page.click("#authoring-shipped"));
     const shipped = nativeFrames(["--ticks-per-frame", "64", "--start-tick", String(again.tick), "--end-tick", String(again.tick + 1)]);
-    assert.equal(hash(await canvasRgb(page)), shipped.first, "Back to the original does not show the shipped frame");
+    assert.equal(hash(await canvasRgb(page)), shipped.first, "Back to the shipped data does not show the shipped frame");
     await page.reload();
     await page.waitForFunction(() => window.swirlPage.state === "ready");
     assert.deepEqual((await state(page)).edited, []);
@@ -254,7 +254,7 @@ test("a damaged picture, a file of no known kind and a cut resource file are ref
     await page.waitForFunction((t) => window.swirlPage.tick > t + 5, tick);
     assert.equal((await state(page)).state, "running", c.name);
   }
-  assert.ok(await page.locator("#authoring-original").isDisabled(), "a refused file counts as an edit");
+  assert.ok(await page.locator("#authoring-shipped").isDisabled(), "a refused file counts as an edit");
   assert.deepEqual(problems, []);
   await close();
 });
