@@ -274,18 +274,8 @@ CLI::Validator SecondsUpTo(double high) {
   return CLI::Validator(
       [high, wanted](std::string& text) -> std::string {
         // Digits with at most one point, so that "1e3", "inf" and "0x10" are refused.
-        int points = 0, digits = 0;
-        for (char c : text) {
-          if (c == '.') {
-            ++points;
-          } else if (c >= '0' && c <= '9') {
-            ++digits;
-          } else {
-            return "takes " + wanted + ", not \"" + text + "\"";
-          }
-        }
-        const double v = std::strtod(text.c_str(), nullptr);
-        if (text.size() > 16 || points > 1 || digits == 0 || !(v > 0) || v > high) {
+        const double v = PlainDecimal(text) ? std::strtod(text.c_str(), nullptr) : 0;
+        if (!PlainDecimal(text) || !(v > 0) || v > high) {
           return "takes " + wanted + ", not \"" + text + "\"";
         }
         return {};

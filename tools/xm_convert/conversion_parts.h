@@ -23,6 +23,25 @@ class WarningLog {
   std::vector<Warning>& out_;
 };
 
+// Calls `visit(p, r, c, cell, instrument)` for every cell, following the
+// order list, where `instrument` is the last instrument number channel `c`
+// was given (0 while it has none).
+template <typename Visit>
+void ForEachPlayedCell(const Module& xm, Visit&& visit) {
+  std::vector<uint32_t> instrument(xm.Channels, 0);
+  for (const uint8_t p : xm.Orders) {
+    if (p >= xm.Patterns.size()) continue;
+    const Pattern& pattern = xm.Patterns[p];
+    for (uint32_t r = 0; r < pattern.Rows(); ++r) {
+      for (uint32_t c = 0; c < pattern.Channels() && c < xm.Channels; ++c) {
+        const Cell& cell = pattern.At(r, c);
+        if (cell.Instrument != 0) instrument[c] = cell.Instrument;
+        visit(p, r, c, cell, instrument[c]);
+      }
+    }
+  }
+}
+
 // An XM pan (0 left, 128 centre, 255 right) as the player's pan value, so
 // that XM's centre lands on the card's centre position and both extremes
 // stay extreme.

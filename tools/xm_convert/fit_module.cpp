@@ -23,24 +23,15 @@ constexpr int kHighestRelativeNote = 95;
 // list with each channel's instrument and the keymap.
 std::set<SampleKey> SamplesKeptAtTheirRate(const Module& xm) {
   std::set<SampleKey> kept;
-  std::vector<uint32_t> instrument(xm.Channels, 0);
   std::vector<SampleKey> sounding(xm.Channels, {0, 0});
-  for (const uint8_t p : xm.Orders) {
-    if (p >= xm.Patterns.size()) continue;
-    const Pattern& pattern = xm.Patterns[p];
-    for (uint32_t r = 0; r < pattern.Rows(); ++r) {
-      for (uint32_t c = 0; c < pattern.Channels() && c < xm.Channels; ++c) {
-        const Cell& cell = pattern.At(r, c);
-        if (cell.Instrument != 0) instrument[c] = cell.Instrument;
-        if (cell.Note >= 1 && cell.Note < kKeyOff && instrument[c] >= 1 && instrument[c] <= xm.Instruments.size()) {
-          sounding[c] = {instrument[c], xm.Instruments[instrument[c] - 1].Keymap[cell.Note - 1]};
-        }
-        if (sounding[c].first == 0) continue;
-        if (cell.Effect == fx::kSampleOffset) kept.insert(sounding[c]);
-        if (!xm.LinearFrequencies && SlidesInPeriodUnits(cell)) kept.insert(sounding[c]);
-      }
+  ForEachPlayedCell(xm, [&](uint32_t, uint32_t, uint32_t c, const Cell& cell, uint32_t instrument) {
+    if (cell.Note >= 1 && cell.Note < kKeyOff && instrument >= 1 && instrument <= xm.Instruments.size()) {
+      sounding[c] = {instrument, xm.Instruments[instrument - 1].Keymap[cell.Note - 1]};
     }
-  }
+    if (sounding[c].first == 0) return;
+    if (cell.Effect == fx::kSampleOffset) kept.insert(sounding[c]);
+    if (!xm.LinearFrequencies && SlidesInPeriodUnits(cell)) kept.insert(sounding[c]);
+  });
   return kept;
 }
 

@@ -58,23 +58,14 @@ void KeepKeyOffMeaning(const Module& xm, mxm::Module& m, WarningLog& log) {
   // Which instruments each key off cell meets, following the order list
   // (each channel keeps the last instrument number it was given).
   std::map<std::tuple<uint32_t, uint32_t, uint32_t>, Seen> cells;
-  std::vector<uint32_t> instrument(xm.Channels, 0);
-  for (const uint8_t p : xm.Orders) {
-    if (p >= xm.Patterns.size()) continue;
-    const Pattern& pattern = xm.Patterns[p];
-    for (uint32_t r = 0; r < pattern.Rows(); ++r) {
-      for (uint32_t c = 0; c < pattern.Channels() && c < xm.Channels; ++c) {
-        const Cell& cell = pattern.At(r, c);
-        if (cell.Instrument != 0) instrument[c] = cell.Instrument;
-        const bool key_off = cell.Note == kKeyOff || (cell.Effect == fx::kKeyOff && cell.Parameter != 0);
-        if (!key_off || instrument[c] == 0 || instrument[c] > xm.Instruments.size()) continue;
-        const Instrument& inst = xm.Instruments[instrument[c] - 1];
-        if (inst.Samples.empty()) continue;
-        Seen& seen = cells[{p, r, c}];
-        (HasVolumeEnvelope(inst) ? seen.with_envelope : seen.without_envelope) = true;
-      }
-    }
-  }
+  ForEachPlayedCell(xm, [&](uint32_t p, uint32_t r, uint32_t c, const Cell& cell, uint32_t instrument) {
+    const bool key_off = cell.Note == kKeyOff || (cell.Effect == fx::kKeyOff && cell.Parameter != 0);
+    if (!key_off || instrument == 0 || instrument > xm.Instruments.size()) return;
+    const Instrument& inst = xm.Instruments[instrument - 1];
+    if (inst.Samples.empty()) return;
+    Seen& seen = cells[{p, r, c}];
+    (HasVolumeEnvelope(inst) ? seen.with_envelope : seen.without_envelope) = true;
+  });
   for (const auto& [at, seen] : cells) {
     const auto [p, r, c] = at;
     if (!seen.without_envelope) continue;
